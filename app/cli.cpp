@@ -1,0 +1,86 @@
+#include "app/cli.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  orvale                          start the tray program\n"
+    "  orvale --config-dir DIR         the same, keeping its settings and server list in DIR\n"
+    "  orvale time HOST [--port N] [--timeout S]\n"
+    "                                  fetch the time from a time server (RFC 868, TCP port 37)\n"
+    "                                  and print it with the PC clock's offset in seconds;\n"
+    "                                  never sets the clock\n"
+    "  orvale moon [--at YYYY-MM-DDTHH:MM:SSZ]\n"
+    "                                  print the Moon information lines for that universal\n"
+    "                                  instant, or for now\n"
+    "  orvale more [--at YYYY-MM-DDTHH:MM:SSZ] [--lat N] [--lon N]\n"
+    "                                  print the More Data lines: seasons of the year, sun and\n"
+    "                                  moon rise, transit and set, perigee, apogee, eclipses;\n"
+    "                                  --lat is whole degrees NORTH (-90..90), --lon whole\n"
+    "                                  degrees WEST of Greenwich (-180..180, east is negative);\n"
+    "                                  without them the place saved in the settings is used\n"
+    "  orvale --help | --version\n";
+
+}  // namespace
+
+bool ParseUtcInstant(const std::string& text, TDateTime& result) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail = 0;
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z')
+    return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (text[i] < '0' || text[i] > '9') return false;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
+  try {
+    result = EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return true;
+}
+
+TDateTime UtcNow() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return UnixMsToDateTime(ms);
+}
+
+std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& options) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return std::nullopt;
+  const std::string& first = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (first == "--help" || first == "-h") {
+    std::cout << kUsage;
+    return kExitOk;
+  }
+  if (first == "--version") {
+    std::cout << "Orvale " << ORVALE_VERSION << "\n";
+    return kExitOk;
+  }
+  if (first == "time") return RunTimeCommand(rest);
+  if (first == "moon") return RunMoonCommand(rest);
+  if (first == "more") return RunMoreCommand(rest);
+  // The tray program's own options.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--config-dir" && i + 1 < args.size() && !args[i + 1].empty()) {
+      options.ConfigDir = args[++i];
+    } else if (args[i] == "--config-dir") {
+      std::cerr << "orvale: --config-dir needs a directory\n";
+      return kExitUsage;
+    } else if (args[i].rfind("-platform", 0) == 0 && i + 1 < args.size()) {
+      ++i;  // Qt's own option, passed on to the application
+    } else {
+      std::cerr << "orvale: unknown option or command '" << args[i] << "' (see orvale --help)\n";
+      return kExitUsage;
+    }
+  }
+  return std::nullopt;
+}

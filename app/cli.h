@@ -1,0 +1,34 @@
+// The command line: subcommands that run without a display.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sysutils.h"
+
+// Options of the tray program itself.
+struct TProgramOptions {
+  std::string ConfigDir;  // --config-dir DIR, empty for the default place
+};
+
+// Runs the subcommand or the informational option that argv names and
+// returns its exit status; returns nothing when argv asks for the tray
+// program, whose options are then in `options`.
+std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& options);
+
+// "YYYY-MM-DDTHH:MM:SSZ" as a universal TDateTime.
+bool ParseUtcInstant(const std::string& text, TDateTime& result);
+
+// Universal time now.
+TDateTime UtcNow();
+
+// The subcommands; args are what follows the subcommand's name.
+int RunTimeCommand(const std::vector<std::string>& args);
+int RunMoonCommand(const std::vector<std::string>& args);
+int RunMoreCommand(const std::vector<std::string>& args);
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;

@@ -1,0 +1,69 @@
+// Julian day (chapter 7), sidereal time (chapter 12) and degree routines.
+#include "astro/calendar.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr Extended kPi = std::numbers::pi_v<long double>;
+constexpr Extended kInvPi = 1.0L / kPi;
+constexpr Extended kDegToRad = kPi * (1.0L / 180.0L);
+
+Extended CheckFinite(Extended x) {
+  if (std::isnan(x)) throw EInvalidOp();
+  if (std::isinf(x)) throw EOverflow();
+  return x;
+}
+
+Extended ToDegrees(Extended radians) { return radians * 180.0L * kInvPi; }
+
+// sqrt(1 - x^2), the fault of a negative radicand raised as the processor
+// would raise it.
+Extended Cofactor(Extended x) {
+  const Extended radicand = 1.0L - x * x;
+  if (!(radicand >= 0.0L)) throw EInvalidOp();
+  return std::sqrt(radicand);
+}
+
+}  // namespace
+
+Extended NormalizeDegrees(Extended x) {
+  CheckFinite(x);
+  // The whole number of turns must fit a signed 32-bit integer.
+  const Extended turns = x * (1.0L / 360.0L);
+  if (std::fabs(turns) > static_cast<Extended>(std::numeric_limits<std::int32_t>::max())) throw EInvalidOp();
+  const auto n = static_cast<std::int32_t>(Round(turns));
+  Extended r = x - static_cast<Extended>(360LL * n);
+  while (r < 0) r += 360.0L;
+  return r;
+}
+
+Extended SinDeg(Extended x) { return std::sin(NormalizeDegrees(x) * kDegToRad); }
+Extended CosDeg(Extended x) { return std::cos(NormalizeDegrees(x) * kDegToRad); }
+Extended TanDeg(Extended x) { return CheckFinite(std::tan(NormalizeDegrees(x) * kDegToRad)); }
+
+Extended ArcTan2Deg(Extended y, Extended x) { return ToDegrees(std::atan2(CheckFinite(y), CheckFinite(x))); }
+Extended ArcSinDeg(Extended x) { return ToDegrees(std::atan2(CheckFinite(x), Cofactor(x))); }
+Extended ArcCosDeg(Extended x) { return ToDegrees(std::atan2(Cofactor(CheckFinite(x)), x)); }
+Extended ArcTanDeg(Extended x) { return ToDegrees(std::atan(CheckFinite(x) / 1.0L)); }
+
+Extended JulianDay(TDateTime t) {
+  if (EncodeDate(1582, 10, 14) >= t) return 0;
+  return static_cast<Extended>(t) + (2451544.5L - EncodeDate(2000, 1, 1));
+}
+
+TDateTime DateTimeFromJulianDay(Extended jd) {
+  const Extended limit = JulianDay(EncodeDate(1582, 10, 15));
+  if (CheckFinite(jd) < limit) return 0;
+  return static_cast<TDateTime>(EncodeDate(2000, 1, 1) + (jd - 2451544.5L));
+}
+
+Extended SiderealTime(TDateTime t) {
+  const Extended jd = JulianDay(t);
+  const Extended d = jd - 2451545.0L;
+  const Extended T = d * (1.0L / 36525.0L);
+  const Extended theta = 280.46061837L + 360.98564736629L * d + T * T * (0.000387933L - T * (1.0L / 38710000.0L));
+  return NormalizeDegrees(theta);
+}

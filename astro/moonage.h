@@ -1,0 +1,13 @@
+// Moon age, phase angle and illuminated fraction (chapter 48), distances and
+// apparent diameters of the sun and the moon.
+#pragma once
+
+#include "astro/calendar.h"
+
+Extended MoonPhaseAngle(TDateTime t);    // degrees, + waxing, - waning
+Extended MoonAge(TDateTime t);           // days, 0 <= x < 29.530589
+Extended MoonIllumination(TDateTime t);  // 0 new .. 1 full
+Extended SunDistance(TDateTime t);       // astronomical units
+Extended MoonDistance(TDateTime t);      // kilometres
+Extended SunDiameter(TDateTime t);       // arcseconds
+Extended MoonDiameter(TDateTime t);      // arcseconds

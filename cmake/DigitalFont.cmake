@@ -1,0 +1,16 @@
+# The "Digital" font is Debian's DSEG family (OFL), embedded into the program
+# at build time so that the running program needs no installed font.
+set(ORVALE_DSEG_DIR /usr/share/fonts/truetype/dseg CACHE PATH "Folder of the DSEG fonts")
+set(digital_fonts DSEG7Classic-Regular.ttf DSEG14Classic-Regular.ttf)
+set(digital_qrc ${CMAKE_BINARY_DIR}/digital_font.qrc)
+set(qrc_text "<RCC>\n  <qresource prefix=\"/fonts\">\n")
+foreach(font IN LISTS digital_fonts)
+  if(NOT EXISTS ${ORVALE_DSEG_DIR}/${font})
+    message(FATAL_ERROR "${ORVALE_DSEG_DIR}/${font} is missing: install the Debian package fonts-dseg")
+  endif()
+  configure_file(${ORVALE_DSEG_DIR}/${font} ${CMAKE_BINARY_DIR}/fonts/${font} COPYONLY)
+  string(APPEND qrc_text "    <file alias=\"${font}\">fonts/${font}</file>\n")
+endforeach()
+string(APPEND qrc_text "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${digital_qrc} CONTENT "${qrc_text}")
+target_sources(orvale_gui PRIVATE ${digital_qrc})

@@ -1,0 +1,365 @@
+#include "platform/sysutils.h"
+
+#include <langinfo.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+constexpr std::int64_t kMsPerDay = 86400000;
+
+std::int64_t RoundToMs(TDateTime t) {
+  return Round(static_cast<long double>(t) * kMsPerDay);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::string Pad(int value, int width) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+// Converts a strftime pattern of the locale into one of ours.
+std::string FromStrftime(const char* fmt, char* separator) {
+  std::string out;
+  auto literal = [&](char c) {
+    if (separator && *separator == 0 && c != ' ' && c != '%') *separator = c;
+    if (c == '/' || c == ':') {
+      out += c;  // becomes the separator again when formatted
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      out += '"';
+      out += c;
+      out += '"';
+    } else {
+      out += c;
+    }
+  };
+  for (const char* p = fmt; p && *p; ++p) {
+    if (*p != '%') {
+      literal(*p);
+      continue;
+    }
+    ++p;
+    while (*p == 'E' || *p == 'O' || *p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#') ++p;
+    switch (*p) {
+      case 'd': out += "dd"; break;
+      case 'e': out += "d"; break;
+      case 'm': out += "mm"; break;
+      case 'y': out += "yy"; break;
+      case 'Y': out += "yyyy"; break;
+      case 'b':
+      case 'h': out += "mmm"; break;
+      case 'B': out += "mmmm"; break;
+      case 'a': out += "ddd"; break;
+      case 'A': out += "dddd"; break;
+      case 'H':
+      case 'I': out += "hh"; break;
+      case 'k':
+      case 'l': out += "h"; break;
+      case 'M': out += "nn"; break;
+      case 'S': out += "ss"; break;
+      case 'p':
+      case 'P': out += "ampm"; break;
+      case 'D': out += "mm/dd/yy"; if (separator && !*separator) *separator = '/'; break;
+      case 'F': out += "yyyy-mm-dd"; if (separator && !*separator) *separator = '-'; break;
+      case 'T': out += "hh:nn:ss"; if (separator && !*separator) *separator = ':'; break;
+      case 'R': out += "hh:nn"; if (separator && !*separator) *separator = ':'; break;
+      case 'r': out += "hh:nn:ss ampm"; if (separator && !*separator) *separator = ':'; break;
+      case '%': out += '%'; break;
+      case '\0': return out;
+      default: break;  // time zones, week numbers: not shown by this program
+    }
+  }
+  return out;
+}
+
+bool StartsWithNoCase(const std::string& s, std::size_t pos, const char* word) {
+  for (std::size_t i = 0; word[i]; ++i) {
+    if (pos + i >= s.size()) return false;
+    char a = s[pos + i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != word[i]) return false;
+  }
+  return true;
+}
+
+void Format(std::string& out, const std::string& fmt, const TDateTimeParts& p, TDateTime t,
+            const TFormatSettings& fs, int depth) {
+  if (depth > 2) return;  // nested c / ddddd / tt in a locale pattern
+  const bool twelve = [&] {
+    for (std::size_t i = 0; i < fmt.size(); ++i)
+      if (StartsWithNoCase(fmt, i, "am/pm") || StartsWithNoCase(fmt, i, "a/p") || StartsWithNoCase(fmt, i, "ampm"))
+        return true;
+    return false;
+  }();
+  char last_token = 0;
+  std::size_t i = 0;
+  while (i < fmt.size()) {
+    const char c = fmt[i];
+    char token = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    std::size_t count = 1;
+    while (i + count < fmt.size() && (fmt[i + count] == c || fmt[i + count] == token ||
+                                      fmt[i + count] == static_cast<char>(token - 'A' + 'a')))
+      ++count;
+    if (token >= 'A' && token <= 'Z') {
+      if (token == 'M' && last_token == 'H') token = 'N';
+      last_token = token;
+    }
+    switch (token) {
+      case 'Y':
+        out += count <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4);
+        i += count;
+        break;
+      case 'M':
+        if (count == 1) out += std::to_string(p.Month);
+        else if (count == 2) out += Pad(p.Month, 2);
+        else if (count == 3) out += fs.ShortMonthNames[p.Month - 1];
+        else out += fs.LongMonthNames[p.Month - 1];
+        i += count > 4 ? 4 : count;
+        break;
+      case 'D':
+        if (count == 1) out += std::to_string(p.Day);
+        else if (count == 2) out += Pad(p.Day, 2);
+        else if (count == 3) out += fs.ShortDayNames[p.DayOfWeek - 1];
+        else if (count == 4) out += fs.LongDayNames[p.DayOfWeek - 1];
+        else if (count == 5) Format(out, fs.ShortDateFormat, p, t, fs, depth + 1);
+        else Format(out, fs.LongDateFormat, p, t, fs, depth + 1);
+        i += count > 6 ? 6 : count;
+        break;
+      case 'H': {
+        int h = p.Hour;
+        if (twelve) {
+          h %= 12;
+          if (h == 0) h = 12;
+        }
+        out += count == 1 ? std::to_string(h) : Pad(h, 2);
+        i += count > 2 ? 2 : count;
+        break;
+      }
+      case 'N':
+        out += count == 1 ? std::to_string(p.Minute) : Pad(p.Minute, 2);
+        i += count > 2 ? 2 : count;
+        break;
+      case 'S':
+        out += count == 1 ? std::to_string(p.Second) : Pad(p.Second, 2);
+        i += count > 2 ? 2 : count;
+        break;
+      case 'Z':
+        out += count < 3 ? std::to_string(p.Millisecond) : Pad(p.Millisecond, 3);
+        i += count >= 3 ? 3 : count;
+        break;
+      case 'T':
+        Format(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, t, fs, depth + 1);
+        i += count > 2 ? 2 : count;
+        break;
+      case 'C':
+        Format(out, fs.ShortDateFormat, p, t, fs, depth + 1);
+        if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) {
+          out += ' ';
+          Format(out, fs.LongTimeFormat, p, t, fs, depth + 1);
+        }
+        i += 1;
+        break;
+      case 'A':
+        if (StartsWithNoCase(fmt, i, "am/pm")) {
+          std::string s = p.Hour < 12 ? "am" : "pm";
+          if (fmt[i] == 'A') s = p.Hour < 12 ? "AM" : "PM";
+          out += s;
+          i += 5;
+        } else if (StartsWithNoCase(fmt, i, "a/p")) {
+          out += fmt[i] == 'A' ? (p.Hour < 12 ? "A" : "P") : (p.Hour < 12 ? "a" : "p");
+          i += 3;
+        } else if (StartsWithNoCase(fmt, i, "ampm")) {
+          out += p.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
+          i += 4;
+        } else {
+          out += c;
+          i += 1;
+        }
+        break;
+      case '/':
+        out += fs.DateSeparator;
+        i += 1;
+        break;
+      case ':':
+        out += fs.TimeSeparator;
+        i += 1;
+        break;
+      case '"':
+      case '\'': {
+        std::size_t end = fmt.find(c, i + 1);
+        if (end == std::string::npos) end = fmt.size();
+        out.append(fmt, i + 1, end - i - 1);
+        i = end + 1;
+        break;
+      }
+      default:
+        out += c;
+        i += 1;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+TDateTime EncodeDate(int y, int m, int d) {
+  const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || !ymd.ok())
+    throw EConvertError("Invalid argument to date encode");
+  return static_cast<double>((sys_days{ymd} - kEpoch).count());
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
+      millisecond > 999)
+    throw EConvertError("Invalid argument to time encode");
+  return ((hour * 3600000.0) + (minute * 60000.0) + (second * 1000.0) + millisecond) / MSecsPerDay;
+}
+
+TDateTimeParts DecodeDateTime(TDateTime t) {
+  const std::int64_t total = RoundToMs(t);
+  const std::int64_t day_count = FloorDiv(total, kMsPerDay);
+  std::int64_t ms = total - day_count * kMsPerDay;
+  if (day_count < -4000000 || day_count > 4000000) throw EConvertError("Invalid date value");
+  const sys_days sd = kEpoch + std::chrono::days{day_count};
+  const year_month_day ymd{sd};
+  TDateTimeParts p{};
+  p.Year = static_cast<int>(ymd.year());
+  p.Month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  p.Day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  p.DayOfWeek = static_cast<int>(weekday{sd}.c_encoding()) + 1;
+  p.Hour = static_cast<int>(ms / 3600000);
+  ms %= 3600000;
+  p.Minute = static_cast<int>(ms / 60000);
+  ms %= 60000;
+  p.Second = static_cast<int>(ms / 1000);
+  p.Millisecond = static_cast<int>(ms % 1000);
+  return p;
+}
+
+void DecodeDate(TDateTime t, int& y, int& m, int& d) {
+  const TDateTimeParts p = DecodeDateTime(t);
+  y = p.Year;
+  m = p.Month;
+  d = p.Day;
+}
+
+void DecodeTime(TDateTime t, int& h, int& n, int& s, int& ms) {
+  const TDateTimeParts p = DecodeDateTime(t);
+  h = p.Hour;
+  n = p.Minute;
+  s = p.Second;
+  ms = p.Millisecond;
+}
+
+int DayOfWeek(TDateTime t) { return DecodeDateTime(t).DayOfWeek; }
+
+TDateTime UnixMsToDateTime(std::int64_t unix_ms) {
+  return 25569.0 + static_cast<double>(unix_ms) / MSecsPerDay;
+}
+
+std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
+
+TDateTime Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  const time_t secs = ts.tv_sec;
+  localtime_r(&secs, &tm);
+  const std::int64_t local_ms = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000 + ts.tv_nsec / 1000000;
+  return UnixMsToDateTime(local_ms);
+}
+
+std::int64_t Round(long double x) {
+  if (!std::isfinite(x) || std::fabs(x) >= 9.2e18L) throw EInvalidOp();
+  return static_cast<std::int64_t>(std::nearbyint(x));
+}
+
+std::int64_t Trunc(long double x) {
+  if (!std::isfinite(x) || std::fabs(x) >= 9.2e18L) throw EInvalidOp();
+  return static_cast<std::int64_t>(x);
+}
+
+TFormatSettings TFormatSettings::English() {
+  TFormatSettings fs;
+  fs.ShortDateFormat = "dd/mm/yyyy";
+  fs.LongDateFormat = "dddd, d mmmm yyyy";
+  fs.ShortTimeFormat = "hh:nn";
+  fs.LongTimeFormat = "hh:nn:ss";
+  fs.DateSeparator = '.';
+  fs.TimeSeparator = ':';
+  fs.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  fs.LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                       "July",    "August",   "September", "October", "November", "December"};
+  fs.ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  fs.LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  return fs;
+}
+
+TFormatSettings TFormatSettings::FromLocale() {
+  TFormatSettings fs = English();
+  char date_sep = 0;
+  char time_sep = 0;
+  fs.ShortDateFormat = FromStrftime(nl_langinfo(D_FMT), &date_sep);
+  fs.LongTimeFormat = FromStrftime(nl_langinfo(T_FMT), &time_sep);
+  if (fs.ShortDateFormat.empty()) fs.ShortDateFormat = "mm/dd/yy";
+  if (fs.LongTimeFormat.empty()) fs.LongTimeFormat = "hh:nn:ss";
+  fs.DateSeparator = date_sep ? date_sep : '/';
+  fs.TimeSeparator = time_sep ? time_sep : ':';
+  // The short time is the long time without its seconds.
+  std::string short_time = fs.LongTimeFormat;
+  if (auto pos = short_time.find(":ss"); pos != std::string::npos) short_time.erase(pos, 3);
+  fs.ShortTimeFormat = short_time;
+  const char* am = nl_langinfo(AM_STR);
+  const char* pm = nl_langinfo(PM_STR);
+  if (am && *am) fs.TimeAMString = am;
+  if (pm && *pm) fs.TimePMString = pm;
+  static constexpr nl_item kMon[12] = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MON_6,
+                                       MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
+  static constexpr nl_item kAbMon[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
+                                         ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
+  static constexpr nl_item kDay[7] = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
+  static constexpr nl_item kAbDay[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
+  for (int i = 0; i < 12; ++i) {
+    fs.LongMonthNames[i] = nl_langinfo(kMon[i]);
+    fs.ShortMonthNames[i] = nl_langinfo(kAbMon[i]);
+  }
+  for (int i = 0; i < 7; ++i) {
+    fs.LongDayNames[i] = nl_langinfo(kDay[i]);
+    fs.ShortDayNames[i] = nl_langinfo(kAbDay[i]);
+  }
+  return fs;
+}
+
+const TFormatSettings& FormatSettings() {
+  static const TFormatSettings settings = TFormatSettings::FromLocale();
+  return settings;
+}
+
+std::string FormatDateTime(const std::string& format, TDateTime t, const TFormatSettings& settings) {
+  const TDateTimeParts parts = DecodeDateTime(t);
+  std::string out;
+  out.reserve(format.size() + 16);
+  Format(out, format.empty() ? std::string("c") : format, parts, t, settings, 0);
+  return out;
+}
+
+std::string FormatDateTime(const std::string& format, TDateTime t) {
+  return FormatDateTime(format, t, FormatSettings());
+}
+
+std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings) { return FormatDateTime("c", t, settings); }
+
+std::string DateTimeToStr(TDateTime t) { return DateTimeToStr(t, FormatSettings()); }

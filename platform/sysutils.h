@@ -1,0 +1,115 @@
+// Run-time library: exceptions, TDateTime and its date routines, formatting
+// of dates and times with patterns, rounding.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// Days since 1899-12-30 00:00 plus the fraction of the day. The value is
+// linear on both sides of day 0: 1899-12-29 06:00 is -0.75.
+using TDateTime = double;
+
+class Exception : public std::exception {
+public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+  std::string message_;
+};
+
+// Floating-point faults. The processor would trap on them; we check
+// explicitly and throw, so no NaN or infinity ever leaves a computation.
+class EMathError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EInvalidOp : public EMathError {
+public:
+  EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+class EZeroDivide : public EMathError {
+public:
+  EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+class EOverflow : public EMathError {
+public:
+  EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// A date or time that does not exist (EncodeDate(1999, 2, 30)).
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+constexpr double MSecsPerDay = 86400000.0;
+
+// Proleptic Gregorian calendar; years 1..9999.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+
+// Every decoding rounds the instant to whole milliseconds first, so the date
+// and the time of day of one value always agree (23:59:59.9996 is the next
+// day's 00:00:00.000, never 24:00).
+struct TDateTimeParts {
+  int Year, Month, Day;
+  int Hour, Minute, Second, Millisecond;
+  int DayOfWeek;  // 1 = Sunday .. 7 = Saturday
+};
+TDateTimeParts DecodeDateTime(TDateTime t);
+void DecodeDate(TDateTime t, int& year, int& month, int& day);
+void DecodeTime(TDateTime t, int& hour, int& minute, int& second, int& millisecond);
+int DayOfWeek(TDateTime t);
+
+// The local date and time of this machine, to the millisecond.
+TDateTime Now();
+// Conversions between TDateTime and Unix time, in milliseconds.
+TDateTime UnixMsToDateTime(std::int64_t unix_ms);
+std::int64_t DateTimeToUnixMs(TDateTime t);
+
+// Round half to even; Trunc toward zero. Both throw EInvalidOp for a NaN or
+// infinity, or for a value beyond the 64-bit range.
+std::int64_t Round(long double x);
+std::int64_t Trunc(long double x);
+
+// What FormatDateTime takes from the user's regional settings. Read from the
+// C library's locale (LC_TIME), so the command line and the windows agree.
+struct TFormatSettings {
+  std::string ShortDateFormat;
+  std::string LongDateFormat;
+  std::string ShortTimeFormat;
+  std::string LongTimeFormat;
+  char DateSeparator = '/';
+  char TimeSeparator = ':';
+  std::string TimeAMString = "AM";
+  std::string TimePMString = "PM";
+  std::array<std::string, 12> ShortMonthNames;
+  std::array<std::string, 12> LongMonthNames;
+  std::array<std::string, 7> ShortDayNames;  // [0] = Sunday
+  std::array<std::string, 7> LongDayNames;
+
+  // Settings of the current LC_TIME locale.
+  static TFormatSettings FromLocale();
+  // Fixed English settings with day-month-year dates (23.10.1998 14:30:05):
+  // what tests compare with.
+  static TFormatSettings English();
+};
+
+// The process-wide settings, read from the locale on first use. Call
+// setlocale(LC_ALL, "") before the first formatting.
+const TFormatSettings& FormatSettings();
+
+// Patterns: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (m right after an h
+// token is the minute), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c,
+// am/pm a/p ampm (these switch h to the 12-hour clock), '/' the date
+// separator, ':' the time separator, "..." and '...' literal text.
+std::string FormatDateTime(const std::string& format, TDateTime t, const TFormatSettings& settings);
+std::string FormatDateTime(const std::string& format, TDateTime t);
+
+// Short date, a space, long time; the time is left out at exactly midnight.
+std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings);
+std::string DateTimeToStr(TDateTime t);
