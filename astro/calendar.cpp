@@ -33,10 +33,15 @@ Extended NormalizeDegrees(Extended x) {
   CheckFinite(x);
   // The whole number of turns must fit a signed 32-bit integer.
   const Extended turns = x * (1.0L / 360.0L);
-  if (std::fabs(turns) > static_cast<Extended>(std::numeric_limits<std::int32_t>::max())) throw EInvalidOp();
-  const auto n = static_cast<std::int32_t>(Round(turns));
+  if (!(std::fabs(turns) < static_cast<Extended>(std::numeric_limits<std::int32_t>::max()) + 0.5L)) throw EInvalidOp();
+  // Ties to even, as Round does; rint under the default rounding mode is the
+  // same and an order of magnitude cheaper than nearbyint, and every sine
+  // and cosine of the engine passes through here.
+  const auto n = static_cast<std::int32_t>(std::rint(turns));
   Extended r = x - static_cast<Extended>(360LL * n);
   while (r < 0) r += 360.0L;
+  // A tiny negative r rounds up to exactly 360 when 360 is added.
+  if (r >= 360.0L) r = 0;
   return r;
 }
 

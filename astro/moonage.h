@@ -11,3 +11,7 @@ Extended SunDistance(TDateTime t);       // astronomical units
 Extended MoonDistance(TDateTime t);      // kilometres
 Extended SunDiameter(TDateTime t);       // arcseconds
 Extended MoonDiameter(TDateTime t);      // arcseconds
+
+// The signed phase angle of MoonPhaseAngle for given positions of the sun
+// and the moon.
+Extended PhaseAngleOf(const TCelestialCoord& sun, const TCelestialCoord& moon);

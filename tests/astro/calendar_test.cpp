@@ -14,7 +14,8 @@ TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return Enco
 TEST(NormalizeDegrees, ReducesIntoOneTurn) {
   const struct {
     Extended x, r;
-  } cases[] = {{-10, 350}, {360, 0}, {720.5L, 0.5L}, {-720, 0}, {540, 180}, {180, 180}, {-180, 180}, {359.9L, 359.9L}};
+  } cases[] = {{-10, 350},  {360, 0},    {720.5L, 0.5L},   {-720, 0}, {540, 180},
+               {180, 180}, {-180, 180}, {359.9L, 359.9L}, {-1e-30L, 0}};  // the last one must not give 360
   for (const auto& c : cases) EXPECT_NEAR(double(NormalizeDegrees(c.x)), double(c.r), 1e-12) << double(c.x);
   EXPECT_EQ(NormalizeDegrees(1.1e9L), NormalizeDegrees(1.1e9L - 360.0L * 3055555));
   EXPECT_THROW(NormalizeDegrees(1e12L), EInvalidOp);

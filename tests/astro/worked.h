@@ -1,0 +1,35 @@
+// Helpers for checking the engine against the book's worked examples.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "platform/sysutils.h"
+#include "support/digits.h"
+
+namespace orvale_test {
+
+inline TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
+}
+
+// An instant to the nearest second, as the worked examples print it.
+inline std::string ToSecond(TDateTime t) {
+  return FormatDateTime("yyyy-mm-dd hh:nn:ss", std::nearbyint(t * 86400.0) / 86400.0, TFormatSettings::English());
+}
+
+// One computed figure and the digits the example prints for it.
+struct Figure {
+  const char* what;
+  long double value;
+  const char* printed;
+};
+
+inline void ExpectFigures(const char* example, std::initializer_list<Figure> figures) {
+  for (const Figure& f : figures) EXPECT_TRUE(MatchesFigure(f.value, f.printed)) << example << ": " << f.what;
+}
+
+}  // namespace orvale_test
