@@ -6,6 +6,7 @@
 
 #include "astro/calendar.h"
 #include "astro/eclipse.h"
+#include "astro/risesettransit.h"
 #include "astro/seasons.h"
 
 namespace astro_detail {
@@ -29,6 +30,14 @@ struct TRiseSetDay {
 // other kind gives 0. EZeroDivide for a rise or set whose hour angle has a
 // sine of 0.
 Extended EventCorrection(const TRiseSetDay& day, int kind, Extended m);
+
+// Rise, set and transit of one day at once. Every event of the method costs
+// the same three positions and the same three corrections, and raises the
+// same errors, so asking for each event separately gives these results.
+struct TRiseSetTimes {
+  TDateTime Rise, Set, Transit;
+};
+TRiseSetTimes RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended latitude, Extended longitude);
 
 // One evaluation of a new moon (solar) or full moon (lunar).
 struct TEclipseEvaluation {

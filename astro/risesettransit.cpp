@@ -34,12 +34,31 @@ Extended DayFraction(Extended m) {
   return m;
 }
 
+// The topocentric step with the moon's distance at t already known: the
+// rise/set computation has just filled the record for that instant, so its
+// Distance is what MoonDistance(t) would compute again.
+void TopocentricAtDistance(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height,
+                           Extended distance) {
+  // 0.99330562 is the square of b/a = 0.99664719.
+  const Extended u = ArcTanDeg(0.99330562L * TanDeg(latitude));
+  const Extended rho_sin = 0.99664719L * SinDeg(u) + height / 6378140.0L * SinDeg(latitude);
+  const Extended rho_cos = CosDeg(u) + height / 6378140.0L * CosDeg(latitude);
+  c.Parallax = ArcSinDeg(SinDeg(8.794L / 3600.0L) / (distance / AstronomicalUnit));
+  const Extended H = SiderealTime(t) - longitude - c.RightAscension;
+  const Extended sin_pi = SinDeg(c.Parallax);
+  const Extended delta = c.Declination;
+  const Extended denominator = CosDeg(delta) - rho_cos * sin_pi * CosDeg(H);
+  const Extended dalpha = ArcTanDeg(Divide(-rho_cos * sin_pi * SinDeg(H), denominator));
+  c.RightAscension += dalpha;
+  c.Declination = ArcTanDeg(Divide((SinDeg(delta) - rho_sin * sin_pi) * CosDeg(dalpha), denominator));
+}
+
 void BodyPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude, TCelestialCoord& c) {
   if (body == TRiseSetBody::Sun) {
     SunPosition(t, c);
   } else {
     MoonPosition(t, c);
-    Topocentric(c, t, latitude, longitude, 0);
+    TopocentricAtDistance(c, t, latitude, longitude, 0, c.Distance);
   }
 }
 
@@ -70,39 +89,31 @@ Extended Interpolate3(Extended y1, Extended y2, Extended y3, Extended n) {
 }
 
 void Topocentric(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height) {
-  // 0.99330562 is the square of b/a = 0.99664719.
-  const Extended u = ArcTanDeg(0.99330562L * TanDeg(latitude));
-  const Extended rho_sin = 0.99664719L * SinDeg(u) + height / 6378140.0L * SinDeg(latitude);
-  const Extended rho_cos = CosDeg(u) + height / 6378140.0L * CosDeg(latitude);
-  c.Parallax = ArcSinDeg(SinDeg(8.794L / 3600.0L) / (MoonDistance(t) / AstronomicalUnit));
-  const Extended H = SiderealTime(t) - longitude - c.RightAscension;
-  const Extended sin_pi = SinDeg(c.Parallax);
-  const Extended delta = c.Declination;
-  const Extended denominator = CosDeg(delta) - rho_cos * sin_pi * CosDeg(H);
-  const Extended dalpha = ArcTanDeg(Divide(-rho_cos * sin_pi * SinDeg(H), denominator));
-  c.RightAscension += dalpha;
-  c.Declination = ArcTanDeg(Divide((SinDeg(delta) - rho_sin * sin_pi) * CosDeg(dalpha), denominator));
+  TopocentricAtDistance(c, t, latitude, longitude, height, MoonDistance(t));
 }
 
-TDateTime RiseSetTransit(TRiseSetBody body, int event, TDateTime date, Extended latitude, Extended longitude) {
-  if (event < 0 || event > 2) return 0;
+astro_detail::TRiseSetTimes astro_detail::RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended latitude,
+                                                              Extended longitude) {
   TRiseSetDay day{};
   day.Latitude = latitude;
   day.Longitude = longitude;
+  const TDateTime D = std::trunc(date);
+  TCelestialCoord c[3];
+  for (int i = 0; i < 3; ++i) BodyPosition(body, D - 1 + i, latitude, longitude, c[i]);
   if (body == TRiseSetBody::Sun) {
     day.H0 = -0.8333L;
+  } else if (date == D) {
+    // The parallax at the asked instant, which is the day's own 0 h here.
+    day.H0 = 0.7275L * c[1].Parallax - 34.0L / 60.0L;
   } else {
-    TCelestialCoord c;
-    BodyPosition(body, date, latitude, longitude, c);
-    day.H0 = 0.7275L * c.Parallax - 34.0L / 60.0L;
+    TCelestialCoord at_date;
+    BodyPosition(body, date, latitude, longitude, at_date);
+    day.H0 = 0.7275L * at_date.Parallax - 34.0L / 60.0L;
   }
-  const TDateTime D = std::trunc(date);
   day.Theta0 = SiderealTime(D);
   for (int i = 0; i < 3; ++i) {
-    TCelestialCoord c;
-    BodyPosition(body, D - 1 + i, latitude, longitude, c);
-    day.Alpha[i] = c.RightAscension;
-    day.Delta[i] = c.Declination;
+    day.Alpha[i] = c[i].RightAscension;
+    day.Delta[i] = c[i].Declination;
   }
 
   const Extended cosH0 =
@@ -120,8 +131,13 @@ TDateTime RiseSetTransit(TRiseSetBody body, int event, TDateTime date, Extended 
   m1 += astro_detail::EventCorrection(day, 1, m1);
   m2 += astro_detail::EventCorrection(day, 2, m2);
 
-  const Extended m = event == 0 ? m1 : event == 1 ? m2 : m0;
-  return static_cast<TDateTime>(D + m);
+  return {static_cast<TDateTime>(D + m1), static_cast<TDateTime>(D + m2), static_cast<TDateTime>(D + m0)};
+}
+
+TDateTime RiseSetTransit(TRiseSetBody body, int event, TDateTime date, Extended latitude, Extended longitude) {
+  if (event < 0 || event > 2) return 0;
+  const astro_detail::TRiseSetTimes times = astro_detail::RiseSetTransitTimes(body, date, latitude, longitude);
+  return event == 0 ? times.Rise : event == 1 ? times.Set : times.Transit;
 }
 
 TDateTime SunRise(TDateTime date, Extended latitude, Extended longitude) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "astro/apsis.h"
+#include "astro/events_detail.h"
 #include "astro/risesettransit.h"
 #include "astro/seasons.h"
 #include "moonui/timeformat.h"
@@ -29,20 +31,41 @@ constexpr std::array<TMoreDataRowInfo, kMoreDataRowCount> kRows = {{
 
 constexpr const char* kNoEvent = "---";
 
-using TEventOperation = TDateTime (*)(TDateTime, Extended, Extended);
+// Rise, set and transit of one body on the day and its two neighbours, each
+// day computed once and only when asked for: the same results and errors as
+// calling the operation of each event for each of those days.
+class TBodyDays {
+ public:
+  TBodyDays(TRiseSetBody body, TDateTime day, int latitude, int longitude)
+      : body_(body), day_(day), latitude_(latitude), longitude_(longitude) {}
+
+  const astro_detail::TRiseSetTimes& Times(int offset) {
+    std::optional<astro_detail::TRiseSetTimes>& times = times_[static_cast<std::size_t>(offset + 1)];
+    if (!times) times = astro_detail::RiseSetTransitTimes(body_, day_ + offset, latitude_, longitude_);
+    return *times;
+  }
+
+ private:
+  TRiseSetBody body_;
+  TDateTime day_;
+  int latitude_, longitude_;
+  std::optional<astro_detail::TRiseSetTimes> times_[3];
+};
+
+using TEventField = TDateTime astro_detail::TRiseSetTimes::*;
 
 struct TBodyEvent {
-  TEventOperation Operation;
+  TEventField Event;
   TMoreDataRow Row;
 };
 
-// The event that falls on `day` (0 h UT): the day's own result, else the
-// next day's if that one fell before it, else the previous day's if it fell
-// after it; nothing when none of them lies on the day.
-bool EventOfDay(TEventOperation operation, TDateTime day, int latitude, int longitude, TDateTime& result) {
-  TDateTime r = operation(day, latitude, longitude);
-  if (std::trunc(r) < day) r = operation(day + 1, latitude, longitude);
-  if (std::trunc(r) > day) r = operation(day - 1, latitude, longitude);
+// The event that falls on the day: the day's own result, else the next
+// day's if that one fell before it, else the previous day's if it fell after
+// it; nothing when none of them lies on the day.
+bool EventOfDay(TBodyDays& days, TEventField event, TDateTime day, TDateTime& result) {
+  TDateTime r = days.Times(0).*event;
+  if (std::trunc(r) < day) r = days.Times(1).*event;
+  if (std::trunc(r) > day) r = days.Times(-1).*event;
   result = r;
   return std::trunc(r) == day;
 }
@@ -125,11 +148,12 @@ void TMoreDataModel::Refresh(TDateTime local, std::int32_t bias_minutes, int lat
 
   const TDateTime day = std::trunc(now);
   // One guard per body: any error shows "---" in all three of its labels.
-  const auto body_events = [&](const std::array<TBodyEvent, 3>& events) {
+  const auto body_events = [&](TRiseSetBody body, const std::array<TBodyEvent, 3>& events) {
+    TBodyDays days(body, day, latitude, longitude);
     try {
       for (const TBodyEvent& e : events) {
         TDateTime r = 0;
-        if (EventOfDay(e.Operation, day, latitude, longitude, r))
+        if (EventOfDay(days, e.Event, day, r))
           SetValue(e.Row, r);
         else
           values_[Index(e.Row)] = kNoEvent;
@@ -138,11 +162,13 @@ void TMoreDataModel::Refresh(TDateTime local, std::int32_t bias_minutes, int lat
       for (const TBodyEvent& e : events) values_[Index(e.Row)] = kNoEvent;
     }
   };
-  body_events({{{MoonRise, TMoreDataRow::MoonRise},
-                {MoonTransit, TMoreDataRow::MoonTransit},
-                {MoonSet, TMoreDataRow::MoonSet}}});
-  body_events(
-      {{{SunRise, TMoreDataRow::SunRise}, {SunTransit, TMoreDataRow::SunTransit}, {SunSet, TMoreDataRow::SunSet}}});
+  using astro_detail::TRiseSetTimes;
+  body_events(TRiseSetBody::Moon, {{{&TRiseSetTimes::Rise, TMoreDataRow::MoonRise},
+                                    {&TRiseSetTimes::Transit, TMoreDataRow::MoonTransit},
+                                    {&TRiseSetTimes::Set, TMoreDataRow::MoonSet}}});
+  body_events(TRiseSetBody::Sun, {{{&TRiseSetTimes::Rise, TMoreDataRow::SunRise},
+                                   {&TRiseSetTimes::Transit, TMoreDataRow::SunTransit},
+                                   {&TRiseSetTimes::Set, TMoreDataRow::SunSet}}});
 
   TDateTime instant = 0;
   TEclipseKind kind = FirstEclipseFrom(now, true, instant);
