@@ -110,4 +110,20 @@ TEST(PhaseAngleOf, RightAngleAtTheMoon) {
   }
 }
 
+// Exactly opposite the sun the moon still counts as waxing; a little
+// further east it wanes.
+TEST(PhaseAngleOf, ElongationOf180CountsAsWaxing) {
+  TCelestialCoord sun, moon;
+  sun.Longitude = 10;
+  sun.Distance = AstronomicalUnit;
+  moon.Distance = 384400;
+  moon.Latitude = 1;
+  moon.Longitude = 190;
+  const Extended opposite = PhaseAngleOf(sun, moon);
+  EXPECT_GE(opposite, 0);
+  EXPECT_LT(opposite, 1.1);
+  moon.Longitude = 190.5L;
+  EXPECT_LT(PhaseAngleOf(sun, moon), 0);
+}
+
 }  // namespace
