@@ -1,8 +1,73 @@
+// orvale more: the More Data lines for an instant and a place.
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/cli_more_location.h"
+#include "moonui/more_data_model.h"
 
-int RunMoreCommand(const std::vector<std::string>&) {
-  std::cerr << "orvale: 'more' is not available yet\n";
-  return kExitFailure;
+namespace {
+
+// A whole number of degrees within -limit..limit: optional sign, digits only.
+bool ParseDegrees(const std::string& text, int limit, int& result) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  if (i == text.size() || text.size() - i > 4) return false;
+  for (std::size_t j = i; j < text.size(); ++j)
+    if (text[j] < '0' || text[j] > '9') return false;
+  const int value = std::atoi(text.c_str());
+  if (value < -limit || value > limit) return false;
+  result = value;
+  return true;
+}
+
+int Usage(const std::string& message) {
+  std::cerr << "orvale more: " << message << " (see orvale --help)\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunMoreCommand(const std::vector<std::string>& args) {
+  TDateTime at = 0;
+  bool have_at = false, have_lat = false, have_lon = false;
+  int latitude = 0, longitude = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option != "--at" && option != "--lat" && option != "--lon") return Usage("unknown option '" + option + "'");
+    if (i + 1 == args.size()) return Usage(option + " needs a value");
+    const std::string& value = args[++i];
+    if (option == "--at") {
+      if (!ParseUtcInstant(value, at)) return Usage("--at takes YYYY-MM-DDTHH:MM:SSZ, not '" + value + "'");
+      have_at = true;
+    } else if (option == "--lat") {
+      if (!ParseDegrees(value, 90, latitude))
+        return Usage("--lat takes whole degrees north from -90 to 90, not '" + value + "'");
+      have_lat = true;
+    } else {
+      if (!ParseDegrees(value, 180, longitude))
+        return Usage("--lon takes whole degrees west from -180 to 180, not '" + value + "'");
+      have_lon = true;
+    }
+  }
+  if (!have_lat || !have_lon) {
+    int saved_latitude = 0, saved_longitude = 0;
+    if (LoadSavedLocation(saved_latitude, saved_longitude)) {
+      // The window's fields clamp what they are given.
+      if (!have_lat) latitude = std::clamp(saved_latitude, -90, 90);
+      if (!have_lon) longitude = std::clamp(saved_longitude, -180, 180);
+    }
+  }
+  if (!have_at) at = UtcNow();
+
+  TMoreDataModel model;
+  try {
+    model.Refresh(at, 0, latitude, longitude);
+  } catch (const std::exception& e) {
+    std::cerr << "orvale more: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  for (std::size_t row = 0; row < kMoreDataRowCount; ++row)
+    std::cout << model.Line(static_cast<TMoreDataRow>(row)) << "\n";
+  return kExitOk;
 }
