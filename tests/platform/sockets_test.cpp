@@ -170,9 +170,13 @@ TEST(SocketsSend, ToAPeerThatIsGoneFailsWithoutASignal) {
   TStarted started;
   TTimeServer server(TReply::Bytes({}).Reset());
   TConnected client(server.Port());
-  std::this_thread::sleep_for(50ms);
+  // The reset arrives when the server thread gets to it; a busy machine may
+  // take a while, so keep sending for up to two seconds.
   int result = 0;
-  for (int i = 0; i < 10 && result >= 0; ++i) result = sockets::Send(client.socket, "ping", 4, 1s);
+  for (int i = 0; i < 200 && result >= 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    result = sockets::Send(client.socket, "ping", 4, 1s);
+  }
   EXPECT_EQ(result, -1);
   const int error = sockets::LastError();
   EXPECT_TRUE(error == sockets::kErrConnectionReset || error == sockets::kErrShutDown) << error;
