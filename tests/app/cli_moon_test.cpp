@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "support/cli_run.h"
 
 namespace {
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
+using orvale_test::TRun;
 
-TRun RunMoon(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  auto* oldOut = std::cout.rdbuf(out.rdbuf());
-  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-  const int status = RunMoonCommand(args);
-  std::cout.rdbuf(oldOut);
-  std::cerr.rdbuf(oldErr);
-  return {status, out.str(), err.str()};
-}
+TRun RunMoon(const std::vector<std::string>& args) { return orvale_test::RunCli(RunMoonCommand, args); }
 
 // Central European time with its summer rule, without the zone files.
 class CliMoon : public ::testing::Test {

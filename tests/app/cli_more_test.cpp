@@ -5,23 +5,13 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "support/cli_run.h"
 
 namespace {
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
+using orvale_test::TRun;
 
-TRun RunMore(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  auto* old_out = std::cout.rdbuf(out.rdbuf());
-  auto* old_err = std::cerr.rdbuf(err.rdbuf());
-  const int status = RunMoreCommand(args);
-  std::cout.rdbuf(old_out);
-  std::cerr.rdbuf(old_err);
-  return {status, out.str(), err.str()};
-}
+TRun RunMore(const std::vector<std::string>& args) { return orvale_test::RunCli(RunMoreCommand, args); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "support/cli_run.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/time_server.h"
 
@@ -24,21 +25,9 @@ using fixtures::TReply;
 using fixtures::TScopedTimeZone;
 using fixtures::TTimeServer;
 
-struct TRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using orvale_test::TRun;
 
-TRun RunTime(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  auto* old_out = std::cout.rdbuf(out.rdbuf());
-  auto* old_err = std::cerr.rdbuf(err.rdbuf());
-  const int status = RunTimeCommand(args);
-  std::cout.rdbuf(old_out);
-  std::cerr.rdbuf(old_err);
-  return {status, out.str(), err.str()};
-}
+TRun RunTime(const std::vector<std::string>& args) { return orvale_test::RunCli(RunTimeCommand, args); }
 
 // The "(offset)" at the end of a printed line, or nothing.
 std::optional<long long> OffsetOf(const std::string& line) {

@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "support/digits.h"
+#include "support/worked.h"
 
 namespace {
 
+using orvale_test::At;
+using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
-
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
-}
-// The worked instants are given rounded to the nearest second.
-std::string Utc(TDateTime t) {
-  return FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<double>(Round(t * 86400.0L)) / 86400.0,
-                        TFormatSettings::English());
-}
 
 TEST(Apsis, ApogeeOf1988October) {
   const TDateTime t = NextApogee(At(1988, 10, 1));
   EXPECT_TRUE(MatchesFigure(JulianDay(t), "2447442.3543"));
-  EXPECT_EQ(Utc(t), "1988-10-07 20:30:12");
+  EXPECT_EQ(ToSecond(t), "1988-10-07 20:30:12");
   EXPECT_EQ(ApsisInstant(true, At(1988, 10, 1)), t);
 }
 
@@ -36,8 +30,8 @@ TEST(Apsis, NextPassagesToTheSecond) {
       {At(1901, 1, 10, 23, 45, 36), "1901-01-24 11:27:41", "1901-01-12 10:52:38"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Utc(NextPerigee(c.from)), c.perigee) << Utc(c.from);
-    EXPECT_EQ(Utc(NextApogee(c.from)), c.apogee) << Utc(c.from);
+    EXPECT_EQ(ToSecond(NextPerigee(c.from)), c.perigee) << ToSecond(c.from);
+    EXPECT_EQ(ToSecond(NextApogee(c.from)), c.apogee) << ToSecond(c.from);
   }
 }
 
@@ -48,10 +42,10 @@ TEST(Apsis, AnInstantFoundIsFoundAgainAndTheNextOneFollowsIt) {
     EXPECT_EQ(NextPerigee(p), p);
     EXPECT_EQ(NextApogee(a), a);
     if (i > 0) {
-      EXPECT_GT(p - perigee, 24.5) << Utc(p);
-      EXPECT_LT(p - perigee, 28.7) << Utc(p);
-      EXPECT_GT(a - apogee, 26.9) << Utc(a);
-      EXPECT_LT(a - apogee, 28.0) << Utc(a);
+      EXPECT_GT(p - perigee, 24.5) << ToSecond(p);
+      EXPECT_LT(p - perigee, 28.7) << ToSecond(p);
+      EXPECT_GT(a - apogee, 26.9) << ToSecond(a);
+      EXPECT_LT(a - apogee, 28.0) << ToSecond(a);
     }
     perigee = p + 1e-6;
     apogee = a + 1e-6;

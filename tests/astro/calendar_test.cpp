@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "support/digits.h"
+#include "support/worked.h"
 
 namespace {
 
+using orvale_test::At;
 using orvale_test::MatchesFigure;
-
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0); }
 
 TEST(NormalizeDegrees, ReducesIntoOneTurn) {
   const struct {

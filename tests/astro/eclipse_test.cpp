@@ -6,19 +6,14 @@
 #include "astro/events_detail.h"
 #include "astro/moonphase.h"
 #include "support/digits.h"
+#include "support/worked.h"
 
 namespace {
 
+using orvale_test::At;
+using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
 
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
-}
-// The worked instants are given rounded to the nearest second.
-std::string Utc(TDateTime t) {
-  return FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<double>(Round(t * 86400.0L)) / 86400.0,
-                        TFormatSettings::English());
-}
 std::string Day(TDateTime t) { return FormatDateTime("yyyy-mm-dd", t, TFormatSettings::English()); }
 
 TEST(EclipseAt, SolarEclipseOf1993May21) {
@@ -27,7 +22,7 @@ TEST(EclipseAt, SolarEclipseOf1993May21) {
   const auto detail = astro_detail::EvaluateEclipse(LunationIndex(date), true);
   EXPECT_EQ(EclipseAt(date, true), TEclipseKind::Partial);
   EXPECT_TRUE(MatchesFigure(JulianDay(date), "2449129.0978"));
-  EXPECT_EQ(Utc(date), "1993-05-21 14:20:52");
+  EXPECT_EQ(ToSecond(date), "1993-05-21 14:20:52");
   EXPECT_TRUE(MatchesFigure(detail.Gamma, "1.1348"));
   EXPECT_TRUE(MatchesFigure(detail.U, "0.0097"));
 }
@@ -97,7 +92,7 @@ TEST(NextEclipse, SearchesToTheSecond) {
   for (const auto& c : cases) {
     TDateTime date = c.from;
     EXPECT_EQ(NextEclipse(date, c.solar), c.kind) << c.instant;
-    EXPECT_EQ(Utc(date).substr(0, std::string(c.instant).size()), c.instant);
+    EXPECT_EQ(ToSecond(date).substr(0, std::string(c.instant).size()), c.instant);
   }
 }
 
@@ -110,8 +105,8 @@ TEST(NextEclipse, AnInstantFoundIsFoundAgainAndTheSearchWalksEveryLunation) {
       EXPECT_EQ(NextEclipse(again, solar), kind);
       EXPECT_EQ(again, date);
       if (i > 0) {
-        EXPECT_GT(date - previous, 28.0) << Utc(date);
-        EXPECT_LT(date - previous, 31.0) << Utc(date);
+        EXPECT_GT(date - previous, 28.0) << ToSecond(date);
+        EXPECT_LT(date - previous, 31.0) << ToSecond(date);
       }
       previous = date;
       date += 28;

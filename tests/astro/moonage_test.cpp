@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "astro/moonphase.h"
-#include "worked.h"
+#include "support/worked.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "worked.h"
+#include "support/worked.h"
 
 namespace {
 

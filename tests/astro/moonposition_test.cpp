@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "worked.h"
+#include "support/worked.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "astro/events_detail.h"
 #include "astro/moonposition.h"
 #include "astro/sun.h"
+#include "support/worked.h"
 
 namespace {
 
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
-}
+using orvale_test::At;
+
 std::string Utc(TDateTime t) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", t, TFormatSettings::English()); }
 constexpr double kMinute = 1.0 / 1440;
 

@@ -5,22 +5,18 @@
 
 #include "astro/events_detail.h"
 #include "support/digits.h"
+#include "support/worked.h"
 
 namespace {
 
+using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
-
-// The worked instants are given rounded to the nearest second.
-std::string Utc(TDateTime t) {
-  return FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<double>(Round(t * 86400.0L)) / 86400.0,
-                        TFormatSettings::English());
-}
 
 TEST(SeasonStart, JuneSolsticeOf1962) {
   EXPECT_TRUE(MatchesFigure(astro_detail::SeasonMeanInstant(1962, TSeason::Summer), "2437837.38589"));
   const TDateTime t = SeasonStart(1962, TSeason::Summer);
   EXPECT_TRUE(MatchesFigure(JulianDay(t), "2437837.39245"));
-  EXPECT_EQ(Utc(t), "1962-06-21 21:25:08");
+  EXPECT_EQ(ToSecond(t), "1962-06-21 21:25:08");
 }
 
 TEST(SeasonStart, InstantsToTheSecond) {
@@ -37,7 +33,7 @@ TEST(SeasonStart, InstantsToTheSecond) {
       {1583, TSeason::Spring, "1583-03-21 05:52:44"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Utc(SeasonStart(c.year, c.season)), c.expected) << c.year << " season " << int(c.season);
+    EXPECT_EQ(ToSecond(SeasonStart(c.year, c.season)), c.expected) << c.year << " season " << int(c.season);
 }
 
 TEST(SeasonStart, InstantsBeforeTheGregorianCalendarAreZero) {

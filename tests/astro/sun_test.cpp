@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "worked.h"
+#include "support/worked.h"
 
 namespace {
 

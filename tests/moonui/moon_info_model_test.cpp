@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "astro/moonphase.h"
+#include "support/worked.h"
 
 namespace {
 
-const TFormatSettings kEnglish = TFormatSettings::English();
+using orvale_test::At;
 
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
-}
+const TFormatSettings kEnglish = TFormatSettings::English();
 
 TEST(MoonInfoFormats, DistancesDiametersAndPhase) {
   const struct {

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "astro/calendar.h"
+#include "support/worked.h"
 
 namespace {
 
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
-}
+using orvale_test::At;
 
 using R = TMoreDataRow;
 constexpr R kAllRows[] = {R::Spring,     R::Summer, R::Autumn,      R::Winter,      R::SunRise,
