@@ -43,8 +43,9 @@ void TForm4::IEButton1Click() {
   // The enabled state is the rule, but a click may come from a shortcut or a
   // test before the state was refreshed.
   if (!CanAddServer(name.toStdString(), host.toStdString())) return;
-  if (!IsValidServerName(name.toStdString())) {
-    Messages().Show(this, TMessageKind::Information, QString::fromStdString(kForbiddenServerNameMessage));
+  const std::string refusal = CheckServerName(name.toStdString());
+  if (!refusal.empty()) {
+    Messages().Show(this, TMessageKind::Information, QString::fromStdString(refusal));
     return;
   }
   if (add_) add_(name, host);

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 class QWidget;
 
@@ -59,7 +61,12 @@ template <typename F>
 auto Guarded(F f, QWidget* parent = nullptr) {
   return [f = std::move(f), parent](auto&&... args) {
     try {
-      f(std::forward<decltype(args)>(args)...);
+      // Signals may pass more than a handler wants (a private tag): a
+      // handler without parameters takes none.
+      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+        f(std::forward<decltype(args)>(args)...);
+      else
+        f();
     } catch (...) {
       ShowCurrentException(parent);
     }

@@ -24,7 +24,7 @@ QIcon Render(const TDraw& draw) {
     painter.end();
     icon.addPixmap(pixmap);
   }
-
+  return icon;
 }
 
 void ClockFace(QPainter& p, QPointF centre, qreal radius, QColor rim) {

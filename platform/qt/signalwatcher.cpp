@@ -24,13 +24,13 @@ extern "C" void OnSignal(int signo) {
 
 }  // namespace
 
-TSignalWatcher::TSignalWatcher(std::initializer_list<int> signals, QObject* parent) : QObject(parent) {
+TSignalWatcher::TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent) : QObject(parent) {
   if (g_pair[0] >= 0) throw std::logic_error("only one signal watcher per process");
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair) != 0)
     throw std::runtime_error("socketpair failed");
   notifier_ = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TSignalWatcher::Drain);
-  for (int signo : signals) {
+  for (int signo : signal_numbers) {
     if (count_ == int(std::size(signals_))) break;
     struct sigaction action {};
     action.sa_handler = OnSignal;

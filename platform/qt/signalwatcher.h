@@ -14,7 +14,7 @@ class TSignalWatcher : public QObject {
 public:
   // Watches the given signals (SIGTERM, SIGINT, SIGHUP) for the life of this
   // object; one watcher per process.
-  explicit TSignalWatcher(std::initializer_list<int> signals, QObject* parent = nullptr);
+  explicit TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent = nullptr);
   ~TSignalWatcher() override;
 
 signals:
