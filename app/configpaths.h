@@ -12,9 +12,7 @@
 
 #include <string>
 
-// The directory of the running program file, from /proc/self/exe, ending in
-// '/'. Empty if it cannot be found.
-std::string ProgramDirectory();
+#include "platform/paths.h"  // ProgramDirectory
 
 struct TConfigPaths {
   std::string Directory;       // ends in '/'

@@ -30,8 +30,9 @@ public:
   virtual void ShowWarning(const std::string& text) = 0;
   // The system's default beep.
   virtual void Beep() = 0;
-  // The offset display (LabelText, SetEnabled) changed; put it into the
-  // label, the "Set Time" button and the "&Set time" menu item.
+  // The offset display (LabelText, SetEnabled) may have changed: put it
+  // into the label, the "Set Time" button and the "&Set time" menu item.
+  // Called after every successful get and every clearing.
   virtual void OffsetDisplayChanged() = 0;
 };
 

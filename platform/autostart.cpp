@@ -1,7 +1,74 @@
 #include "platform/autostart.h"
 
-std::string AutostartEntryPath() { return {}; }
-std::string AutostartProgramPath() { return {}; }
-void SetRunAtStartup(bool, const std::vector<std::string>&, const std::string&) {}
-std::string QuoteExecArgument(const std::string& argument) { return argument; }
-std::string AutostartEntryText(bool, const std::vector<std::string>&) { return {}; }
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+
+namespace {
+
+// mkdir -p; what it makes gets 0700. True if the directory exists after.
+bool MakeDirectories(const std::string& dir) {
+  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+    if (pos < dir.size() && dir[pos] != '/') continue;
+    const std::string part = dir.substr(0, pos);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string AutostartEntryPath() { return XdgConfigHome() + "/autostart/orvale.desktop"; }
+
+std::string AutostartProgramPath() { return ProgramDirectory() + "orvale"; }
+
+std::string QuoteExecArgument(const std::string& argument) {
+  // Exec quoting: inside double quotes, '"', '`', '$' and '\' are escaped
+  // with a backslash; '%' is always doubled (field codes).
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  // The string-value escapes come on top (a reader undoes them first).
+  std::string value;
+  for (char c : quoted) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\r': value += "\\r"; break;
+      case '\t': value += "\\t"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
+std::string AutostartEntryText(bool on, const std::vector<std::string>& command) {
+  std::string exec;
+  for (const std::string& argument : command) {
+    if (!exec.empty()) exec += ' ';
+    exec += QuoteExecArgument(argument);
+  }
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Orvale\n"
+         "Comment=Sets the clock from time servers; clock, alarm, moon and sun data\n"
+         "Exec=" + exec + "\n"
+         "Terminal=false\n"
+         "Hidden=" + (on ? "false" : "true") + "\n";
+}
+
+void SetRunAtStartup(bool on, const std::vector<std::string>& command, const std::string& entry_path) {
+  const auto slash = entry_path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : entry_path.substr(0, slash);
+  if (!dir.empty() && !MakeDirectories(dir)) throw EAutostartError("Failed to create key " + dir);
+  if (!WriteFileAtomically(entry_path, AutostartEntryText(on, command)))
+    throw EAutostartError("Failed to set data for '" + entry_path + "'");
+}

@@ -42,6 +42,6 @@ std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int h
 // effective set).
 bool ProcessMaySetClock();
 
-// clock_settime(CLOCK_REALTIME). Throws ESystemClockError with strerror's
-// text on failure.
-void SetClockDirectly(std::int64_t unix_microseconds);
+// clock_settime(CLOCK_REALTIME). Returns 0, or the errno of the failure
+// (EPERM: the process may not set the clock).
+int SetClockDirectly(std::int64_t unix_microseconds);

@@ -1,5 +1,6 @@
-// The real PC clock: set directly where the process may (CAP_SYS_TIME),
-// otherwise through systemd-timedated on the system bus,
+// The real PC clock: set directly where the process may (CAP_SYS_TIME; if
+// the kernel still says EPERM, as in some containers, the service is
+// asked), otherwise through systemd-timedated on the system bus,
 // org.freedesktop.timedate1.SetTime(usec_utc, relative = false,
 // interactive = true), so polkit may ask the user. A refusal (automatic
 // time sync on, not authorized, cancelled, no service) is an
@@ -14,7 +15,8 @@
 class TDBusSystemClock : public TSystemClock {
 public:
   using TMaySetDirectly = std::function<bool()>;
-  using TSetDirectly = std::function<void(std::int64_t unix_microseconds)>;
+  // Returns 0 or an errno, as SetClockDirectly.
+  using TSetDirectly = std::function<int(std::int64_t unix_microseconds)>;
 
   // Tests pass a `may_set_directly` that answers false, so the machine's
   // clock is never set by clock_settime (we may run as root).
