@@ -1,0 +1,62 @@
+#include "net/ip_misc.h"
+
+#include <vector>
+
+#include "platform/sockets.h"
+#include "platform/timezone.h"
+
+bool WinsockStarted = false;
+
+void StartSocketsLibrary() {
+  WinsockStarted = false;
+  const int result = sockets::Startup(0x0101);
+  // Only these three mean the library is not there; anything else, success
+  // included, counts as started.
+  WinsockStarted = result != sockets::kErrInvalidArgument && result != sockets::kErrSystemNotReady &&
+                   result != sockets::kErrVersionNotSupported;
+}
+
+void StopSocketsLibrary() {
+  if (!WinsockStarted) return;
+  if (sockets::IsBlocking()) sockets::CancelBlockingCall();
+  sockets::Cleanup();
+  WinsockStarted = false;
+}
+
+namespace {
+// The unit's start-up and exit steps: the library is there before the
+// program's own code runs and is shut down after it.
+struct TSocketsLibrary {
+  TSocketsLibrary() { StartSocketsLibrary(); }
+  ~TSocketsLibrary() { StopSocketsLibrary(); }
+  TSocketsLibrary(const TSocketsLibrary&) = delete;
+  TSocketsLibrary& operator=(const TSocketsLibrary&) = delete;
+};
+const TSocketsLibrary library;
+}  // namespace
+
+std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds timeout) {
+  try {
+    if (host.empty()) return kNoAddress;
+    const std::uint32_t dotted = sockets::InetAddr(host);
+    if (dotted != sockets::kNoneAddress) return dotted;
+    std::vector<std::uint32_t> addresses;
+    if (sockets::LookupHost(host, addresses, timeout) != 0 || addresses.empty()) return kNoAddress;
+    return addresses.front();
+  } catch (...) {
+    return kNoAddress;
+  }
+}
+
+std::string AddressToText(std::uint32_t address) {
+  const std::uint32_t host = sockets::NetToHost32(address);
+  return std::to_string(host >> 24) + "." + std::to_string((host >> 16) & 0xFF) + "." +
+         std::to_string((host >> 8) & 0xFF) + "." + std::to_string(host & 0xFF);
+}
+
+std::int32_t TimeZoneBias() {
+  const TTimeZoneInformation info = GetTimeZoneInformation();
+  // A zone without daylight rules is in standard time all year and has its
+  // bias like any other; only a system that cannot say gives 0.
+  return info.Id == TTimeZoneId::Unknown ? 0 : info.Bias;
+}

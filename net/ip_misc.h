@@ -1,0 +1,35 @@
+// Network helpers: the sockets library's start and exit steps, name
+// resolution, dotted address text, and the time-zone bias.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// Whether the sockets library started when the program loaded. The routines
+// do not check it: if the library did not start, the socket calls report
+// their own errors.
+extern bool WinsockStarted;
+
+// The start step, run once when the program loads: asks for version 1.1 and
+// counts the library as started unless it answered 10022, 10091 or 10092.
+void StartSocketsLibrary();
+// The exit step, run once at program end: if the library started, ends a
+// blocking call still in progress, then shuts the library down.
+void StopSocketsLibrary();
+
+// A host's IPv4 address in network byte order, or kNoAddress (-1): a dotted
+// address is taken as it is, without a lookup; an empty host, a name the
+// lookup does not find, or a lookup that takes longer than `timeout` gives
+// kNoAddress.
+constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
+constexpr std::chrono::milliseconds kDefaultLookupTimeout{10000};
+std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds timeout = kDefaultLookupTimeout);
+
+// An address in network byte order as four decimal numbers, most significant
+// byte first: 10.0.0.5.
+std::string AddressToText(std::uint32_t address);
+
+// Minutes to add to local time to get UTC (UTC+9 gives -540), for the zone's
+// state now; 0 when the system cannot say.
+std::int32_t TimeZoneBias();

@@ -1,0 +1,246 @@
+#include "net/tcpip.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+void TMemoryStream::Write(const void* data, std::size_t count) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  if (Position > bytes_.size()) bytes_.resize(Position);
+  const std::size_t overlap = std::min(count, bytes_.size() - Position);
+  if (overlap > 0) std::memcpy(bytes_.data() + Position, bytes, overlap);
+  bytes_.insert(bytes_.end(), bytes + overlap, bytes + count);
+  Position += count;
+}
+
+std::size_t TMemoryStream::Read(void* data, std::size_t count) {
+  if (Position >= bytes_.size()) return 0;
+  const std::size_t n = std::min(count, bytes_.size() - Position);
+  std::memcpy(data, bytes_.data() + Position, n);
+  Position += n;
+  return n;
+}
+
+T_TcpIp::T_TcpIp() : ReceiveBuffer(kReceiveBufferSize) {}
+
+T_TcpIp::~T_TcpIp() {
+  OnTrace = nullptr;
+  if (Socket != sockets::kInvalidSocket) T_TcpIp::Disconnect();
+}
+
+void T_TcpIp::Trace(const std::string& text, std::uint8_t level) {
+  if (OnTrace) OnTrace(text, level);
+}
+
+milliseconds T_TcpIp::WaitLimit() const {
+  if (!deadline_) return Timeout;
+  const auto left = std::chrono::ceil<milliseconds>(*deadline_ - steady_clock::now());
+  if (left <= milliseconds::zero()) return milliseconds::zero();
+  return std::min(left, Timeout);
+}
+
+std::string T_TcpIp::TimeoutText() const {
+  const auto ms = Timeout.count();
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text + " s";
+}
+
+T_TcpIp::TExchange::TExchange(T_TcpIp& client) : client_(client) {
+  client_.deadline_ = steady_clock::now() + client_.Timeout;
+}
+
+T_TcpIp::TExchange::~TExchange() { client_.deadline_.reset(); }
+
+void T_TcpIp::HandleMessage(TMessage& message) {
+  if (message.Msg != kSocketMessage) return;
+  const auto lparam = static_cast<std::uint32_t>(message.LParam);
+  if ((lparam >> 16) == 0xFFFF) return;
+  if ((lparam & 0xFFFF) == kEventRead) DataArrived = true;
+}
+
+void T_TcpIp::OpenSocket(sockets::TSocket& socket, std::uint16_t port, std::uint32_t address) {
+  CloseSocketHandle(socket);
+  socket = NewSocket();
+  // Without a socket there is nothing to connect, and the creation's own
+  // error is the one to report.
+  if (socket == sockets::kInvalidSocket) return;
+  ConnectSocket(socket, port, address);
+}
+
+void T_TcpIp::Fetch() {
+  TExchange exchange(*this);
+  Connect();
+  Received.Clear();
+  while (!AtEnd(Socket)) {
+    int count = 0;
+    ReceiveChunk(Socket, ReceiveBuffer.data(), count, kReceiveBufferSize);
+    if (count <= 0) continue;
+    if (Received.Size() + static_cast<std::size_t>(count) > MaxReceived)
+      throw ETcpIpError("Host " + Hostname + " sent more than " + std::to_string(MaxReceived) + " bytes");
+    Received.Write(ReceiveBuffer.data(), static_cast<std::size_t>(count));
+  }
+  Received.Position = 0;
+}
+
+void T_TcpIp::SendLine(const std::string& text) {
+  SendText(Socket, text + "\r\n");
+  Trace(text, 0);
+}
+
+void T_TcpIp::Connect() {
+  if (Connected) Disconnect();
+  Address = ResolveHost(Hostname, WaitLimit());
+  if (Address == kNoAddress) throw ETcpIpError("Couldn't resolve hostname " + Hostname);
+  OpenSocket(Socket, Port, Address);
+  if (Socket == sockets::kInvalidSocket) throw ESocketError(static_cast<std::uint16_t>(sockets::LastError()));
+  Ended = false;
+  Connected = true;
+}
+
+void T_TcpIp::Disconnect() {
+  CloseSocketHandle(Socket);
+  Socket = sockets::kInvalidSocket;
+  Connected = false;
+}
+
+bool T_TcpIp::AtEnd(sockets::TSocket socket) { return Ended || PeerState(socket) != 2; }
+
+void T_TcpIp::CloseSocketHandle(sockets::TSocket& socket) {
+  if (socket == sockets::kInvalidSocket) return;
+  sockets::CloseSocket(socket);
+  Trace("Closed socket ID " + std::to_string(socket), 2);
+  socket = sockets::kInvalidSocket;
+}
+
+sockets::TSocket T_TcpIp::NewSocket() { return sockets::NewStreamSocket(); }
+
+void T_TcpIp::ConnectSocket(sockets::TSocket& socket, std::uint16_t port, std::uint32_t address) {
+  sockets::TSockAddrIn target;
+  target.Family = sockets::kFamilyInet;
+  target.Port = sockets::HostToNet16(port);
+  target.Address = address;
+  // Traces show the port as a signed 16-bit number.
+  const std::string port_text = std::to_string(static_cast<std::int16_t>(port));
+  if (sockets::Connect(socket, target, WaitLimit()) == 0) {
+    Trace("Opened output socket " + port_text + " to host " + AddressToText(address) + " successfully; ID " +
+              std::to_string(socket),
+          2);
+    return;
+  }
+  if (sockets::LastError() == sockets::kErrWouldBlock) return;
+  CloseSocketHandle(socket);
+  Trace("Failed to open output socket " + port_text + " to host " + AddressToText(address), 2);
+}
+
+int T_TcpIp::PeerState(sockets::TSocket socket) {
+  if (socket == sockets::kInvalidSocket) return 0;
+  sockets::TSockAddrIn peer;
+  if (sockets::GetPeerName(socket, peer) == 0) return 2;
+  return sockets::LastError() == sockets::kErrNotConnected ? 1 : 3;
+}
+
+void T_TcpIp::WaitForNotification(sockets::TSocket socket) {
+  // Without a window to receive the system's notifications, the waiting mode
+  // watches the socket itself and hands what it sees to HandleMessage.
+  DataArrived = false;
+  while (!DataArrived) {
+    const int ready = sockets::WaitReadable(socket, WaitLimit());
+    if (ready == 0) throw ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+    if (ready < 0) return;  // the receive that follows reports the failure
+    TMessage message;
+    message.Msg = kSocketMessage;
+    message.WParam = static_cast<std::uintptr_t>(socket);
+    message.LParam = kEventRead;
+    HandleMessage(message);
+  }
+}
+
+void T_TcpIp::ReceiveChunk(sockets::TSocket socket, void* buffer, int& count, int size) {
+  std::unique_ptr<std::uint8_t[]> own;
+  if (buffer == nullptr) {
+    own = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size > 0 ? size : 1));
+    buffer = own.get();
+  }
+  do {
+    const milliseconds wait = WaitForData ? milliseconds::zero() : WaitLimit();
+    count = sockets::Receive(socket, buffer, size, wait);
+    if (count <= 0) {
+      // 0 is the peer's close; only a failed receive has an error to read.
+      const int error = count == 0 ? 0 : sockets::LastError();
+      // With the deadline used up, a receive that would block has timed out.
+      if (error == sockets::kErrTimedOut || (error == sockets::kErrWouldBlock && !WaitForData))
+        throw ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+      if (error == sockets::kErrWouldBlock && WaitForData) WaitForNotification(socket);
+      Ended = error != sockets::kErrWouldBlock;
+      receive_error_ = error;
+    } else {
+      Trace("Received " + std::to_string(count) + " bytes on socket ID " + std::to_string(socket), 2);
+    }
+  } while (!Ended && count <= 0);
+}
+
+void T_TcpIp::SendBuffer(sockets::TSocket socket, const void* bytes, int length) {
+  if (sockets::Send(socket, bytes, length, WaitLimit()) == -1) return;
+  Trace("Sent " + std::to_string(length) + " bytes on socket ID " + std::to_string(socket), 2);
+}
+
+void T_TcpIp::SendText(sockets::TSocket socket, const std::string& text) {
+  SendBuffer(socket, text.data(), static_cast<int>(text.size()));
+}
+
+std::uint32_t TimeProtocolSeconds(const std::array<std::uint8_t, 4>& reply) {
+  return static_cast<std::uint32_t>(reply[0]) << 24 | static_cast<std::uint32_t>(reply[1]) << 16 |
+         static_cast<std::uint32_t>(reply[2]) << 8 | static_cast<std::uint32_t>(reply[3]);
+}
+
+TDateTime TimeProtocolToDateTime(std::uint32_t seconds) {
+  constexpr std::uint64_t kEra = std::uint64_t{1} << 32;
+  const std::uint64_t since_1900 = (seconds & 0x80000000u) ? seconds : kEra + seconds;
+  // EncodeDate(1900, 1, 1) is day 2; divided, whole days stay exact.
+  return 2.0 + static_cast<double>(since_1900) / 86400.0;
+}
+
+T_Time::T_Time() { Port = 37; }
+
+void T_Time::Fetch() {
+  TExchange exchange(*this);
+  Connect();
+  std::array<std::uint8_t, 4> reply{};
+  std::size_t length = 0;
+  receive_error_ = 0;
+  while (!AtEnd(Socket)) {
+    std::uint8_t byte = 0;
+    int count = 0;
+    try {
+      ReceiveChunk(Socket, &byte, count, 1);
+    } catch (const ETcpIpError&) {
+      // A time read now would be stale by the time the close comes.
+      if (length == reply.size())
+        throw ETcpIpError("Host " + Hostname + " sent the time but did not close the connection within " +
+                          TimeoutText());
+      throw;
+    }
+    if (count != 1) continue;
+    if (length == reply.size()) throw ETcpIpError("Wrong reply from host " + Hostname + ": more than 4 bytes");
+    reply[length++] = byte;
+  }
+  if (length != reply.size()) {
+    if (receive_error_ != 0)
+      throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) +
+                        " of 4 bytes (" + std::to_string(receive_error_) + ")");
+    throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
+  }
+  TDateTime time = TimeProtocolToDateTime(TimeProtocolSeconds(reply));
+  // The bias is minutes to add to local time to get UTC: east of Greenwich
+  // it is negative and the local time later.
+  if (TimeMode != tzUTC) time -= TimeZoneBias() / 1440.0;
+  ServerTime = time;
+}

@@ -1,0 +1,427 @@
+#include "platform/sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace sockets {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+thread_local int t_last_error = 0;
+std::atomic<int> g_started{0};
+
+// Waits in progress and the pipe that wakes them when they are cancelled.
+// Constant-initialised and trivially destructible, so it is usable from the
+// static constructors and destructors of other files in any order.
+struct TWaits {
+  std::mutex mutex;
+  int waiting = 0;
+  bool cancelled = false;
+  int wake_read = -1;
+  int wake_write = -1;
+};
+constinit TWaits g_waits;
+
+int Fail(int code) {
+  t_last_error = code;
+  return -1;
+}
+
+int FailErrno() { return Fail(ErrorFromErrno(errno)); }
+
+// Waits until `events` are ready on fd: 1 ready, 0 the time-out passed, -1 an
+// error or a cancel (last error set).
+int WaitFor(int fd, short events, milliseconds timeout) {
+  int cancel_fd = -1;
+  {
+    std::lock_guard lock(g_waits.mutex);
+    if (g_waits.wake_read < 0) {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        g_waits.wake_read = fds[0];
+        g_waits.wake_write = fds[1];
+      }
+    }
+    ++g_waits.waiting;
+    cancel_fd = g_waits.wake_read;
+  }
+  struct TLeave {
+    ~TLeave() {
+      std::lock_guard lock(g_waits.mutex);
+      if (--g_waits.waiting == 0 && g_waits.cancelled) {
+        char drain[16];
+        while (read(g_waits.wake_read, drain, sizeof drain) > 0) {
+        }
+        g_waits.cancelled = false;
+      }
+    }
+  } leave;
+
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  for (;;) {
+    int wait_ms = -1;
+    if (!forever) {
+      const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
+      wait_ms = left <= 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    }
+    pollfd fds[2] = {{fd, events, 0}, {cancel_fd, POLLIN, 0}};
+    const int n = poll(fds, cancel_fd >= 0 ? 2 : 1, wait_ms);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno();
+    }
+    if (cancel_fd >= 0 && (fds[1].revents & POLLIN)) return Fail(kErrInterrupted);
+    if (n == 0) {
+      if (wait_ms == 0 || steady_clock::now() >= deadline) return 0;
+      continue;
+    }
+    if (fds[0].revents & POLLNVAL) return Fail(kErrNotSocket);
+    return 1;
+  }
+}
+
+milliseconds Remaining(steady_clock::time_point deadline, bool forever) {
+  if (forever) return kWaitForever;
+  const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
+  return left < milliseconds::zero() ? milliseconds::zero() : left;
+}
+
+int ErrorFromLookup(int gai_error, int saved_errno) {
+  switch (gai_error) {
+    case EAI_NONAME: return kErrHostNotFound;
+    case EAI_AGAIN: return kErrTryAgain;
+    case EAI_FAIL: return kErrNoRecovery;
+#ifdef EAI_NODATA
+    case EAI_NODATA: return kErrNoData;
+#endif
+#ifdef EAI_ADDRFAMILY
+    case EAI_ADDRFAMILY: return kErrNoData;
+#endif
+    case EAI_MEMORY: return kErrNoBuffers;
+    case EAI_SYSTEM: return ErrorFromErrno(saved_errno);
+    default: return kErrNoRecovery;
+  }
+}
+
+// One name lookup, shared by the caller and the thread that runs it, so the
+// caller can give up at its time-out and the thread still finishes safely.
+struct TLookup {
+  std::string name;
+  std::mutex mutex;
+  bool done = false;
+  int result = kErrNoRecovery;
+  std::vector<std::uint32_t> addresses;
+  int wake_read = -1;
+  int wake_write = -1;
+  ~TLookup() {
+    if (wake_read >= 0) close(wake_read);
+    if (wake_write >= 0) close(wake_write);
+  }
+};
+
+void RunLookup(TLookup& job) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  const int gai = getaddrinfo(job.name.c_str(), nullptr, &hints, &list);
+  const int saved_errno = errno;
+  std::vector<std::uint32_t> found;
+  int result = 0;
+  if (gai != 0) {
+    result = ErrorFromLookup(gai, saved_errno);
+  } else {
+    for (const addrinfo* a = list; a; a = a->ai_next)
+      if (a->ai_family == AF_INET && a->ai_addr && a->ai_addrlen >= sizeof(sockaddr_in))
+        found.push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(list);
+    if (found.empty()) result = kErrNoData;
+  }
+  std::lock_guard lock(job.mutex);
+  job.result = result;
+  job.addresses = std::move(found);
+  job.done = true;
+  if (job.wake_write >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(job.wake_write, &byte, 1);
+  }
+}
+
+// One part of a dotted address: decimal, octal after a leading 0, hexadecimal
+// after 0x. False for an empty part, a stray character or an overflow.
+bool ParsePart(const std::string& text, std::size_t& pos, std::uint64_t& value) {
+  int base = 10;
+  if (pos < text.size() && text[pos] == '0') {
+    base = 8;
+    if (pos + 1 < text.size() && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+      base = 16;
+      pos += 2;
+    }
+  }
+  const std::size_t start = pos;
+  value = 0;
+  while (pos < text.size() && text[pos] != '.') {
+    const char c = text[pos];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0 || digit >= base) return false;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return false;
+    ++pos;
+  }
+  return pos > start;
+}
+
+}  // namespace
+
+int ErrorFromErrno(int error_number) {
+  switch (error_number) {
+    case 0: return 0;
+    case EINTR: return kErrInterrupted;
+    case EBADF: return kErrBadHandle;
+    case EACCES:
+    case EPERM: return kErrAccessDenied;
+    case EFAULT: return kErrFault;
+    case EINVAL: return kErrInvalidArgument;
+    case EMFILE:
+    case ENFILE: return kErrTooManySockets;
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EAGAIN: return kErrWouldBlock;
+    case EINPROGRESS: return kErrInProgress;
+    case EALREADY: return kErrAlready;
+    case ENOTSOCK: return kErrNotSocket;
+    case EMSGSIZE: return kErrMessageSize;
+    case EPROTONOSUPPORT: return kErrProtocolNotSupported;
+    case EOPNOTSUPP: return kErrOperationNotSupported;
+    case EAFNOSUPPORT: return kErrFamilyNotSupported;
+    case EADDRINUSE: return kErrAddressInUse;
+    case EADDRNOTAVAIL: return kErrAddressNotAvailable;
+    case ENETDOWN: return kErrNetworkDown;
+    case ENETUNREACH: return kErrNetworkUnreachable;
+    case ENETRESET: return kErrNetworkReset;
+    case ECONNABORTED: return kErrConnectionAborted;
+    case ECONNRESET: return kErrConnectionReset;
+    case ENOBUFS:
+    case ENOMEM: return kErrNoBuffers;
+    case EISCONN: return kErrAlreadyConnected;
+    case ENOTCONN: return kErrNotConnected;
+    case EPIPE:
+    case ESHUTDOWN: return kErrShutDown;
+    case ETIMEDOUT: return kErrTimedOut;
+    case ECONNREFUSED: return kErrConnectionRefused;
+    case EHOSTDOWN: return kErrHostDown;
+    case EHOSTUNREACH: return kErrHostUnreachable;
+    default: return kErrNetworkDown;
+  }
+}
+
+int LastError() { return t_last_error; }
+void SetLastError(int code) { t_last_error = code; }
+
+int Startup(std::uint16_t version) {
+  const int major = version & 0xFF;
+  const int minor = version >> 8;
+  if (major < 1 || (major == 1 && minor < 1)) return kErrVersionNotSupported;
+  g_started.fetch_add(1);
+  return 0;
+}
+
+int Cleanup() {
+  int count = g_started.load();
+  while (count > 0 && !g_started.compare_exchange_weak(count, count - 1)) {
+  }
+  return count > 0 ? 0 : Fail(kErrNotInitialised);
+}
+
+bool IsBlocking() {
+  std::lock_guard lock(g_waits.mutex);
+  return g_waits.waiting > 0;
+}
+
+int CancelBlockingCall() {
+  std::lock_guard lock(g_waits.mutex);
+  if (g_waits.waiting == 0 || g_waits.wake_write < 0) return Fail(kErrInvalidArgument);
+  if (!g_waits.cancelled) {
+    const char byte = 1;
+    if (write(g_waits.wake_write, &byte, 1) != 1) return FailErrno();
+    g_waits.cancelled = true;
+  }
+  return 0;
+}
+
+TSocket NewStreamSocket() {
+  if (g_started.load() == 0) return Fail(kErrNotInitialised);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return fd < 0 ? FailErrno() : fd;
+}
+
+int CloseSocket(TSocket socket) { return close(socket) == 0 ? 0 : FailErrno(); }
+
+int Connect(TSocket socket, const TSockAddrIn& address, milliseconds timeout) {
+  sockaddr_in sin{};
+  sin.sin_family = address.Family;
+  sin.sin_port = address.Port;
+  sin.sin_addr.s_addr = address.Address;
+  const int flags = fcntl(socket, F_GETFL);
+  if (flags < 0) return FailErrno();
+  if (fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) return FailErrno();
+  struct TRestore {
+    int fd, flags;
+    ~TRestore() { fcntl(fd, F_SETFL, flags); }
+  } restore{socket, flags};
+
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&sin), sizeof sin) == 0) return 0;
+  if (errno != EINPROGRESS && errno != EINTR) return FailErrno();
+  const int ready = WaitFor(socket, POLLOUT, timeout);
+  if (ready < 0) return -1;
+  if (ready == 0) return Fail(kErrTimedOut);
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return FailErrno();
+  return error == 0 ? 0 : Fail(ErrorFromErrno(error));
+}
+
+int Receive(TSocket socket, void* buffer, int length, milliseconds timeout) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  for (;;) {
+    const int ready = WaitFor(socket, POLLIN, Remaining(deadline, forever));
+    if (ready < 0) return -1;
+    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+    const ssize_t count = recv(socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+    if (count >= 0) return static_cast<int>(count);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
+      continue;  // woken without data after all
+    }
+    return FailErrno();
+  }
+}
+
+int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  for (;;) {
+    const int ready = WaitFor(socket, POLLOUT, Remaining(deadline, forever));
+    if (ready < 0) return -1;
+    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+    const ssize_t count = send(socket, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count >= 0) return static_cast<int>(count);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
+      continue;
+    }
+    return FailErrno();
+  }
+}
+
+int WaitReadable(TSocket socket, milliseconds timeout) { return WaitFor(socket, POLLIN, timeout); }
+
+int GetPeerName(TSocket socket, TSockAddrIn& address) {
+  sockaddr_in sin{};
+  socklen_t length = sizeof sin;
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&sin), &length) < 0) return FailErrno();
+  address.Family = sin.sin_family;
+  address.Port = sin.sin_port;
+  address.Address = sin.sin_addr.s_addr;
+  return 0;
+}
+
+std::uint32_t InetAddr(const std::string& text) {
+  std::uint64_t parts[4] = {};
+  int count = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    if (count == 4 || !ParsePart(text, pos, parts[count])) return kNoneAddress;
+    ++count;
+    if (pos == text.size()) break;
+    ++pos;  // the '.'
+  }
+  // The last part fills the bytes the others leave: a, a.b (8.24), a.b.c
+  // (8.8.16), a.b.c.d.
+  std::uint64_t host = 0;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (parts[i] > 0xFF) return kNoneAddress;
+    host |= parts[i] << (24 - 8 * i);
+  }
+  const int last_bits = 32 - 8 * (count - 1);
+  if (parts[count - 1] >> last_bits) return kNoneAddress;
+  host |= parts[count - 1];
+  return HostToNet32(static_cast<std::uint32_t>(host));
+}
+
+int LookupHost(const std::string& name, std::vector<std::uint32_t>& addresses, milliseconds timeout) {
+  addresses.clear();
+  if (g_started.load() == 0) {
+    t_last_error = kErrNotInitialised;
+    return kErrNotInitialised;
+  }
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    t_last_error = kErrHostNotFound;
+    return kErrHostNotFound;
+  }
+  auto job = std::make_shared<TLookup>();
+  job->name = name;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    job->wake_read = fds[0];
+    job->wake_write = fds[1];
+  }
+  bool on_thread = false;
+  if (job->wake_read >= 0) {
+    try {
+      std::thread([job] { RunLookup(*job); }).detach();
+      on_thread = true;
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!on_thread) {
+    RunLookup(*job);  // no thread to spare: look up here, without a time-out
+  } else {
+    const int ready = WaitFor(job->wake_read, POLLIN, timeout);
+    if (ready <= 0) {
+      const int code = ready == 0 ? kErrTimedOut : t_last_error;
+      t_last_error = code;
+      return code;
+    }
+  }
+  std::lock_guard lock(job->mutex);
+  if (!job->done) {
+    t_last_error = kErrNoRecovery;
+    return kErrNoRecovery;
+  }
+  if (job->result != 0) {
+    t_last_error = job->result;
+    return job->result;
+  }
+  addresses = job->addresses;
+  return 0;
+}
+
+std::uint16_t HostToNet16(std::uint16_t value) { return htons(value); }
+std::uint16_t NetToHost16(std::uint16_t value) { return ntohs(value); }
+std::uint32_t HostToNet32(std::uint32_t value) { return htonl(value); }
+std::uint32_t NetToHost32(std::uint32_t value) { return ntohl(value); }
+
+}  // namespace sockets

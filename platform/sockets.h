@@ -1,0 +1,133 @@
+// Blocking IPv4 TCP sockets over POSIX, reporting errors with the classic
+// socket-library codes (10035 would block, 10061 refused...) that the network
+// client reads back through LastError(). Only what the client uses is here.
+//
+// Every wait is bounded by a time-out given with the call; a negative
+// time-out waits without end. Waits in progress can be cancelled from any
+// thread (CancelBlockingCall), which the exit step uses before shutting the
+// library down.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sockets {
+
+// A socket handle; kInvalidSocket when there is none.
+using TSocket = std::int32_t;
+constexpr TSocket kInvalidSocket = -1;
+
+// The dotted-address parser's "none" value: all 32 bits set.
+constexpr std::uint32_t kNoneAddress = 0xFFFFFFFFu;
+
+constexpr std::uint16_t kFamilyInet = 2;
+
+// The error codes, numbered as the socket library on the other platform
+// numbers them, so that codes shown to the user mean the same there.
+enum : int {
+  kErrInterrupted = 10004,  // a blocking call was cancelled
+  kErrBadHandle = 10009,
+  kErrAccessDenied = 10013,
+  kErrFault = 10014,
+  kErrInvalidArgument = 10022,
+  kErrTooManySockets = 10024,
+  kErrWouldBlock = 10035,
+  kErrInProgress = 10036,
+  kErrAlready = 10037,
+  kErrNotSocket = 10038,
+  kErrMessageSize = 10040,
+  kErrProtocolNotSupported = 10043,
+  kErrOperationNotSupported = 10045,
+  kErrFamilyNotSupported = 10047,
+  kErrAddressInUse = 10048,
+  kErrAddressNotAvailable = 10049,
+  kErrNetworkDown = 10050,
+  kErrNetworkUnreachable = 10051,
+  kErrNetworkReset = 10052,
+  kErrConnectionAborted = 10053,
+  kErrConnectionReset = 10054,
+  kErrNoBuffers = 10055,
+  kErrAlreadyConnected = 10056,
+  kErrNotConnected = 10057,
+  kErrShutDown = 10058,
+  kErrTimedOut = 10060,
+  kErrConnectionRefused = 10061,
+  kErrHostDown = 10064,
+  kErrHostUnreachable = 10065,
+  kErrSystemNotReady = 10091,
+  kErrVersionNotSupported = 10092,
+  kErrNotInitialised = 10093,
+  kErrHostNotFound = 11001,
+  kErrTryAgain = 11002,
+  kErrNoRecovery = 11003,
+  kErrNoData = 11004,
+};
+
+// An IPv4 socket address: port and address in network byte order.
+struct TSockAddrIn {
+  std::uint16_t Family = kFamilyInet;
+  std::uint16_t Port = 0;
+  std::uint32_t Address = 0;
+};
+
+// The code for an errno value; one without a counterpart counts as a failed
+// network subsystem (kErrNetworkDown).
+int ErrorFromErrno(int error_number);
+
+// The last error of the calling thread, set by every call that fails and
+// left alone by every call that succeeds.
+int LastError();
+void SetLastError(int code);
+
+// Starts the library for the requested version (low byte major, high byte
+// minor); returns 0 or an error code (kErrVersionNotSupported below 1.1).
+// Starts and clean-ups are counted; until the first start, sockets cannot be
+// created and names cannot be looked up (kErrNotInitialised).
+int Startup(std::uint16_t version);
+// 0, or -1 with kErrNotInitialised when the library was not started.
+int Cleanup();
+// True while some thread waits in a socket call.
+bool IsBlocking();
+// Ends every wait in progress with kErrInterrupted; 0, or -1 with
+// kErrInvalidArgument when nothing was waiting.
+int CancelBlockingCall();
+
+constexpr std::chrono::milliseconds kWaitForever{-1};
+
+// A TCP stream socket of the IPv4 family, or kInvalidSocket.
+TSocket NewStreamSocket();
+// 0, or -1 on failure.
+int CloseSocket(TSocket socket);
+// Connects within the time-out (kErrTimedOut when it passes); 0 or -1.
+int Connect(TSocket socket, const TSockAddrIn& address, std::chrono::milliseconds timeout);
+// Receives up to `length` bytes: the count, 0 when the peer has closed, -1 on
+// failure. Waits at most `timeout` for data: kErrTimedOut when it passes, or
+// kErrWouldBlock for a zero time-out and nothing to read.
+int Receive(TSocket socket, void* buffer, int length, std::chrono::milliseconds timeout);
+// Sends in one call what the socket takes within the time-out; the count or -1.
+// A closed peer is an error, never a signal.
+int Send(TSocket socket, const void* buffer, int length, std::chrono::milliseconds timeout);
+// Waits until the socket has data or the peer's close to read: 1, 0 when
+// the time-out passes, -1 on failure.
+int WaitReadable(TSocket socket, std::chrono::milliseconds timeout);
+// The connected peer's address; 0, or -1 (kErrNotConnected when there is none).
+int GetPeerName(TSocket socket, TSockAddrIn& address);
+
+// An address in dotted notation (a.b.c.d, or the shorter a.b.c, a.b, a; parts
+// decimal, octal with 0, hexadecimal with 0x) in network byte order, or
+// kNoneAddress.
+std::uint32_t InetAddr(const std::string& text);
+
+// Looks a host name up (IPv4 only); fills `addresses` in network byte order
+// and returns 0, or returns an error code (also the last error). The lookup
+// gives up after `timeout` (kErrTimedOut).
+int LookupHost(const std::string& name, std::vector<std::uint32_t>& addresses, std::chrono::milliseconds timeout);
+
+std::uint16_t HostToNet16(std::uint16_t value);
+std::uint16_t NetToHost16(std::uint16_t value);
+std::uint32_t HostToNet32(std::uint32_t value);
+std::uint32_t NetToHost32(std::uint32_t value);
+
+}  // namespace sockets

@@ -1,0 +1,145 @@
+// The network helpers: the library's start and exit steps, resolving,
+// address text, and the time-zone bias.
+#include "net/ip_misc.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "fixtures/scoped_time_zone.h"
+#include "fixtures/time_server.h"
+#include "net/tcpip.h"
+#include "platform/sockets.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::TScopedTimeZone;
+
+// Stops the sockets library for the life of the object and starts it again
+// as often as it had been started.
+class TLibraryStopped {
+public:
+  TLibraryStopped() {
+    while (sockets::Cleanup() == 0) ++starts_;
+  }
+  ~TLibraryStopped() {
+    for (int i = 0; i < starts_; ++i) sockets::Startup(0x0101);
+  }
+
+private:
+  int starts_ = 0;
+};
+
+TEST(SocketsLibrary, IsStartedWhenTheProgramLoads) {
+  EXPECT_TRUE(WinsockStarted);
+  const sockets::TSocket s = sockets::NewStreamSocket();
+  EXPECT_NE(s, -1);
+  sockets::CloseSocket(s);
+}
+
+// At program end a fetch still waiting must be ended before the library goes.
+TEST(SocketsLibrary, ExitStepEndsAFetchStillWaiting) {
+  fixtures::TTimeServer server(fixtures::TReply::Bytes({}).HoldOpen());
+  auto fetch = std::async(std::launch::async, [&] {
+    T_Time client;
+    client.Hostname = "127.0.0.1";
+    client.Port = server.Port();
+    client.Timeout = 60s;
+    try {
+      client.Fetch();
+      return std::string("no error");
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  });
+  // Wait until the fetch is reading, past its connect.
+  while (server.Connections() == 0) std::this_thread::sleep_for(5ms);
+  std::this_thread::sleep_for(50ms);
+  while (!sockets::IsBlocking()) std::this_thread::sleep_for(5ms);
+  StopSocketsLibrary();
+  ASSERT_EQ(fetch.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(fetch.get(), "Connection to host 127.0.0.1 failed after 0 of 4 bytes (10004)");
+  EXPECT_FALSE(WinsockStarted);
+  EXPECT_EQ(sockets::NewStreamSocket(), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrNotInitialised);
+  StartSocketsLibrary();
+  EXPECT_TRUE(WinsockStarted);
+}
+
+TEST(ResolveHost, TakesDottedAddressesWithoutALookup) {
+  // With the library stopped every lookup is refused, so an address that
+  // comes back now came from the dotted form alone.
+  TLibraryStopped stopped;
+  ASSERT_EQ(ResolveHost("localhost"), kNoAddress);
+  struct Case {
+    const char* host;
+    std::uint32_t address;  // host byte order
+  };
+  const Case cases[] = {
+      {"127.0.0.1", 0x7F000001},
+      {"10.0.0.5", 0x0A000005},
+      {"0.0.0.0", 0x00000000},
+      {"127.1", 0x7F000001},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveHost(c.host), sockets::HostToNet32(c.address)) << c.host;
+  // The all-ones address is the parser's "none" and goes to a lookup.
+  EXPECT_EQ(ResolveHost("255.255.255.255"), kNoAddress);
+}
+
+TEST(ResolveHost, EmptyOrUnknownHostGivesNoAddress) {
+  EXPECT_EQ(ResolveHost(""), kNoAddress);
+  EXPECT_EQ(ResolveHost(std::string("127.0.0.1\0evil", 14)), kNoAddress);
+}
+
+TEST(AddressToText, WritesFourDecimalNumbersMostSignificantFirst) {
+  struct Case {
+    std::uint32_t address;  // host byte order
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x0A000005, "10.0.0.5"},
+      {0x7F000001, "127.0.0.1"},
+      {0x00000000, "0.0.0.0"},
+      {0xFFFFFFFF, "255.255.255.255"},
+      {0xC0A80A64, "192.168.10.100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddressToText(sockets::HostToNet32(c.address)), c.text);
+}
+
+TEST(TimeZoneBias, IsTheZonesBiasInZonesWithoutDaylightTime) {
+  struct Case {
+    const char* tz;
+    int bias;
+  };
+  const Case cases[] = {
+      {"UTC0", 0}, {"XXX-1", -60}, {"JST-9", -540}, {"EST5", 300}, {"IST-5:30", -330}, {"XXX+12", 720},
+  };
+  for (const Case& c : cases) {
+    TScopedTimeZone zone(c.tz);
+    EXPECT_EQ(TimeZoneBias(), c.bias) << c.tz;
+  }
+}
+
+TEST(TimeZoneBias, AddsTheDaylightBiasInDaylightTime) {
+  // Two zones at UTC+1 whose daylight periods (UTC+2) exactly complement
+  // each other, changing at the same instants: whatever the date, one of
+  // them is in daylight time and the other is not.
+  int north = 0, south = 0;
+  {
+    TScopedTimeZone zone("NNN-1NDT,M3.5.0/2,M10.5.0/3");
+    north = TimeZoneBias();
+  }
+  {
+    TScopedTimeZone zone("SSS-1SDT,M10.5.0/2,M3.5.0/3");
+    south = TimeZoneBias();
+  }
+  EXPECT_TRUE(north == -60 || north == -120) << north;
+  EXPECT_TRUE(south == -60 || south == -120) << south;
+  EXPECT_EQ(north + south, -180);
+}
+
+}  // namespace
