@@ -49,7 +49,7 @@ protected:
   // Builds the window as the program does, without showing it.
   void Create(bool run_form_create = true) {
     TForm1::TServices services;
-    services.TimeSource = &source;
+    services.TimeSource = time_source ? time_source : &source;
     services.Clock = &clock;
     services.Paths = paths;
     services.HelpFile = paths.Directory + "Orvale.html";
@@ -111,6 +111,7 @@ protected:
   TConfigPaths paths;
   TFakeSystemClock clock{PcTime()};
   TScriptedTimeSource source;
+  TTimeSource* time_source = nullptr;  // another source than `source`
   TRecordingPresenter boxes;
   TScopedPresenter scoped{boxes};
   std::vector<bool> autostart;
