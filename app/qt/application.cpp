@@ -3,7 +3,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QProxyStyle>
+
 #include "app/qt/messages.h"
+
+namespace {
+
+// Tooltips come up after 250 ms.
+class TProgramStyle final : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 250;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromLatin1(kApplicationTitle));
@@ -13,6 +29,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // A tray program lives on without a visible window; it ends only through
   // the main window's close.
   setQuitOnLastWindowClosed(false);
+  setStyle(new TProgramStyle);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
