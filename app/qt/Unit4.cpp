@@ -1,7 +1,9 @@
 #include "app/qt/Unit4.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/qt/messages.h"
 #include "app/serverlist.h"
@@ -30,6 +32,9 @@ int TForm4::ShowModal(const QString& name, const QString& host) {
   ui_->Edit1->setText(name);
   ui_->Edit2->setText(host);
   ui_->Edit1->setFocus();
+  // Centred on the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   return exec();
 }
 

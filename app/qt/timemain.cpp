@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -166,6 +167,7 @@ void TForm1::FormCreate() {
     // Unreadable settings leave what was not read at its design value.
   }
   move(settings_.FormLeft, settings_.FormTop);
+  KeepOnScreen();
   a1->setChecked(settings_.StayOnTop);
   R1->setChecked(settings_.RunAtStartup);
   Save1->setChecked(settings_.SaveHostName);
@@ -177,6 +179,21 @@ void TForm1::FormCreate() {
     ShowServerList();
   }
   if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
+}
+
+void TForm1::KeepOnScreen() {
+  // A place saved on a screen that is gone (or junk in the file) would put
+  // the window where nobody can reach it: it comes back to its design place.
+  const QRect grip(pos(), QSize(width(), 24));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect visible = screen->availableGeometry().intersected(grip);
+    if (visible.width() >= 40 && visible.height() >= 12) return;
+  }
+  TSettings design;
+  move(design.FormLeft, design.FormTop);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersected(QRect(pos(), QSize(width(), 24))).width() >= 40) return;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) move(primary->availableGeometry().topLeft());
 }
 
 void TForm1::KeepClockWindowSettings() {

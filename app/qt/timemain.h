@@ -143,6 +143,8 @@ private:
   // Puts the server list into Edit1 without running the change handler.
   void ShowServerList();
   bool TrayAvailable() const;
+  // Moves the window back to a place on some screen if it is on none.
+  void KeepOnScreen();
 
   Ui::TForm1* ui_;
   TServices services_;

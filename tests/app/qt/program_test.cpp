@@ -170,3 +170,26 @@ TEST_F(ProgramTest, TenStartsAtOnceLeaveExactlyOneRunning) {
     EXPECT_EQ(p->exitCode(), 0);
   }
 }
+
+TEST_F(ProgramTest, AKillDuringTheCloseNeverLeavesAHalfWrittenFile) {
+  // Files of a finished run, then runs killed at once after being asked to
+  // close: each file is the old one or the new one, never a part.
+  QProcess* orvale = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  Signal(orvale, SIGTERM);
+  ASSERT_TRUE(orvale->waitForFinished(10000));
+  const std::string list = File(kServerListFileName);
+  const std::string settings = File(kSettingsFileName);
+  ASSERT_NE(settings, "<missing>");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    orvale = Start(config);
+    ASSERT_TRUE(WaitUntilRunning());
+    Signal(orvale, SIGTERM);
+    QThread::usleep(static_cast<unsigned long>(round * 400));
+    Signal(orvale, SIGKILL);
+    ASSERT_TRUE(orvale->waitForFinished(10000));
+    EXPECT_EQ(File(kServerListFileName), list);
+    EXPECT_EQ(File(kSettingsFileName), settings);
+  }
+}

@@ -144,6 +144,15 @@ TEST_F(MainWindowTest, JunkFilesStartWithWhatCanBeRead) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(MainWindowTest, APlaceOnNoScreenBringsTheWindowBackToItsDesignPlace) {
+  for (const char* place : {"Left=-30000\nTop=5", "Left=100000\nTop=130", "Left=300\nTop=-4000"}) {
+    WriteFile(paths.SettingsFile, std::string("[Form]\n") + place + "\n");
+    Create();
+    EXPECT_EQ(form->pos(), QPoint(258, 130)) << place;
+    form.reset();
+  }
+}
+
 TEST_F(MainWindowTest, StartUpGetAndSetRunsBeforeAnyWindowShows) {
   WriteFiveServers();
   WriteFile(paths.SettingsFile, "[Host]\nS=1\nG=1\n[Edit1]\nText=1\n");
