@@ -22,7 +22,11 @@ std::string HomeDirectory() {
 }
 
 std::string XdgConfigHome() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    std::string dir = xdg;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
   std::string home = HomeDirectory();
   if (home.empty() || home.back() != '/') home += '/';
   return home + ".config";
