@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -22,15 +21,6 @@ std::string Absolute(const std::string& path) {
   std::vector<char> buffer(4096);
   if (!::getcwd(buffer.data(), buffer.size())) return path;
   return WithSlash(buffer.data()) + path;
-}
-
-// mkdir -p with mode 0700 for what it makes.
-void MakeDirectories(const std::string& dir) {
-  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-    if (pos < dir.size() && dir[pos] != '/') continue;
-    const std::string part = dir.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
 }
 
 std::string Env(const char* name) {

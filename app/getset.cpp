@@ -71,8 +71,9 @@ void TGetSet::Set() {
 }
 
 void TGetSet::GetAndSet(const std::string& selected) {
-  Get(selected);
-  Set();
+  // Only an offset this command has just fetched is applied: after a failed
+  // fetch the clock stays as it is, whatever an earlier get left on show.
+  if (Get(selected)) Set();
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
 void TGetSet::ClearDisplay() {

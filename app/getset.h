@@ -64,7 +64,8 @@ public:
   // display. If the system refuses, shows the warning with its reason, does
   // not beep and keeps the display so the user can retry.
   void Set();
-  // Get, then Set, always both.
+  // Get, then Set when the get succeeded. After a failed get the clock is
+  // not touched; an offset shown from before stays shown.
   void GetAndSet(const std::string& selected);
   // The user picked another server: clear the display.
   void SelectionChanged();

@@ -1,26 +1,7 @@
 #include "platform/autostart.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
-
-namespace {
-
-// mkdir -p; what it makes gets 0700. True if the directory exists after.
-bool MakeDirectories(const std::string& dir) {
-  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-    if (pos < dir.size() && dir[pos] != '/') continue;
-    const std::string part = dir.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st {};
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 std::string AutostartEntryPath() { return XdgConfigHome() + "/autostart/orvale.desktop"; }
 

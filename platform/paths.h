@@ -13,3 +13,7 @@ std::string HomeDirectory();
 // $XDG_CONFIG_HOME, or $HOME/.config when it is unset, empty or relative
 // (the XDG rule); without a trailing '/'.
 std::string XdgConfigHome();
+
+// mkdir -p: what it makes gets mode 0700 (less the umask); what is there
+// keeps its mode. True if the directory exists afterwards.
+bool MakeDirectories(const std::string& dir);

@@ -268,6 +268,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     const TLine& last = lines[where.last_line];
     const bool has_break = last.next > last.end;
     text.insert(last.next, (has_break ? "" : eol) + ident + "=" + ValueForFile(value) + eol);
+  } else if (head.truncated) {
+    // Past the read limit a new section at the end would be out of sight of
+    // every read; in such a file it goes first.
+    const std::size_t start = TextStart(text);
+    text.insert(start, "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol);
   } else {
     const bool needs_break = text.size() > TextStart(text) && text.back() != '\r' && text.back() != '\n';
     text += (needs_break ? eol : "") + "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol;

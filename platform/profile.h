@@ -13,7 +13,8 @@
 // - Reading never fails: binary junk, NUL bytes, odd line ends (CR, LF,
 //   CR LF), a UTF-8 byte order mark or a truncated last line give what can
 //   be read. Only the first kProfileReadLimit bytes are looked at; a write
-//   keeps whatever lies beyond them unchanged.
+//   keeps whatever lies beyond them unchanged, and puts a new section at the
+//   start of such a file, where the reads see it.
 // - Values are trimmed of blanks at both ends when read, and one pair of
 //   enclosing double or single quotes is removed; a written value that would
 //   lose something that way (leading or trailing blanks, enclosing quotes) is
