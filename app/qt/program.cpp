@@ -89,7 +89,6 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   services.Paths = paths;
   services.HelpFile = ProgramDirectory() + kHelpFileName;
   TForm1 form1(services);
-  form1.setObjectName(QStringLiteral("Form1"));
   QObject::connect(&signal_watcher, &TSignalWatcher::received, &form1,
                    Guarded([&form1](int) { form1.CloseWithoutQuestions(); }));
   form1.FormCreate();
@@ -102,7 +101,6 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   //    (Tfrm_more) are created here, hidden.
   // 5. The New server dialog, hidden.
   TForm4 form4(&form1);
-  form4.setObjectName(QStringLiteral("Form4"));
   form1.SetServerDialog(&form4);
   // 6. The clock window (TForm5) is created here: it takes its place from
   //    the settings, applies the display mode and may minimise the program

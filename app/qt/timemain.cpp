@@ -290,12 +290,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayAvailable()) {
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  if (TrayAvailable()) {
     // Minimising takes the program into its tray icon; done after the state
     // change has been handled.
     QTimer::singleShot(0, this, Guarded([this] {
                          if (isMinimized()) MinimizeApplication();
                        }));
+  } else if (SkipsTaskbar(this)) {
+    // The tray went away since the window was shown: the minimised window
+    // needs its taskbar entry to be found again.
+    SetSkipTaskbar(this, false);
   }
 }
 

@@ -164,6 +164,17 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayAndAClickBringsTheWindowBack) {
   EXPECT_FALSE(form->ApplicationMinimized());
 }
 
+TEST_F(MainWindowTest, ATrayThatWentAwayGivesTheMinimisedWindowItsTaskbarEntryBack) {
+  Create();
+  form->ApplyDisplayMode();
+  ASSERT_TRUE(SkipsTaskbar(form.get()));
+  tray = false;
+  form->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(SkipsTaskbar(form.get()));
+}
+
 TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowReachable) {
   tray = false;
   WriteFile(paths.SettingsFile, "[Try]\nY=1\n");
