@@ -1,8 +1,120 @@
 #include "app/qt/program.h"
 
-#include <iostream>
+#include <QFontDatabase>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
 
-int RunTrayProgram(int, char**, const TProgramOptions&) {
-  std::cerr << "orvale: the tray program is not built yet; 'orvale moon' shows what exists\n";
-  return kExitFailure;
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "app/configpaths.h"
+#include "app/qt/Unit4.h"
+#include "app/qt/application.h"
+#include "app/qt/messages.h"
+#include "app/qt/pictures.h"
+#include "app/qt/timemain.h"
+#include "app/qt/timesource.h"
+#include "platform/qt/signalwatcher.h"
+#include "platform/qt/singleinstance.h"
+#include "platform/qt/systemclock_dbus.h"
+
+namespace {
+
+constexpr const char* kHelpFileName = "Orvale.html";
+
+// ORVALE_CLOCK=readonly: the clock is read but never set; a set is refused
+// with a reason. For trying the program out, above all as root, where the
+// real clock would be set without asking.
+class TReadOnlyClock final : public TSystemClock {
+public:
+  TDateTime Now() override { return ::Now(); }
+  void SetLocalDateTime(int, int, int, int, int, int, int) override {
+    throw ESystemClockError("Setting the clock is switched off (ORVALE_CLOCK=readonly).");
+  }
+};
+
+std::unique_ptr<TSystemClock> MakeSystemClock() {
+  const char* choice = std::getenv("ORVALE_CLOCK");
+  if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
+  return std::make_unique<TDBusSystemClock>();
+}
+
+// The "Digital" font, carried inside the program, for the clock window and
+// the About window.
+void AddDigitalFont() {
+  for (const char* file : {":/fonts/DSEG7Classic-Regular.ttf", ":/fonts/DSEG14Classic-Regular.ttf"})
+    QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+}  // namespace
+
+int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
+  ChoosePlatform(argc, argv);
+  TApplication app(argc, argv);
+
+  // One running instance per user: a later start brings the first one
+  // forward and ends without a window and without touching a file.
+  TSingleInstance instance;
+  switch (instance.Claim()) {
+    case TSingleInstance::TRole::Primary:
+      break;
+    case TSingleInstance::TRole::Secondary:
+      return kExitOk;
+    case TSingleInstance::TRole::Busy:
+      std::cerr << "orvale: another Orvale is running but does not answer\n";
+      return kExitFailure;
+    case TSingleInstance::TRole::Failed:
+      std::cerr << "orvale: cannot tell whether Orvale already runs: " << instance.Error().toStdString() << '\n';
+      break;
+  }
+  // A signal to end closes the main window with saving, as the close button
+  // does; caught from here on, so also during the start-up get-and-set.
+  TSignalWatcher signal_watcher({SIGTERM, SIGINT, SIGHUP});
+
+  app.setWindowIcon(ProgramIcon());
+  AddDigitalFont();
+
+  const TConfigPaths paths = ConfigPaths(options.ConfigDir);
+  TTimeClientSource time_source;
+  const std::unique_ptr<TSystemClock> clock = MakeSystemClock();
+
+  // 1. The main window: its creation handler loads the server list, reads
+  //    the settings and may get and set the time, before any window shows.
+  TForm1::TServices services;
+  services.TimeSource = &time_source;
+  services.Clock = clock.get();
+  services.Paths = paths;
+  services.HelpFile = ProgramDirectory() + kHelpFileName;
+  TForm1 form1(services);
+  QObject::connect(&signal_watcher, &TSignalWatcher::received, &form1,
+                   Guarded([&form1](int) { form1.CloseWithoutQuestions(); }));
+  form1.FormCreate();
+  if (form1.Closed()) return kExitOk;
+
+  // 2. The About window (TForm2) is created here; its creation shows the
+  //    tray icon.
+  form1.Taskbar1->show();
+  // 3. The Moon information window (TMainForm), 4. the More Data window
+  //    (Tfrm_more) are created here, hidden.
+  // 5. The New server dialog, hidden.
+  TForm4 form4(&form1);
+  form1.SetServerDialog(&form4);
+  // 6. The clock window (TForm5) is created here: it takes its place from
+  //    the settings, applies the display mode and may minimise the program
+  //    into the tray. Until it exists its place is kept as read.
+  form1.KeepClockWindowSettings();
+  form1.ApplyDisplayMode();
+  if (form1.Minimizetotry1->isChecked()) form1.MinimizeApplication();
+
+  QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
+                   Guarded([&form1] { form1.RestoreApplication(); }));
+  // The end of the desktop session saves like a close.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
+                   Guarded([&form1](QSessionManager&) { form1.CloseWithoutQuestions(); }));
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &form1, Guarded([&form1] { form1.FormCloseQuery(false); }));
+
+  return app.exec();
 }

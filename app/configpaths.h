@@ -1,0 +1,35 @@
+// Where the program's two files live.
+//
+// The program directory when it is writable (a build tree, a portable
+// copy); otherwise, as for an installed program, $XDG_CONFIG_HOME/Orvale/
+// (default ~/.config/Orvale/), created with mode 0700 when missing. The
+// command line's --config-dir DIR overrides both. "Writable" is judged by
+// the permission bits for the effective user and by access(2) (so a
+// read-only mount counts), and a directory under /usr, /bin or /sbin always
+// counts as installed: root, who may write anywhere, must not scatter
+// settings into system directories.
+#pragma once
+
+#include <string>
+
+#include "platform/paths.h"  // ProgramDirectory
+
+struct TConfigPaths {
+  std::string Directory;       // ends in '/'
+  std::string SettingsFile;    // Directory + "OV_INI.ini"
+  std::string ServerListFile;  // Directory + "ServersList.INI"
+};
+
+// The choice above for this process (environment: XDG_CONFIG_HOME, HOME).
+// `config_dir_option` is the --config-dir value, empty when not given; a
+// relative one is taken from the current directory. The chosen directory is
+// created (0700, parents too) if missing; if that fails the paths are still
+// returned, and reads then give defaults and writes report the failure.
+TConfigPaths ConfigPaths(const std::string& config_dir_option);
+
+// The same with every input given, for tests.
+TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::string& config_dir_option,
+                               const std::string& xdg_config_home, const std::string& home);
+
+// True if the program's files may be kept in `directory` (see above).
+bool IsWritableProgramDirectory(const std::string& directory);

@@ -1,0 +1,64 @@
+#include "app/qt/Unit4.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/qt/messages.h"
+#include "app/serverlist.h"
+#include "ui_Unit4.h"
+
+TForm4::TForm4(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(new Ui::TForm4) {
+  ui_->setupUi(this);
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+  setFixedSize(258, 149);
+  setModal(true);
+  connect(ui_->Edit1, &QLineEdit::textChanged, this, Guarded([this](const QString&) { UpdateAddButton(); }, this));
+  connect(ui_->Edit2, &QLineEdit::textChanged, this, Guarded([this](const QString&) { UpdateAddButton(); }, this));
+  connect(ui_->IEButton1, &QPushButton::clicked, this, Guarded([this](bool) { IEButton1Click(); }, this));
+  connect(ui_->IEButton2, &QPushButton::clicked, this, [this](bool) { reject(); });
+  UpdateAddButton();
+}
+
+TForm4::~TForm4() { delete ui_; }
+
+int TForm4::ShowModal(const QString& name, const QString& host) {
+  ui_->Edit1->setText(name);
+  ui_->Edit2->setText(host);
+  ui_->Edit1->setFocus();
+  // Centred on the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  return exec();
+}
+
+void TForm4::UpdateAddButton() {
+  ui_->IEButton1->setEnabled(CanAddServer(ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString()));
+}
+
+void TForm4::IEButton1Click() {
+  const QString name = ui_->Edit1->text();
+  const QString host = ui_->Edit2->text();
+  // The enabled state is the rule, but a click may come from a shortcut or a
+  // test before the state was refreshed.
+  if (!CanAddServer(name.toStdString(), host.toStdString())) return;
+  const std::string refusal = CheckServerName(name.toStdString());
+  if (!refusal.empty()) {
+    Messages().Show(this, TMessageKind::Information, QString::fromStdString(refusal));
+    return;
+  }
+  if (add_) add_(name, host);
+  accept();
+}
+
+void TForm4::done(int result) {
+  ui_->Edit1->clear();
+  ui_->Edit2->clear();
+  QDialog::done(result);
+}

@@ -1,0 +1,53 @@
+#include "app/qt/application.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QProxyStyle>
+
+#include "app/qt/messages.h"
+
+namespace {
+
+// Tooltips come up after 250 ms.
+class TProgramStyle final : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 250;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromLatin1(kApplicationTitle));
+  setApplicationVersion(QStringLiteral(ORVALE_VERSION));
+  setOrganizationName(QString::fromLatin1(kApplicationTitle));
+  setDesktopFileName(QStringLiteral("orvale"));
+  // A tray program lives on without a visible window; it ends only through
+  // the main window's close.
+  setQuitOnLastWindowClosed(false);
+  setStyle(new TProgramStyle);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowCurrentException();
+    return false;
+  }
+}
+
+void ChoosePlatform(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM")) return;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0) return;
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool on_wayland = (session && std::strcmp(session, "wayland") == 0) || (wayland && *wayland);
+  const char* display = std::getenv("DISPLAY");
+  if (on_wayland && display && *display) setenv("QT_QPA_PLATFORM", "xcb", 1);
+}

@@ -1,0 +1,403 @@
+#include "app/qt/timemain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+
+#include <iostream>
+
+#include "app/qt/Unit4.h"
+#include "app/qt/menustyle.h"
+#include "app/qt/messages.h"
+#include "app/qt/pictures.h"
+#include "platform/autostart.h"
+#include "platform/qt/windowhints.h"
+#include "ui_timemain.h"
+
+namespace {
+
+constexpr const char* kDeleteQuestion = "Do you really want to delete selected server from list?";
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+TForm1::TForm1(TServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui_(new Ui::TForm1),
+      services_(std::move(services)) {
+  if (!services_.RunAtStartup) services_.RunAtStartup = [](bool on) { SetRunAtStartup(on); };
+  if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!services_.TrayAvailable) services_.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  if (!services_.Quit) services_.Quit = [] { QCoreApplication::quit(); };
+
+  ui_->setupUi(this);
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+  setFixedSize(242, 98);
+  setWindowIcon(ProgramIcon());
+
+  getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
+
+  connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }, this));
+  connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }, this));
+  connect(ui_->Edit1, &QComboBox::currentIndexChanged, this, Guarded([this](int index) { Edit1Change(index); }, this));
+
+  CreateMenu();
+
+  Taskbar1 = new QSystemTrayIcon(ProgramIcon(), this);
+  Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
+  Taskbar1->setToolTip(QString());
+  Taskbar1->setContextMenu(PopupMenu1);
+  connect(Taskbar1, &QSystemTrayIcon::activated, this,
+          Guarded(
+              [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) Taskbar1Click();
+              },
+              this));
+}
+
+TForm1::~TForm1() { delete ui_; }
+
+// The menu in its order; items of windows still to come are marked where
+// they go.
+void TForm1::CreateMenu() {
+  ImageList1 = MenuPictures();
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  menu_style_ = new TMenuItemStyle;
+  menu_style_->setParent(PopupMenu1);
+  PopupMenu1->setStyle(menu_style_);
+  connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
+
+  QMenu* m = PopupMenu1;
+  GetTime1 = AddItem(m, "GetTime1", "&Get time", QKeySequence(Qt::ALT | Qt::Key_G), [this] { Button1Click(); },
+                     kPictureGetTime);
+  SetTime1 = AddItem(m, "SetTime1", "&Set time", QKeySequence(Qt::ALT | Qt::Key_S), [this] { Button2Click(); },
+                     kPictureSetTime);
+  SetTime1->setEnabled(false);
+  GetSetTime1 = AddItem(m, "GetSetTime1", "G&et and Set time", QKeySequence(Qt::Key_PageUp),
+                        [this] { GetSetTime1Click(); });
+  AddSeparator(m, "N3");
+  Addservertothelis1 = AddItem(m, "Addservertothelis1", "&Add server to the list",
+                               QKeySequence(Qt::ALT | Qt::Key_Insert), [this] { Addservertothelis1Click(); });
+  Deleteserverfromlist1 = AddItem(m, "Deleteserverfromlist1", "&Delete server from list",
+                                  QKeySequence(Qt::ALT | Qt::Key_Delete), [this] { Deleteserverfromlist1Click(); });
+  Editselectedhost1 = AddItem(m, "Editselectedhost1", "Edit selected server", QKeySequence(Qt::ALT | Qt::Key_E),
+                              [this] { Editselectedhost1Click(); });
+  AddSeparator(m, "N7");
+  // MOONinformation1 "&MOON information" (Alt+I, picture 4) comes with the
+  // Moon information window.
+  AddSeparator(m, "N5");
+  Save1 = AddItem(m, "Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), [] {}, -1, true);
+  AddSeparator(m, "N6");
+  // Timer1 "Se&t alarm clock" (Alt+A, picture 5) and Timer3 "Alarm clock &on"
+  // (Page Down, check) come with the alarm panel.
+  AddSeparator(m, "N1");
+  // D1 "Display &clock" (Alt+C, check) comes with the clock window.
+  a1 = AddItem(m, "a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), [] {}, -1, true);
+  // Sound1 "Alar&m sound" (picture 1) with s1 "&PC speaker" (Alt+Z) and
+  // s2 "&Windows" (Alt+X) comes with the alarm.
+  Onstartup1 = m->addMenu(QStringLiteral("On start&up"));
+  Onstartup1->setObjectName(QStringLiteral("Onstartup1"));
+  Onstartup1->menuAction()->setObjectName(QStringLiteral("Onstartup1"));
+  Onstartup1->setStyle(menu_style_);
+  Gettimeonstartup1 =
+      AddItem(Onstartup1, "Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), [] {}, -1, true);
+  R1 = AddItem(Onstartup1, "R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), [this] { R1Click(); },
+               -1, true);
+  Minimizetotry1 = AddItem(Onstartup1, "Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M),
+                           [] {}, -1, true);
+  AddSeparator(m, "N2");
+  CLOSE1 = AddItem(m, "CLOSE1", "Cl&ose", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { CLOSE1Click(); });
+  AddSeparator(m, "N4");
+  Help1 = AddItem(m, "Help1", "&Help", QKeySequence(Qt::Key_F1), [this] { Help1Click(); });
+  // About1 "A&bout" (Alt+F1, picture 0) comes with the About window.
+}
+
+QAction* TForm1::AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
+                         std::function<void()> command, int picture, bool checkable) {
+  auto* action = new QAction(QString::fromLatin1(caption), this);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(shortcut);
+  // The shortcuts work while the main window is the active window.
+  action->setShortcutContext(Qt::WindowShortcut);
+  action->setShortcutVisibleInContextMenu(true);
+  action->setCheckable(checkable);
+  if (picture >= 0) action->setIcon(ImageList1.value(picture));
+  connect(action, &QAction::triggered, this, Guarded([command = std::move(command)](bool) { command(); }, this));
+  menu->addAction(action);
+  addAction(action);
+  return action;
+}
+
+void TForm1::AddSeparator(QMenu* menu, const char* name) {
+  QAction* separator = menu->addSeparator();
+  separator->setObjectName(QString::fromLatin1(name));
+}
+
+void TForm1::SetServerDialog(TForm4* dialog) {
+  dialog_ = dialog;
+  dialog_->SetAddHandler([this](const QString& name, const QString& host) { AddServerFromDialog(name, host); });
+}
+
+bool TForm1::TrayAvailable() const { return services_.TrayAvailable(); }
+
+void TForm1::FormCreate() {
+  server_list_.Items = LoadServerList(services_.Paths.ServerListFile);
+  server_list_.ItemIndex = -1;
+  ShowServerList();
+
+  Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
+  try {
+    ReadMainWindowSettings(*Settings, settings_);
+  } catch (const std::exception&) {
+    // Unreadable settings leave what was not read at its design value.
+  }
+  move(settings_.FormLeft, settings_.FormTop);
+  KeepOnScreen();
+  a1->setChecked(settings_.StayOnTop);
+  R1->setChecked(settings_.RunAtStartup);
+  Save1->setChecked(settings_.SaveHostName);
+  Minimizetotry1->setChecked(settings_.MinimizeToTray);
+  Gettimeonstartup1->setChecked(settings_.GetAndSetAtStartup);
+
+  if (Save1->isChecked()) {
+    server_list_.SelectIndex(settings_.SelectedServer);
+    ShowServerList();
+  }
+  if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
+}
+
+void TForm1::KeepOnScreen() {
+  // A place saved on a screen that is gone (or junk in the file) would put
+  // the window where nobody can reach it: it comes back to its design place.
+  const QRect grip(pos(), QSize(width(), 24));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect visible = screen->availableGeometry().intersected(grip);
+    if (visible.width() >= 40 && visible.height() >= 12) return;
+  }
+  TSettings design;
+  move(design.FormLeft, design.FormTop);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersected(QRect(pos(), QSize(width(), 24))).width() >= 40) return;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) move(primary->availableGeometry().topLeft());
+}
+
+void TForm1::KeepClockWindowSettings() {
+  if (!Settings) return;
+  try {
+    ReadClockWindowSettings(*Settings, settings_);
+  } catch (const std::exception&) {
+  }
+}
+
+void TForm1::ApplyDisplayMode() {
+  // The clock window joins here: in clock mode it is shown instead.
+  if (minimized_) return;
+  show();
+}
+
+void TForm1::MinimizeApplication() {
+  if (!TrayAvailable()) {
+    // Never hide into a tray that is not there: stay reachable through the
+    // taskbar entry of a minimised window.
+    minimized_ = false;
+    SetSkipTaskbar(this, false);
+    showMinimized();
+    return;
+  }
+  minimized_ = true;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  hide();
+}
+
+void TForm1::RestoreApplication() {
+  minimized_ = false;
+  if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  ApplyDisplayMode();
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
+}
+
+void TForm1::FormCloseQuery(bool interactive) {
+  if (closed_) return;
+  closed_ = true;
+  QStringList failures;
+  // One failed save does not lose the other.
+  try {
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items);
+  } catch (const std::exception& error) {
+    failures << QString::fromUtf8(error.what());
+  }
+  if (Settings) {
+    settings_.FormLeft = pos().x();
+    settings_.FormTop = pos().y();
+    settings_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
+    settings_.StayOnTop = a1->isChecked();
+    settings_.RunAtStartup = R1->isChecked();
+    settings_.SaveHostName = Save1->isChecked();
+    settings_.GetAndSetAtStartup = Gettimeonstartup1->isChecked();
+    settings_.MinimizeToTray = Minimizetotry1->isChecked();
+    try {
+      WriteSettings(*Settings, settings_);
+    } catch (const std::exception& error) {
+      failures << QString::fromUtf8(error.what());
+    }
+    Settings.reset();
+  }
+  for (const QString& failure : failures) {
+    std::cerr << "orvale: " << StandardErrorText(failure).toStdString() << '\n';
+    if (interactive) {
+      try {
+        Messages().Show(this, TMessageKind::Error, StandardErrorText(failure));
+      } catch (...) {
+      }
+    }
+  }
+  services_.Quit();
+}
+
+void TForm1::CloseWithoutQuestions() {
+  quiet_close_ = true;
+  close();
+  // A close that the window did not see (it was never shown) still saves.
+  FormCloseQuery(false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  try {
+    FormCloseQuery(!quiet_close_);
+  } catch (...) {
+    ShowCurrentException(this);
+  }
+  event->accept();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  if (TrayAvailable()) {
+    // Minimising takes the program into its tray icon; done after the state
+    // change has been handled.
+    QTimer::singleShot(0, this, Guarded([this] {
+                         if (isMinimized()) MinimizeApplication();
+                       }));
+  } else if (SkipsTaskbar(this)) {
+    // The tray went away since the window was shown: the minimised window
+    // needs its taskbar entry to be found again.
+    SetSkipTaskbar(this, false);
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The tray icon is the program's presence; without a tray the window
+  // keeps its taskbar entry.
+  SetSkipTaskbar(this, TrayAvailable());
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  PopupMenu1->popup(event->globalPos());
+  event->accept();
+}
+
+// Get and set time ----------------------------------------------------------
+
+void TForm1::Button1Click() { getset_->Get(server_list_.Text()); }
+
+void TForm1::Button2Click() { getset_->Set(); }
+
+void TForm1::GetSetTime1Click() { getset_->GetAndSet(server_list_.Text()); }
+
+void TForm1::Edit1Change(int index) {
+  ui_->Edit1->setToolTip(ui_->Edit1->currentText());
+  if (updating_list_) return;
+  server_list_.ItemIndex = index;
+  getset_->SelectionChanged();
+  OffsetDisplayChanged();
+}
+
+void TForm1::ShowInformation(const std::string& text) {
+  Messages().Show(this, TMessageKind::Information, Local(text));
+}
+
+void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
+
+void TForm1::Beep() { QApplication::beep(); }
+
+void TForm1::OffsetDisplayChanged() {
+  ui_->Label2->setText(Local(getset_->LabelText()));
+  ui_->Button2->setEnabled(getset_->SetEnabled());
+  SetTime1->setEnabled(getset_->SetEnabled());
+}
+
+// Server list ----------------------------------------------------------------
+
+void TForm1::ShowServerList() {
+  ++updating_list_;
+  ui_->Edit1->clear();
+  for (const std::string& item : server_list_.Items) ui_->Edit1->addItem(QString::fromStdString(item));
+  ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
+  ui_->Edit1->setToolTip(ui_->Edit1->currentText());
+  --updating_list_;
+}
+
+void TForm1::Addservertothelis1Click() {
+  ServerEditMode = false;
+  if (dialog_) dialog_->ShowModal();
+}
+
+void TForm1::Editselectedhost1Click() {
+  ServerEditMode = true;
+  std::string name, host;
+  ParseServerItem(server_list_.Text(), name, host);
+  if (dialog_) dialog_->ShowModal(QString::fromStdString(name), QString::fromStdString(host));
+}
+
+void TForm1::AddServerFromDialog(const QString& name, const QString& host) {
+  server_list_.AddServer(name.toStdString(), host.toStdString(), ServerEditMode);
+  ShowServerList();
+}
+
+void TForm1::Deleteserverfromlist1Click() {
+  if (!Messages().Ask(this, QString::fromLatin1(kDeleteQuestion))) return;
+  server_list_.DeleteSelected();
+  ShowServerList();
+}
+
+void TForm1::PopupMenu1Popup() {
+  const bool selected = server_list_.HasSelection();
+  Deleteserverfromlist1->setEnabled(selected);
+  Editselectedhost1->setEnabled(selected);
+}
+
+// Other commands -------------------------------------------------------------
+
+void TForm1::R1Click() {
+  // The mark keeps its new state even when the entry cannot be written.
+  services_.RunAtStartup(R1->isChecked());
+}
+
+void TForm1::Help1Click() {
+  // A missing help file is not reported.
+  services_.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(services_.HelpFile)));
+}
+
+void TForm1::CLOSE1Click() { close(); }
+
+void TForm1::Taskbar1Click() { RestoreApplication(); }

@@ -1,0 +1,161 @@
+// The main window: the host panel, the popup menu with every command, the
+// tray icon, and the start-up and close of the program's settings. It wires
+// the core's workflows (server list, settings table, get-and-set) to its
+// widgets and computes nothing itself.
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/configpaths.h"
+#include "app/getset.h"
+#include "app/serverlist.h"
+#include "app/settings.h"
+#include "platform/profile.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QUrl;
+class TForm4;
+class TMenuItemStyle;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 final : public QWidget, private TGetSetView {
+  Q_OBJECT
+public:
+  // What the window uses of the world; tests replace each of them.
+  struct TServices {
+    TTimeSource* TimeSource = nullptr;  // the time protocol client
+    TSystemClock* Clock = nullptr;      // the PC clock
+    TConfigPaths Paths;                 // the settings file and the server list file
+    std::string HelpFile;               // the help file beside the program
+    // "&Run on Windows startup": writes the autostart entry; throws.
+    std::function<void(bool on)> RunAtStartup;
+    // Opens a file with its associated program.
+    std::function<void(const QUrl& url)> OpenUrl;
+    // Whether a tray host runs right now.
+    std::function<bool()> TrayAvailable;
+    // Asks the application to end (after the current event).
+    std::function<void()> Quit;
+  };
+
+  explicit TForm1(TServices services, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The creation handler: loads the server list, opens the settings store,
+  // applies the settings, restores the selected server if asked and runs
+  // get-and-set if "Get a&nd Set time" is checked; its message boxes appear
+  // before any window.
+  void FormCreate();
+
+  // Reads what belongs to windows that are not built yet (the clock
+  // window's place), so that the close writes it back unchanged.
+  void KeepClockWindowSettings();
+
+  // Shows the window of the display mode (for now always the main window).
+  void ApplyDisplayMode();
+
+  // Saves the server list, then every setting, then releases the store;
+  // each failure is reported (boxes when `interactive`, stderr always) and
+  // none stops the other save. Asks the application to end. Runs once.
+  void FormCloseQuery(bool interactive);
+  bool Closed() const { return closed_; }
+  // Closes like the close button, without message boxes: for signals and the
+  // end of the session.
+  void CloseWithoutQuestions();
+
+  // Minimising: into the tray when a tray host runs, else an ordinary
+  // minimised window that keeps its taskbar entry.
+  void MinimizeApplication();
+  // Brings the program back from the tray or from being minimised, and its
+  // window to the front.
+  void RestoreApplication();
+  bool ApplicationMinimized() const { return minimized_; }
+
+  void SetServerDialog(TForm4* dialog);
+
+  // Commands.
+  void Button1Click();   // "Get Time", "&Get time"
+  void Button2Click();   // "Set Time", "&Set time"
+  void GetSetTime1Click();
+  void Edit1Change(int index);  // the user picked another server
+  void Addservertothelis1Click();
+  void Deleteserverfromlist1Click();
+  void Editselectedhost1Click();
+  void PopupMenu1Popup();
+  void R1Click();
+  void Help1Click();
+  void CLOSE1Click();
+  void Taskbar1Click();
+
+  // The dialog's "Add" with a checked server name.
+  void AddServerFromDialog(const QString& name, const QString& host);
+
+  const TServerList& ServerList() const { return server_list_; }
+  const TGetSet& Workflow() const { return *getset_; }
+  std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
+
+  QMenu* PopupMenu1 = nullptr;
+  QSystemTrayIcon* Taskbar1 = nullptr;
+  QList<QIcon> ImageList1;
+  bool ServerEditMode = false;
+
+  QAction* GetTime1 = nullptr;
+  QAction* SetTime1 = nullptr;
+  QAction* GetSetTime1 = nullptr;
+  QAction* Addservertothelis1 = nullptr;
+  QAction* Deleteserverfromlist1 = nullptr;
+  QAction* Editselectedhost1 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* a1 = nullptr;
+  QMenu* Onstartup1 = nullptr;
+  QAction* Gettimeonstartup1 = nullptr;
+  QAction* R1 = nullptr;
+  QAction* Minimizetotry1 = nullptr;
+  QAction* CLOSE1 = nullptr;
+  QAction* Help1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  // TGetSetView
+  void ShowInformation(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  void Beep() override;
+  void OffsetDisplayChanged() override;
+
+  void CreateMenu();
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
+                   std::function<void()> command, int picture = -1, bool checkable = false);
+  void AddSeparator(QMenu* menu, const char* name);
+  // Puts the server list into Edit1 without running the change handler.
+  void ShowServerList();
+  bool TrayAvailable() const;
+  // Moves the window back to a place on some screen if it is on none.
+  void KeepOnScreen();
+
+  Ui::TForm1* ui_;
+  TServices services_;
+  TMenuItemStyle* menu_style_ = nullptr;
+  TForm4* dialog_ = nullptr;
+  TServerList server_list_;
+  TSettings settings_;
+  std::unique_ptr<TIniFile> Settings;
+  std::unique_ptr<TGetSet> getset_;
+  int updating_list_ = 0;
+  bool closed_ = false;
+  bool minimized_ = false;
+  bool quiet_close_ = false;
+};

@@ -1,0 +1,29 @@
+// Termination signals as Qt signals. The handler only writes one byte into a
+// socket pair; the event loop reads it and tells the program, which then
+// closes with saving like any other close.
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+
+class QSocketNotifier;
+
+class TSignalWatcher : public QObject {
+  Q_OBJECT
+public:
+  // Watches the given signals (SIGTERM, SIGINT, SIGHUP) for the life of this
+  // object; one watcher per process.
+  explicit TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent = nullptr);
+  ~TSignalWatcher() override;
+
+signals:
+  void received(int signo);
+
+private:
+  void Drain();
+
+  QSocketNotifier* notifier_ = nullptr;
+  int signals_[8] = {};
+  int count_ = 0;
+};

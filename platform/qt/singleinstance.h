@@ -1,0 +1,54 @@
+// One running instance per user. The first start listens on a local socket
+// in a directory only this user can enter; a later start finds it there,
+// asks it to come forward and ends. A lock held for the whole run tells a
+// live instance from a socket file that a crash left behind.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class TSingleInstance : public QObject {
+  Q_OBJECT
+public:
+  enum class TRole {
+    Primary,    // this process is the running instance
+    Secondary,  // another instance runs and was asked to come forward
+    Busy,       // another instance holds the lock but does not answer
+    Failed,     // no private place for the channel; see Error()
+  };
+
+  // directory: where the socket lives; empty for the user's runtime
+  // directory. It must belong to this user and be closed to everyone else.
+  explicit TSingleInstance(QString directory = {}, QObject* parent = nullptr);
+  ~TSingleInstance() override;
+
+  // Becomes the running instance, or asks the running one to come forward.
+  // Waits at most waitMs for an instance that is still starting up.
+  TRole Claim(int waitMs = 5000);
+
+  QString SocketPath() const { return socket_path_; }
+  QString Error() const { return error_; }
+
+  // The user's runtime directory (XDG_RUNTIME_DIR, else a 0700 directory of
+  // the user's own under /tmp), checked to be private; empty with a reason
+  // in *error when no such directory can be had.
+  static QString PrivateDirectory(QString* error);
+
+signals:
+  // Another start asked this instance to bring its window forward.
+  void activationRequested();
+
+private:
+  bool TryForward(int timeoutMs);
+  bool TryLock();
+  bool Listen();
+
+  QString directory_;
+  QString socket_path_;
+  QString lock_path_;
+  QString error_;
+  int lock_fd_ = -1;
+  QLocalServer* server_ = nullptr;
+};

@@ -1,0 +1,14 @@
+// Window-manager hints the toolkit has no switch for.
+#pragma once
+
+class QWidget;
+
+// Keeps a top-level window off the taskbar and the pager (EWMH
+// _NET_WM_STATE_SKIP_TASKBAR on X11), or gives it its entry back. Call it
+// from the window's showEvent, before the window is mapped: window managers
+// drop the state whenever a window is hidden. Elsewhere than on X11 it only
+// records the wish (see SkipsTaskbar).
+void SetSkipTaskbar(QWidget* window, bool skip);
+
+// What SetSkipTaskbar last asked for this window.
+bool SkipsTaskbar(const QWidget* window);

@@ -1,0 +1,95 @@
+#include "app/configpaths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "fixtures/scratch_dir.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(ProgramDirectory, IsTheRunningProgramsDirectory) {
+  const std::string dir = ProgramDirectory();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.front(), '/');
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_EQ(::access((dir + "test_app").c_str(), X_OK), 0) << dir;
+}
+
+TEST(ConfigPaths, WritableProgramDirectoryKeepsTheFilesBesideTheProgram) {
+  TScratchDir program, home;
+  const TConfigPaths paths = ChooseConfigPaths(program.Path(), "", home.File("xdg"), home.Path());
+  EXPECT_EQ(paths.Directory, program.Path());
+  EXPECT_EQ(paths.SettingsFile, program.Path() + "OV_INI.ini");
+  EXPECT_EQ(paths.ServerListFile, program.Path() + "ServersList.INI");
+  EXPECT_TRUE(home.List().empty());  // nothing made elsewhere
+}
+
+TEST(ConfigPaths, ReadOnlyProgramDirectoryUsesXdgConfigHome) {
+  TScratchDir program, home;
+  // Read-only by its bits: counts as installed even for root, who could
+  // write there anyway.
+  ASSERT_EQ(::chmod(program.Path().c_str(), 0555), 0);
+  const TConfigPaths paths = ChooseConfigPaths(program.Path(), "", home.File("xdg/deeper"), home.Path());
+  EXPECT_EQ(paths.Directory, home.File("xdg/deeper/Orvale/"));
+  EXPECT_EQ(paths.SettingsFile, home.File("xdg/deeper/Orvale/OV_INI.ini"));
+  EXPECT_EQ(paths.ServerListFile, home.File("xdg/deeper/Orvale/ServersList.INI"));
+  EXPECT_EQ(ModeOf(paths.Directory), 0700u);
+  EXPECT_EQ(ModeOf(home.File("xdg")), 0700u);
+
+  // Unset or relative XDG_CONFIG_HOME: ~/.config.
+  for (const char* xdg : {"", "relative/config"}) {
+    const TConfigPaths fallback = ChooseConfigPaths(program.Path(), "", xdg, home.Path());
+    EXPECT_EQ(fallback.Directory, home.File(".config/Orvale/")) << xdg;
+    EXPECT_EQ(ModeOf(fallback.Directory), 0700u);
+  }
+
+  // A directory that is already there keeps its mode.
+  ASSERT_EQ(::chmod(home.File(".config/Orvale").c_str(), 0750), 0);
+  ChooseConfigPaths(program.Path(), "", "", home.Path());
+  EXPECT_EQ(ModeOf(home.File(".config/Orvale")), 0750u);
+}
+
+TEST(ConfigPaths, SystemDirectoriesCountAsInstalled) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/", "/sbin", "/nonexistent/dir/"})
+    EXPECT_FALSE(IsWritableProgramDirectory(dir)) << dir;
+  TScratchDir writable;
+  EXPECT_TRUE(IsWritableProgramDirectory(writable.Path()));
+}
+
+TEST(ConfigPaths, ConfigDirOptionOverridesBoth) {
+  TScratchDir program, home, elsewhere;
+  const TConfigPaths paths = ChooseConfigPaths(program.Path(), elsewhere.File("mine"), "", home.Path());
+  EXPECT_EQ(paths.Directory, elsewhere.File("mine/"));
+  EXPECT_EQ(paths.SettingsFile, elsewhere.File("mine/OV_INI.ini"));
+  EXPECT_EQ(ModeOf(elsewhere.File("mine")), 0700u);
+  EXPECT_TRUE(home.List().empty());
+
+  // Relative to the current directory, made absolute so messages name it
+  // whole.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(elsewhere.Path().c_str()), 0);
+  const TConfigPaths relative = ChooseConfigPaths(program.Path(), "rel/dir/", "", home.Path());
+  ASSERT_EQ(::chdir(cwd), 0);
+  char real[4096];
+  ASSERT_NE(::realpath(elsewhere.Path().c_str(), real), nullptr);
+  EXPECT_EQ(relative.Directory, std::string(real) + "/rel/dir/");
+}
+
+TEST(ConfigPaths, ThisProcessFollowsTheEnvironment) {
+  // The tests' own build tree is writable, so the files would stay there;
+  // --config-dir moves them.
+  TScratchDir dir;
+  EXPECT_EQ(ConfigPaths("").Directory, ProgramDirectory());
+  EXPECT_EQ(ConfigPaths(dir.Path()).SettingsFile, dir.Path() + "OV_INI.ini");
+}
+
+}  // namespace

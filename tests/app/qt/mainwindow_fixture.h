@@ -1,0 +1,124 @@
+// The main window in a temporary directory, with a fake clock, a scripted
+// time source and recorded message boxes.
+#pragma once
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qt/Unit4.h"
+#include "app/qt/timemain.h"
+#include "fixtures/fake_system_clock.h"
+#include "recorder.h"
+
+// Answers every fetch through a function of the test; records the hosts.
+class TScriptedTimeSource final : public TTimeSource {
+public:
+  TDateTime FetchLocal(const std::string& host) override {
+    hosts.push_back(host);
+    if (!answer) throw Exception("no answer");
+    return answer(host);
+  }
+  std::function<TDateTime(const std::string&)> answer;
+  std::vector<std::string> hosts;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  static TDateTime PcTime() { return EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 0, 0); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    paths.Directory = dir.path().toStdString() + "/";
+    paths.SettingsFile = paths.Directory + "OV_INI.ini";
+    paths.ServerListFile = paths.Directory + "ServersList.INI";
+  }
+
+  void TearDown() override { form.reset(); }
+
+  // Builds the window as the program does, without showing it.
+  void Create(bool run_form_create = true) {
+    TForm1::TServices services;
+    services.TimeSource = time_source ? time_source : &source;
+    services.Clock = &clock;
+    services.Paths = paths;
+    services.HelpFile = paths.Directory + "Orvale.html";
+    services.RunAtStartup = [this](bool on) {
+      autostart.push_back(on);
+      if (autostart_error) throw Exception(autostart_error);
+    };
+    services.OpenUrl = [this](const QUrl& url) { opened.push_back(url); };
+    services.TrayAvailable = [this] { return tray; };
+    services.Quit = [this] { ++quits; };
+    form = std::make_unique<TForm1>(services);
+    dialog = new TForm4(form.get());
+    form->SetServerDialog(dialog);
+    if (run_form_create) form->FormCreate();
+  }
+
+  void WriteFile(const std::string& path, const std::string& content) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), qint64(content.size()));
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+
+  // Five servers, the third being "[ C ]- c.example".
+  void WriteFiveServers() {
+    WriteFile(paths.ServerListFile,
+              "[ A ]- a.example\r\n[ B ]- b.example\r\n[ C ]- c.example\r\n[ D ]- d.example\r\n[ E ]- e.example\r\n");
+  }
+
+  template <typename T>
+  T* Child(const char* name) const {
+    T* child = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QComboBox* Edit1() const { return Child<QComboBox>("Edit1"); }
+  QString Label2() const { return Child<QLabel>("Label2")->text(); }
+  bool SetEnabled() const {
+    const bool button = Child<QPushButton>("Button2")->isEnabled();
+    EXPECT_EQ(button, form->SetTime1->isEnabled()) << "button and menu item disagree";
+    return button;
+  }
+  // What the user does when picking an entry of the list.
+  void UserSelects(int index) { Edit1()->setCurrentIndex(index); }
+
+  std::vector<QString> Texts(TMessageKind kind) const {
+    std::vector<QString> texts;
+    for (const auto& m : boxes.shown)
+      if (m.Kind == kind && !m.Question) texts.push_back(m.Text);
+    return texts;
+  }
+
+  QTemporaryDir dir;
+  TConfigPaths paths;
+  TFakeSystemClock clock{PcTime()};
+  TScriptedTimeSource source;
+  TTimeSource* time_source = nullptr;  // another source than `source`
+  TRecordingPresenter boxes;
+  TScopedPresenter scoped{boxes};
+  std::vector<bool> autostart;
+  const char* autostart_error = nullptr;
+  std::vector<QUrl> opened;
+  bool tray = true;
+  int quits = 0;
+  std::unique_ptr<TForm1> form;
+  TForm4* dialog = nullptr;
+};

@@ -1,0 +1,72 @@
+// On a Wayland session the tray program asks for XWayland unless the user
+// chose a platform.
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/qt/application.h"
+
+namespace {
+
+// Sets the variables of one row for its lifetime, then puts them back.
+class TScopedEnvironment {
+public:
+  TScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+      if (value) qputenv(name, value);
+      else qunsetenv(name);
+    }
+  }
+  ~TScopedEnvironment() {
+    for (const auto& s : saved_) {
+      if (s.was_set) qputenv(s.name, s.value);
+      else qunsetenv(s.name);
+    }
+  }
+
+private:
+  struct TSaved {
+    const char* name;
+    QByteArray value;
+    bool was_set;
+  };
+  std::vector<TSaved> saved_;
+};
+
+}  // namespace
+
+TEST(ChoosePlatform, WaylandSessionsRunThroughXWaylandUnlessThePlatformWasChosen) {
+  const struct {
+    const char* platform;
+    const char* session;
+    const char* wayland;
+    const char* display;
+    bool flag;
+    const char* chosen;  // QT_QPA_PLATFORM afterwards, nullptr for unset
+  } rows[] = {
+      {nullptr, "wayland", "wayland-0", ":0", false, "xcb"},
+      {nullptr, nullptr, "wayland-0", ":0", false, "xcb"},
+      {nullptr, "wayland", "wayland-0", nullptr, false, nullptr},  // no XWayland
+      {nullptr, "x11", nullptr, ":0", false, nullptr},
+      {"wayland", "wayland", "wayland-0", ":0", false, "wayland"},
+      {nullptr, "wayland", "wayland-0", ":0", true, nullptr},  // -platform given
+  };
+  for (const auto& row : rows) {
+    TScopedEnvironment env{{"QT_QPA_PLATFORM", row.platform},
+                           {"XDG_SESSION_TYPE", row.session},
+                           {"WAYLAND_DISPLAY", row.wayland},
+                           {"DISPLAY", row.display}};
+    char program[] = "orvale", option[] = "-platform", value[] = "wayland";
+    char* with_flag[] = {program, option, value, nullptr};
+    char* without[] = {program, nullptr};
+    ChoosePlatform(row.flag ? 3 : 1, row.flag ? with_flag : without);
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (row.chosen) {
+      EXPECT_EQ(chosen.toStdString(), row.chosen) << (row.session ? row.session : "-");
+    } else {
+      EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) << chosen.toStdString();
+    }
+  }
+}

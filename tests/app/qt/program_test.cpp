@@ -1,0 +1,195 @@
+// The real tray program under the offscreen platform: signals close it with
+// saving, a second start hands over to the first, and of many starts at once
+// exactly one keeps running.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/serverlist.h"
+#include "app/settings.h"
+#include "platform/profile.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    runtime = home.path() + "/runtime";
+    config = home.path() + "/config-dir";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    program = QCoreApplication::applicationDirPath() + "/../orvale";
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+  }
+
+  void TearDown() override {
+    for (auto& process : processes) {
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+      }
+    }
+  }
+
+  QProcess* Start(const QString& config_dir) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    // Never the machine's clock, even as root.
+    env.insert("ORVALE_CLOCK", "readonly");
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, {"--config-dir", config_dir});
+    EXPECT_TRUE(process->waitForStarted(5000));
+    processes.push_back(std::move(process));
+    return processes.back().get();
+  }
+
+  // True once the running instance answers on its socket: its event loop
+  // runs, start-up is over.
+  bool WaitUntilRunning(int timeout_ms = 15000) {
+    QDeadlineTimer deadline(timeout_ms);
+    while (!deadline.hasExpired()) {
+      QLocalSocket socket;
+      socket.connectToServer(runtime + "/orvale-instance");
+      if (socket.waitForConnected(200)) {
+        socket.write("show\n");
+        socket.waitForBytesWritten(500);
+        if (socket.waitForReadyRead(1000) && socket.readAll().startsWith("ok")) return true;
+      }
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  static void Signal(QProcess* process, int signo) { ::kill(pid_t(process->processId()), signo); }
+
+  std::string File(const char* name) const {
+    QFile file(config + "/" + name);
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+
+  QTemporaryDir home;
+  QString runtime, config, program;
+  std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, EachTerminationSignalClosesWithSaving) {
+  std::string list;
+  for (const std::string& entry : DefaultServerList()) list += entry + "\r\n";
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    QDir(config).removeRecursively();
+    QProcess* orvale = Start(config);
+    ASSERT_TRUE(WaitUntilRunning());
+    Signal(orvale, signo);
+    ASSERT_TRUE(orvale->waitForFinished(10000));
+    EXPECT_EQ(orvale->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvale->exitCode(), 0);
+    EXPECT_EQ(File(kServerListFileName), list);
+    TIniFile ini((config + "/" + kSettingsFileName).toStdString());
+    EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 258);
+    EXPECT_EQ(ini.ReadString("Form5", "Left", "<missing>"), "215");
+  }
+}
+
+TEST_F(ProgramTest, SettingsAndListSurviveARestart) {
+  ASSERT_TRUE(QDir().mkpath(config));
+  {
+    QFile list(config + "/" + kServerListFileName);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[ A ]- a.example\r\n[ Lab ]- 10.0.0.5\r\n");
+  }
+  TIniFile((config + "/" + kSettingsFileName).toStdString()).WriteBool("Host", "S", true);
+  TIniFile((config + "/" + kSettingsFileName).toStdString()).WriteInteger("Edit1", "Text", 1);
+  TIniFile((config + "/" + kSettingsFileName).toStdString()).WriteInteger("Form", "Left", 345);
+  for (int run = 0; run < 2; ++run) {
+    QProcess* orvale = Start(config);
+    ASSERT_TRUE(WaitUntilRunning());
+    Signal(orvale, SIGTERM);
+    ASSERT_TRUE(orvale->waitForFinished(10000));
+  }
+  EXPECT_EQ(File(kServerListFileName), "[ A ]- a.example\r\n[ Lab ]- 10.0.0.5\r\n");
+  TIniFile ini((config + "/" + kSettingsFileName).toStdString());
+  EXPECT_EQ(ini.ReadInteger("Edit1", "Text", -1), 1);
+  EXPECT_TRUE(ini.ReadBool("Host", "S", false));
+  EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 345);
+}
+
+TEST_F(ProgramTest, ASecondStartHandsOverAndTouchesNoFile) {
+  QProcess* first = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  const QString other = home.path() + "/second-config";
+  QProcess* second = Start(other);
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(other)) << "the second start created its config directory";
+  EXPECT_EQ(first->state(), QProcess::Running);
+  Signal(first, SIGTERM);
+  ASSERT_TRUE(first->waitForFinished(10000));
+}
+
+TEST_F(ProgramTest, TenStartsAtOnceLeaveExactlyOneRunning) {
+  std::vector<QProcess*> starts;
+  for (int i = 0; i < 10; ++i) starts.push_back(Start(config));
+  ASSERT_TRUE(WaitUntilRunning());
+  QDeadlineTimer deadline(20000);
+  auto running = [&] {
+    int n = 0;
+    for (QProcess* p : starts) n += p->state() == QProcess::Running ? 1 : 0;
+    return n;
+  };
+  while (running() > 1 && !deadline.hasExpired()) {
+    for (QProcess* p : starts) p->waitForFinished(50);
+  }
+  ASSERT_EQ(running(), 1);
+  for (QProcess* p : starts) {
+    if (p->state() == QProcess::Running) {
+      Signal(p, SIGTERM);
+      ASSERT_TRUE(p->waitForFinished(10000));
+    }
+    EXPECT_EQ(p->exitCode(), 0);
+  }
+}
+
+TEST_F(ProgramTest, AKillDuringTheCloseNeverLeavesAHalfWrittenFile) {
+  // Files of a finished run, then runs killed at once after being asked to
+  // close: each file is the old one or the new one, never a part.
+  QProcess* orvale = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  Signal(orvale, SIGTERM);
+  ASSERT_TRUE(orvale->waitForFinished(10000));
+  const std::string list = File(kServerListFileName);
+  const std::string settings = File(kSettingsFileName);
+  ASSERT_NE(settings, "<missing>");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    orvale = Start(config);
+    ASSERT_TRUE(WaitUntilRunning());
+    Signal(orvale, SIGTERM);
+    QThread::usleep(static_cast<unsigned long>(round * 400));
+    Signal(orvale, SIGKILL);
+    ASSERT_TRUE(orvale->waitForFinished(10000));
+    EXPECT_EQ(File(kServerListFileName), list);
+    EXPECT_EQ(File(kSettingsFileName), settings);
+  }
+}

@@ -1,0 +1,206 @@
+#include "app/serverlist.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fixtures/scratch_dir.h"
+
+namespace {
+
+using TEntries = std::vector<std::string>;
+
+TEST(ServerListFile, LineRules) {
+  struct TCase {
+    std::string text;
+    TEntries entries;
+  };
+  const TCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc\r\n", {"a", "b", "c"}},
+      {"a\nb", {"a", "b"}},          // no final break: the last line counts
+      {"a\n", {"a"}},                // a final break adds no entry
+      {"\r\n", {""}},                // an empty line is an empty entry
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\n\r", {"", ""}},            // LF then CR: two line ends
+      {"\r\r\n", {"", ""}},
+      {std::string("a\0b\n\0\n", 6), {"ab", ""}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(SplitServerList(c.text), c.entries) << testing::PrintToString(c.text);
+}
+
+TEST(ServerListFile, SavesEveryEntryWithCrLfAndLoadsItBack) {
+  TScratchDir dir;
+  const std::string path = dir.File(kServerListFileName);
+  dir.Write(kServerListFileName, "[ A ]- a.b\n\n[ B ]- c.d");
+  const TEntries loaded = LoadServerList(path);
+  EXPECT_EQ(loaded, (TEntries{"[ A ]- a.b", "", "[ B ]- c.d"}));
+  SaveServerList(path, loaded);
+  EXPECT_EQ(dir.Read(kServerListFileName), "[ A ]- a.b\r\n\r\n[ B ]- c.d\r\n");
+  EXPECT_EQ(LoadServerList(path), loaded);
+  EXPECT_EQ(dir.List(), TEntries{kServerListFileName});
+
+  SaveServerList(path, {});
+  EXPECT_EQ(dir.Read(kServerListFileName), "");
+  EXPECT_EQ(LoadServerList(path), TEntries{});  // an empty file is an empty list, not the shipped one
+}
+
+TEST(ServerListFile, MissingFileGivesTheShippedList) {
+  TScratchDir dir;
+  const TEntries list = LoadServerList(dir.File(kServerListFileName));
+  const TEntries hosts_expected = {"time-a-g.nist.gov", "time-b-g.nist.gov", "time-a-b.nist.gov", "ptbtime1.ptb.de",
+                                   "127.0.0.1"};
+  ASSERT_EQ(list.size(), hosts_expected.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string name, host;
+    ParseServerItem(list[i], name, host);
+    EXPECT_EQ(host, hosts_expected[i]);
+    EXPECT_EQ(MakeServerItem(name, host), list[i]);  // well formed
+    EXPECT_EQ(CheckServerName(name), "") << name;
+    EXPECT_TRUE(CanAddServer(name, host));
+  }
+  EXPECT_EQ(list.back(), "[ This computer ]- 127.0.0.1");
+  EXPECT_TRUE(dir.List().empty());  // loading writes nothing
+}
+
+TEST(ServerListFile, UnreadableFileGivesAnEmptyList) {
+  TScratchDir dir;
+  ASSERT_EQ(::mkdir(dir.File(kServerListFileName).c_str(), 0700), 0);
+  EXPECT_EQ(LoadServerList(dir.File(kServerListFileName)), TEntries{});
+}
+
+TEST(ServerListFile, JunkAndHugeFilesLoadWithinLimits) {
+  TScratchDir dir;
+  std::string junk;
+  for (std::size_t i = 0; i < 3 * kServerListReadLimit; ++i) junk += static_cast<char>((i * 7919) % 256);
+  dir.Write(kServerListFileName, junk);
+  const TEntries list = LoadServerList(dir.File(kServerListFileName));
+  EXPECT_LE(list.size(), kServerListMaxEntries);
+  std::size_t bytes = 0;
+  for (const std::string& entry : list) {
+    EXPECT_EQ(entry.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
+    bytes += entry.size();
+  }
+  EXPECT_LE(bytes, kServerListReadLimit);
+
+  dir.Write(kServerListFileName, std::string(kServerListMaxEntries * 3, '\n'));
+  EXPECT_EQ(LoadServerList(dir.File(kServerListFileName)).size(), kServerListMaxEntries);
+}
+
+TEST(ServerListFile, RefusedSaveThrowsAndKeepsTheFile) {
+  TScratchDir dir;
+  dir.Write("file", "");
+  const std::string impossible = dir.File("file") + "/" + kServerListFileName;
+  try {
+    SaveServerList(impossible, {"x"});
+    ADD_FAILURE() << "no exception";
+  } catch (const EServerListError& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + impossible);
+  }
+  // An entry cannot smuggle a line break into the file.
+  SaveServerList(dir.File("list"), {"a\r\nb"});
+  EXPECT_EQ(dir.Read("list"), "ab\r\n");
+}
+
+TEST(ParseServerItem, Cases) {
+  struct TCase {
+    const char* item;
+    const char* name;
+    const char* host;
+  };
+  const TCase cases[] = {
+      {"[ A ]- b.c", "A", "b.c"},
+      {"[ Lab ]- 10.0.0.5", "Lab", "10.0.0.5"},
+      {"[ NIST Gaithersburg ]- time-a-g.nist.gov", "NIST Gaithersburg", "time-a-g.nist.gov"},
+      {"", "", ""},
+      {"time.example.org", "", "ime.example.org"},  // no "- ": one character dropped; no "]": no name
+      {"x", "", ""},
+      {"[ A ]-b.c", "A", " A ]-b.c"},  // "-" without the blank is no separator
+      {"[ A ]- ", "A", ""},
+      {"[ A ]- b.c- d.e", "A", "b.c- d.e"},  // the first "- " counts
+      {"[ A ] ]- b.c", "A", "b.c"},          // the first "]" counts
+      {"[]- b.c", "", "b.c"},
+      {"[ ]- b.c", "", "b.c"},
+      {"[   ]- b.c", " ", "b.c"},
+      {"[ AB ]- b.c", "AB", "b.c"},
+      {"- b.c", "", "b.c"},
+  };
+  for (const TCase& c : cases) {
+    std::string name = "stale", host = "stale";
+    ParseServerItem(c.item, name, host);
+    EXPECT_EQ(name, c.name) << c.item;
+    EXPECT_EQ(host, c.host) << c.item;
+  }
+}
+
+TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHost) {
+  struct TCase {
+    const char* name;
+    const char* host;
+    bool enabled;
+  };
+  const TCase cases[] = {
+      {"Lab", "127.0.0.1", true},  {"Lab", "localhost", false}, {"", "a.b", false},
+      {"Lab", "", false},          {"Lab", ".", true},           {"time-a", "a.b", true},  // refused only at Add
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CanAddServer(c.name, c.host), c.enabled) << c.name << " / " << c.host;
+}
+
+TEST(NewServerDialog, ForbiddenCharactersInTheName) {
+  const std::string message = std::string("Server names cannot contain any of the following characters:") + '\r' +
+                              std::string(36, ' ') + "- ] [ ";
+  EXPECT_EQ(kForbiddenServerNameMessage, message);
+  for (const char* refused : {"time-a", "[x", "x]", "-", "a]b[c"}) EXPECT_EQ(CheckServerName(refused), message) << refused;
+  for (const char* accepted : {"time a", "PTB (Braunschweig)", "x.y", ""}) EXPECT_EQ(CheckServerName(accepted), "") << accepted;
+}
+
+TServerList FiveServers() {
+  TServerList list;
+  for (const char* name : {"A", "B", "C", "D", "E"}) list.Items.push_back(MakeServerItem(name, "h.x"));
+  return list;
+}
+
+TEST(ServerListCommands, EditMovesTheEntryToTheEndSelected) {
+  TServerList list = FiveServers();
+  list.ItemIndex = 2;
+  list.AddServer("C2", "c.x", /*edit_mode=*/true);
+  EXPECT_EQ(list.Items, (TEntries{"[ A ]- h.x", "[ B ]- h.x", "[ D ]- h.x", "[ E ]- h.x", "[ C2 ]- c.x"}));
+  EXPECT_EQ(list.ItemIndex, 4);
+  EXPECT_EQ(list.Text(), "[ C2 ]- c.x");
+
+  // Adding after an edit appends and keeps the other entries in place.
+  list.AddServer("F", "f.x", /*edit_mode=*/false);
+  EXPECT_EQ(list.Items.size(), 6u);
+  EXPECT_EQ(list.Items[4], "[ C2 ]- c.x");
+  EXPECT_EQ(list.ItemIndex, 5);
+
+  // Editing with nothing selected only appends.
+  list.ItemIndex = -1;
+  list.AddServer("G", "g.x", /*edit_mode=*/true);
+  EXPECT_EQ(list.Items.size(), 7u);
+  EXPECT_EQ(list.ItemIndex, 6);
+}
+
+TEST(ServerListCommands, DeleteRemovesTheSelectionAndSelectsNothing) {
+  TServerList list = FiveServers();
+  list.ItemIndex = 1;
+  list.DeleteSelected();
+  EXPECT_EQ(list.Items, (TEntries{"[ A ]- h.x", "[ C ]- h.x", "[ D ]- h.x", "[ E ]- h.x"}));
+  EXPECT_EQ(list.ItemIndex, -1);
+  EXPECT_EQ(list.Text(), "");
+  list.DeleteSelected();  // nothing selected: nothing removed
+  EXPECT_EQ(list.Items.size(), 4u);
+}
+
+TEST(ServerListCommands, StoredIndexOutsideTheListSelectsNothing) {
+  TServerList list = FiveServers();
+  for (int index : {5, 99, -1, -7}) {
+    list.SelectIndex(index);
+    EXPECT_EQ(list.ItemIndex, -1) << index;
+  }
+  list.SelectIndex(4);
+  EXPECT_EQ(list.Text(), "[ E ]- h.x");
+}
+
+}  // namespace

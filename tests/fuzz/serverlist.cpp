@@ -1,0 +1,30 @@
+// The server list on any file: load, parse every entry, save, load again.
+#include <cstdint>
+#include <string>
+
+#include "app/serverlist.h"
+#include "fuzz_files.h"
+
+#define CHECK(condition) \
+  if (!(condition)) __builtin_trap()
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = FuzzScratchFile("ServersList.INI");
+  FuzzWriteFile(path, data, size);
+  const std::vector<std::string> list = LoadServerList(path);
+  CHECK(list.size() <= kServerListMaxEntries);
+  for (const std::string& entry : list) {
+    std::string name, host;
+    ParseServerItem(entry, name, host);
+    CHECK(name.size() <= entry.size() && host.size() <= entry.size());
+    CheckServerName(name);
+    CanAddServer(name, host);
+  }
+  TServerList servers{list, static_cast<int>(size % 7) - 1};
+  servers.AddServer("fuzz", "a.b", size % 2 == 0);
+  servers.DeleteSelected();
+
+  SaveServerList(path, list);
+  CHECK(LoadServerList(path) == list);
+  return 0;
+}

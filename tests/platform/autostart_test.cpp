@@ -1,0 +1,141 @@
+#include "platform/autostart.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "fixtures/scratch_dir.h"
+#include "platform/paths.h"
+
+namespace {
+
+// How a desktop reads an Exec value: string-value escapes first, then the
+// Exec quoting rules; returns the arguments.
+std::vector<std::string> ParseExec(const std::string& value) {
+  std::string unescaped;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      const char c = value[++i];
+      unescaped += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
+    } else {
+      unescaped += value[i];
+    }
+  }
+  std::vector<std::string> args;
+  std::string current;
+  bool in_quotes = false, have = false;
+  for (std::size_t i = 0; i < unescaped.size(); ++i) {
+    const char c = unescaped[i];
+    if (in_quotes) {
+      if (c == '"') {
+        in_quotes = false;
+      } else if (c == '\\' && i + 1 < unescaped.size()) {
+        current += unescaped[++i];
+      } else if (c == '%' && i + 1 < unescaped.size() && unescaped[i + 1] == '%') {
+        current += '%';
+        ++i;
+      } else {
+        current += c;
+      }
+    } else if (c == '"') {
+      in_quotes = have = true;
+    } else if (c == ' ') {
+      if (have) args.push_back(current);
+      current.clear();
+      have = false;
+    } else {
+      current += c;
+      have = true;
+    }
+  }
+  if (have) args.push_back(current);
+  return args;
+}
+
+std::string ExecLine(const std::string& entry) {
+  const auto start = entry.find("\nExec=");
+  if (start == std::string::npos) return {};
+  const auto end = entry.find('\n', start + 1);
+  return entry.substr(start + 6, end - start - 6);
+}
+
+TEST(QuoteExecArgument, KeepsEveryPathOneArgument) {
+  EXPECT_EQ(QuoteExecArgument("/usr/bin/orvale"), "\"/usr/bin/orvale\"");
+  EXPECT_EQ(QuoteExecArgument("/opt/My Apps/orvale"), "\"/opt/My Apps/orvale\"");
+  EXPECT_EQ(QuoteExecArgument("/a\"b"), "\"/a\\\\\"b\"");
+  EXPECT_EQ(QuoteExecArgument("/a\\b"), "\"/a\\\\\\\\b\"");  // four backslashes, as the format says
+  EXPECT_EQ(QuoteExecArgument("/100%/x"), "\"/100%%/x\"");
+  const std::string paths[] = {
+      "/home/u/bin/orvale", "/home/u/My Programs/orvale", "/a\"quoted\"/orvale", "/it's/orvale", "/back\\slash/orvale",
+      "/dollar$HOME/orvale", "/tick`id`/orvale", "/per%cent%u/orvale", "/tab\there/orvale", "/new\nline/orvale",
+      "/semi;colon&amp/orvale", "/ünï/orvale"};
+  for (const std::string& path : paths) {
+    const std::string value = QuoteExecArgument(path);
+    EXPECT_EQ(value.find('\n'), std::string::npos) << path;  // one line of the file
+    EXPECT_EQ(ParseExec(value), std::vector<std::string>{path}) << value;
+  }
+}
+
+TEST(RunAtStartup, OnWritesTheEntryOffHidesIt) {
+  TScratchDir dir;
+  const std::string entry = dir.File("config/autostart/orvale.desktop");
+  const std::vector<std::string> command = {"/opt/My Apps/orvale", "--config-dir", "/home/u/my settings"};
+  SetRunAtStartup(true, command, entry);
+  const std::string on = ReadWholeFile(entry);
+  EXPECT_EQ(on.rfind("[Desktop Entry]\n", 0), 0u);
+  EXPECT_NE(on.find("\nType=Application\n"), std::string::npos);
+  EXPECT_NE(on.find("\nHidden=false\n"), std::string::npos);
+  EXPECT_EQ(ParseExec(ExecLine(on)), command);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("config/autostart").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+  SetRunAtStartup(false, command, entry);
+  const std::string off = ReadWholeFile(entry);
+  EXPECT_NE(off.find("\nHidden=true\n"), std::string::npos);
+  EXPECT_EQ(off.find("Hidden=false"), std::string::npos);
+  EXPECT_EQ(ParseExec(ExecLine(off)), command);  // the entry stays, switched off
+
+  // Off without an entry leaves one that is off.
+  const std::string fresh = dir.File("other/orvale.desktop");
+  SetRunAtStartup(false, command, fresh);
+  EXPECT_NE(ReadWholeFile(fresh).find("\nHidden=true\n"), std::string::npos);
+}
+
+TEST(RunAtStartup, FailuresKeepTheirMessages) {
+  TScratchDir dir;
+  dir.Write("file", "");
+  const std::string no_dir = dir.File("file") + "/autostart";
+  try {
+    SetRunAtStartup(true, {"/x/orvale"}, no_dir + "/orvale.desktop");
+    ADD_FAILURE() << "no exception";
+  } catch (const EAutostartError& e) {
+    EXPECT_EQ(e.Message(), "Failed to create key " + no_dir);
+  }
+  // The entry's place is taken by a directory: the file cannot be written.
+  const std::string entry = dir.File("orvale.desktop");
+  ASSERT_EQ(::mkdir(entry.c_str(), 0700), 0);
+  try {
+    SetRunAtStartup(true, {"/x/orvale"}, entry);
+    ADD_FAILURE() << "no exception";
+  } catch (const EAutostartError& e) {
+    EXPECT_EQ(e.Message(), "Failed to set data for '" + entry + "'");
+  }
+}
+
+TEST(RunAtStartup, DefaultPlaces) {
+  const std::string old_xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  TScratchDir dir;
+  ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  EXPECT_EQ(AutostartEntryPath(), dir.Path() + "autostart/orvale.desktop");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(AutostartEntryPath(), "/home/someone/.config/autostart/orvale.desktop");
+  EXPECT_EQ(AutostartProgramPath(), ProgramDirectory() + "orvale");
+  ::setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+  ::setenv("HOME", old_home.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "fixtures/scratch_dir.h"
+
+namespace {
+
+struct TReadCase {
+  const char* what;
+  std::string file;
+  const char* section;
+  const char* key;
+  const char* expected;  // ReadString with default "<default>"
+};
+
+TEST(TIniFile, ReadsWhatCanBeRead) {
+  const std::string junk("\x00\xff\xfe[\x01]\x00=\x80\n", 10);
+  const TReadCase cases[] = {
+      {"plain", "[Form]\nLeft=5\n", "Form", "Left", "5"},
+      {"names without regard to case", "[fORM]\nlEFT=5\n", "Form", "LEFT", "5"},
+      {"missing key", "[Form]\nLeft=5\n", "Form", "Top", "<default>"},
+      {"missing section", "[Form]\nLeft=5\n", "Form5", "Left", "<default>"},
+      {"missing file", "", "Form", "Left", "<default>"},
+      {"key before any section", "Left=1\n[Form]\n", "Form", "Left", "<default>"},
+      {"key of another section", "[A]\nk=1\n[B]\nj=2\n", "B", "k", "<default>"},
+      {"first duplicate key counts", "[Form]\nLeft=1\nleft=2\n", "Form", "Left", "1"},
+      {"first duplicate section counts", "[Form]\nTop=1\n[FORM]\nLeft=2\n", "Form", "Left", "<default>"},
+      {"first duplicate section counts for its keys", "[Form]\nLeft=1\n[Form]\nLeft=2\n", "Form", "Left", "1"},
+      {"blanks around names and values", "  [ Form ]  \n  Left  =  5  \n", "Form", "Left", "5"},
+      {"value with '=' inside", "[a]\nk=x=y\n", "a", "k", "x=y"},
+      {"empty value", "[a]\nk=\n", "a", "k", ""},
+      {"double quotes removed", "[a]\nk=\"  x  \"\n", "a", "k", "  x  "},
+      {"single quotes removed", "[a]\nk='y'\n", "a", "k", "y"},
+      {"unmatched quote kept", "[a]\nk=\"y\n", "a", "k", "\"y"},
+      {"comment line is no key", "[a]\n;k=1\nk=2\n", "a", "k", "2"},
+      {"line without '=' is no key", "[a]\nk\nk=3\n", "a", "k", "3"},
+      {"CR line ends", "[a]\rk=1\rj=2\r", "a", "j", "2"},
+      {"CR LF line ends", "[a]\r\nk=1\r\nj=2\r\n", "a", "j", "2"},
+      {"mixed line ends", "[a]\n\rk=1\r\n\nj=2", "a", "j", "2"},
+      {"no final line break", "[a]\nk=last", "a", "k", "last"},
+      {"truncated section header", "[a]\nk=1\n[b", "b", "k", "<default>"},
+      {"header without ']'", "[b\nk=1\n", "b", "k", "1"},
+      {"byte order mark", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "1"},
+      {"NUL ends a value", std::string("[a]\nk=ab\0cd\n", 12), "a", "k", "ab"},
+      {"junk around a good section", junk + "[a]\nk=1\n" + junk, "a", "k", "1"},
+      {"NUL inside a key name", std::string("[a]\nk\0=1\nk=2\n", 13), "a", "k", "2"},
+  };
+  for (const TReadCase& c : cases) {
+    TScratchDir dir;
+    if (std::string(c.what) != "missing file") dir.Write("t.ini", c.file);
+    const TIniFile ini(dir.File("t.ini"));
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected) << c.what;
+  }
+}
+
+TEST(TIniFile, IntegerAndBooleanValues) {
+  struct TCase {
+    const char* value;
+    int integer;  // ReadInteger with default 77
+    bool boolean_default_true, boolean_default_false;
+  };
+  const TCase cases[] = {
+      {"0", 0, false, false},
+      {"1", 1, true, true},
+      {"2", 2, true, true},
+      {"0x1", 1, true, true},
+      {"0X1f", 31, true, true},
+      {"0x0", 0, false, false},
+      {"-5", -5, true, true},
+      {"+7", 7, true, true},
+      {"007", 7, true, true},
+      {"2147483647", 2147483647, true, true},
+      {"-2147483648", -2147483647 - 1, true, true},
+      {"0xFFFFFFFF", -1, true, true},
+      {"0x7fffffff", 2147483647, true, true},
+      // Not integers: the default.
+      {"abc", 77, true, false},
+      {"", 77, true, false},
+      {"0x", 77, true, false},
+      {"-", 77, true, false},
+      {"12abc", 77, true, false},
+      {"1.5", 77, true, false},
+      {"0x1g", 77, true, false},
+      {"-0x1", 77, true, false},
+      {"2147483648", 77, true, false},
+      {"-2147483649", 77, true, false},
+      {"0x100000000", 77, true, false},
+      {"99999999999999999999", 77, true, false},
+      {"1 2", 77, true, false},
+  };
+  for (const TCase& c : cases) {
+    TScratchDir dir;
+    dir.Write("t.ini", std::string("[s]\nk=") + c.value + "\n");
+    const TIniFile ini(dir.File("t.ini"));
+    EXPECT_EQ(ini.ReadInteger("s", "k", 77), c.integer) << c.value;
+    EXPECT_EQ(ini.ReadBool("s", "k", true), c.boolean_default_true) << c.value;
+    EXPECT_EQ(ini.ReadBool("s", "k", false), c.boolean_default_false) << c.value;
+  }
+}
+
+TEST(TIniFile, WritesFromScratch) {
+  TScratchDir dir;
+  TIniFile ini(dir.File("new.ini"));
+  // Creating the store does not touch the file.
+  EXPECT_TRUE(dir.List().empty());
+  ini.WriteInteger("Form", "Left", -3);
+  ini.WriteString("Edit2", "Text", "  .  .    ");
+  ini.WriteBool("Sound", "PC", true);
+  ini.WriteBool("Sound", "W", false);
+  ini.WriteInteger("Form", "Top", 130);
+  EXPECT_EQ(dir.Read("new.ini"),
+            "[Form]\nLeft=-3\nTop=130\n"
+            "[Edit2]\nText=\"  .  .    \"\n"
+            "[Sound]\nPC=1\nW=0\n");
+  EXPECT_EQ(ini.ReadString("Edit2", "Text", ""), "  .  .    ");
+}
+
+TEST(TIniFile, WriteKeepsTheRestOfTheFile) {
+  TScratchDir dir;
+  const std::string original =
+      "; settings\r\n"
+      "[Form]\r\n"
+      "LEFT = 10\r\n"
+      "Unknown=keep me\r\n"
+      "\r\n"
+      "[Other]\r\n"
+      "x=1\r\n"
+      "[form]\r\n"
+      "Top=99\r\n";
+  dir.Write("t.ini", original);
+  TIniFile ini(dir.File("t.ini"));
+
+  // An existing key is rewritten in place, keeping its spelling and line end.
+  ini.WriteInteger("form", "left", 20);
+  // A new key goes at the end of the first matching section, before the
+  // blank line; the second [form] section is left alone.
+  ini.WriteInteger("Form", "Top", 5);
+  // A new section goes at the end, with the file's line ends.
+  ini.WriteString("New", "k", "v");
+  EXPECT_EQ(dir.Read("t.ini"),
+            "; settings\r\n"
+            "[Form]\r\n"
+            "LEFT=20\r\n"
+            "Unknown=keep me\r\n"
+            "Top=5\r\n"
+            "\r\n"
+            "[Other]\r\n"
+            "x=1\r\n"
+            "[form]\r\n"
+            "Top=99\r\n"
+            "[New]\r\n"
+            "k=v\r\n");
+  EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 5);
+}
+
+TEST(TIniFile, WriteAfterALastLineWithoutBreak) {
+  TScratchDir dir;
+  dir.Write("a.ini", "[a]\nk=1");
+  TIniFile a(dir.File("a.ini"));
+  a.WriteInteger("a", "j", 2);
+  EXPECT_EQ(dir.Read("a.ini"), "[a]\nk=1\nj=2\n");
+
+  dir.Write("b.ini", "[a]\rk=1");
+  TIniFile b(dir.File("b.ini"));
+  b.WriteInteger("b", "j", 2);
+  EXPECT_EQ(dir.Read("b.ini"), "[a]\rk=1\r[b]\rj=2\r");
+}
+
+TEST(TIniFile, NothingIsCached) {
+  TScratchDir dir;
+  dir.Write("t.ini", "[a]\nk=1\n");
+  TIniFile ini(dir.File("t.ini"));
+  EXPECT_EQ(ini.ReadInteger("a", "k", 0), 1);
+  dir.Write("t.ini", "[a]\nk=2\n");
+  EXPECT_EQ(ini.ReadInteger("a", "k", 0), 2);
+  // A write starts from the file as it is now, not as it was read.
+  dir.Write("t.ini", "[a]\nk=2\nextra=yes\n");
+  ini.WriteInteger("a", "k", 3);
+  EXPECT_EQ(dir.Read("t.ini"), "[a]\nk=3\nextra=yes\n");
+}
+
+TEST(TIniFile, StringsReadBackAsWritten) {
+  const std::string values[] = {
+      "", "plain", "  .  .    ", " lead", "trail ", "\"quoted\"", "'single'", "\"", "a \"b\" c", "x=y", ";not a comment",
+      "[not a section]", "tab\tinside", "\xc3\xa9t\xc3\xa9",
+  };
+  TScratchDir dir;
+  TIniFile ini(dir.File("t.ini"));
+  for (const std::string& value : values) {
+    ini.WriteString("s", "k", value);
+    EXPECT_EQ(ini.ReadString("s", "k", "<default>"), value) << value;
+  }
+  // A value is one line: line breaks become blanks, a NUL ends it, and the
+  // rest of the file is not disturbed.
+  ini.WriteString("s", "k", "two\r\nlines\n[x]\nk=injected");
+  EXPECT_EQ(ini.ReadString("s", "k", ""), "two  lines [x] k=injected");
+  EXPECT_EQ(ini.ReadString("x", "k", "<default>"), "<default>");
+  ini.WriteString("s", "k", std::string("ab\0cd", 5));
+  EXPECT_EQ(ini.ReadString("s", "k", ""), "ab");
+}
+
+TEST(TIniFile, StringsAreReadUpTo1023Characters) {
+  TScratchDir dir;
+  TIniFile ini(dir.File("t.ini"));
+  const std::string exact(1023, 'x');
+  ini.WriteString("s", "k", exact);
+  EXPECT_EQ(ini.ReadString("s", "k", ""), exact);
+  ini.WriteString("s", "k", std::string(1500, 'y'));
+  EXPECT_EQ(ini.ReadString("s", "k", ""), std::string(1023, 'y'));
+  // The limit does not split a UTF-8 character: "é" would occupy bytes
+  // 1023 and 1024.
+  ini.WriteString("s", "k", std::string(1022, 'z') + "\xc3\xa9" + "tail");
+  EXPECT_EQ(ini.ReadString("s", "k", ""), std::string(1022, 'z'));
+  // The whole value stays in the file.
+  EXPECT_NE(dir.Read("t.ini").find("tail"), std::string::npos);
+}
+
+TEST(TIniFile, WriteIsAtomicAndKeepsPermissions) {
+  TScratchDir dir;
+  dir.Write("t.ini", "[a]\nk=1\n");
+  ASSERT_EQ(::chmod(dir.File("t.ini").c_str(), 0640), 0);
+  TIniFile ini(dir.File("t.ini"));
+  ini.WriteInteger("a", "k", 2);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});  // no temporary file left
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("t.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A new file gets 0666 under the umask.
+  const mode_t old_mask = ::umask(022);
+  TIniFile fresh(dir.File("fresh.ini"));
+  fresh.WriteInteger("a", "k", 1);
+  ::umask(old_mask);
+  ASSERT_EQ(::stat(dir.File("fresh.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(TIniFile, WriteThroughASymlinkReplacesTheTarget) {
+  TScratchDir dir;
+  dir.Write("real.ini", "[a]\nk=1\n");
+  ASSERT_EQ(::symlink("real.ini", dir.File("link.ini").c_str()), 0);
+  TIniFile ini(dir.File("link.ini"));
+  ini.WriteInteger("a", "k", 2);
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.File("link.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.Read("real.ini"), "[a]\nk=2\n");
+}
+
+TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
+  TScratchDir dir;
+  // A directory that cannot exist (its parent is a regular file) stops
+  // root as well as anyone.
+  dir.Write("plain-file", "x");
+  const std::string impossible = dir.File("plain-file") + "/OV_INI.ini";
+  TIniFile ini(impossible);
+  try {
+    ini.WriteInteger("Form", "Left", 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + impossible);
+  }
+  // Reading such a file gives the defaults.
+  EXPECT_EQ(ini.ReadInteger("Form", "Left", 258), 258);
+
+  // Something that is there but cannot be read as a file is not replaced.
+  ASSERT_EQ(::mkdir(dir.File("dir.ini").c_str(), 0700), 0);
+  TIniFile on_dir(dir.File("dir.ini"));
+  EXPECT_THROW(on_dir.WriteInteger("a", "k", 1), EIniFileException);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("dir.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(TIniFile, WriteThatFailsHalfwayLeavesTheOriginal) {
+  // A file size limit makes the write of the temporary file fail part way,
+  // as a full disk would; root is not exempt from it.
+  TScratchDir dir;
+  const std::string original = "[a]\nk=1\n";
+  dir.Write("t.ini", original);
+  TIniFile ini(dir.File("t.ini"));
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    ini.WriteString("a", "big", std::string(500, 'b'));
+  } catch (const EIniFileException&) {
+    threw = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(dir.Read("t.ini"), original);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});
+}
+
+TEST(TIniFile, HugeFileIsReadUpToTheLimitAndKeptWhole) {
+  TScratchDir dir;
+  // A section within the limit, then junk lines past it with a section the
+  // reads do not see.
+  std::string head = "[a]\nk=1\n";
+  std::string filler;
+  while (head.size() + filler.size() < kProfileReadLimit + 1000) filler += "junk line without meaning\n";
+  const std::string tail = "[far]\nk=2\n";
+  dir.Write("big.ini", head + filler + tail);
+  TIniFile ini(dir.File("big.ini"));
+  EXPECT_EQ(ini.ReadInteger("a", "k", 0), 1);
+  EXPECT_EQ(ini.ReadInteger("far", "k", 0), 0);
+
+  ini.WriteInteger("a", "k", 3);
+  const std::string after = dir.Read("big.ini");
+  EXPECT_EQ(after.size(), head.size() + filler.size() + tail.size());
+  EXPECT_EQ(after.substr(0, 8), "[a]\nk=3\n");
+  EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
+  // A new section lands where the reads can see it: first.
+  ini.WriteInteger("new", "k", 4);
+  EXPECT_EQ(ini.ReadInteger("new", "k", 0), 4);
+  const std::string again = dir.Read("big.ini");
+  EXPECT_EQ(again.substr(0, 18), "[new]\nk=4\n[a]\nk=3\n");
+  EXPECT_EQ(again.substr(again.size() - tail.size()), tail);
+}
+
+}  // namespace

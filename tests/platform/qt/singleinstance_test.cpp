@@ -1,0 +1,115 @@
+// One running instance per user, through its private local socket.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+
+#include "platform/qt/singleinstance.h"
+
+namespace {
+
+using TRole = TSingleInstance::TRole;
+
+// A later start runs in a thread of its own, so that this thread's event
+// loop can answer it as the running instance's would.
+TRole ClaimElsewhere(const QString& dir, int wait_ms) {
+  auto later = std::async(std::launch::async, [dir, wait_ms] {
+    TSingleInstance instance(dir);
+    return instance.Claim(wait_ms);
+  });
+  while (later.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return later.get();
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+  }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(SingleInstanceTest, ALaterStartAsksTheFirstToComeForward) {
+  TSingleInstance first(dir.path());
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  int requests = 0;
+  QObject::connect(&first, &TSingleInstance::activationRequested, [&requests] { ++requests; });
+
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Secondary);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Secondary);
+  EXPECT_EQ(requests, 2);
+  // Only this user may connect.
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(first.SocketPath()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftByACrashDoesNotStopTheNextStart) {
+  // What a crashed instance leaves: a bound socket file nobody listens on.
+  const QByteArray path = QFile::encodeName(dir.path() + "/orvale-instance");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(path)));
+
+  TSingleInstance next(dir.path());
+  EXPECT_EQ(next.Claim(), TRole::Primary);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Secondary);
+}
+
+TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {
+  TSingleInstance first(dir.path());
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  // This thread's event loop does not run: the first instance is busy.
+  TSingleInstance later(dir.path());
+  EXPECT_EQ(later.Claim(300), TRole::Busy);
+  EXPECT_TRUE(QFile::exists(first.SocketPath()));
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Secondary) << "the first still answers";
+}
+
+TEST_F(SingleInstanceTest, TheEndOfTheFirstLetsTheNextBecomeTheInstance) {
+  {
+    TSingleInstance first(dir.path());
+    ASSERT_EQ(first.Claim(), TRole::Primary);
+  }
+  TSingleInstance next(dir.path());
+  EXPECT_EQ(next.Claim(), TRole::Primary);
+}
+
+TEST_F(SingleInstanceTest, ADirectoryOpenToOthersIsRefused) {
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  TSingleInstance instance(dir.path());
+  EXPECT_EQ(instance.Claim(), TRole::Failed);
+  EXPECT_TRUE(instance.Error().contains(QStringLiteral("open to other users"))) << instance.Error().toStdString();
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeDirectoryAPrivateOneIsUsed) {
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  QString error;
+  const QString chosen = TSingleInstance::PrivateDirectory(&error);
+  qputenv("XDG_RUNTIME_DIR", saved);
+  ASSERT_FALSE(chosen.isEmpty()) << error.toStdString();
+  struct stat st {};
+  ASSERT_EQ(lstat(QFile::encodeName(chosen).constData(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}

@@ -1,0 +1,76 @@
+#include "platform/systemclock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "fixtures/fake_system_clock.h"
+
+namespace {
+
+// Runs the body with TZ set, then restores it.
+class TZoneScope {
+public:
+  explicit TZoneScope(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    had_ = std::getenv("TZ") != nullptr;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TZoneScope() {
+    if (had_)
+      ::setenv("TZ", old_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+private:
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(LocalDateTimeToUnixMicroseconds, FollowsTheZonesRules) {
+  {
+    TZoneScope zone("UTC");
+    EXPECT_EQ(LocalDateTimeToUnixMicroseconds(1970, 1, 1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 1, 15, 12, 0, 0, 250), 1705320000250000);
+    EXPECT_EQ(LocalDateTimeToUnixMicroseconds(1969, 12, 31, 23, 59, 59, 999), -1000);
+  }
+  {
+    TZoneScope zone("Europe/Berlin");
+    // Winter: UTC+1; summer: UTC+2, chosen by the zone (tm_isdst = -1).
+    EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 1, 15, 13, 0, 0, 0), 1705320000000000);
+    EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 7, 1, 12, 0, 0, 0), 1719828000000000);
+  }
+}
+
+TEST(LocalDateTimeToUnixMicroseconds, RejectsFieldsOutOfRange) {
+  EXPECT_THROW(LocalDateTimeToUnixMicroseconds(2023, 2, 29, 0, 0, 0, 0), ESystemClockError);
+  EXPECT_THROW(LocalDateTimeToUnixMicroseconds(2023, 1, 1, 24, 0, 0, 0), ESystemClockError);
+  EXPECT_THROW(LocalDateTimeToUnixMicroseconds(2023, 1, 1, 0, 0, 0, 1000), ESystemClockError);
+  EXPECT_THROW(LocalDateTimeToUnixMicroseconds(0, 1, 1, 0, 0, 0, 0), ESystemClockError);
+}
+
+TEST(FakeSystemClock, RecordsRefusesAndAdvances) {
+  TFakeSystemClock clock(100.0);
+  clock.AdvancePerReading(0.5);
+  EXPECT_EQ(clock.Now(), 100.0);
+  EXPECT_EQ(clock.Now(), 100.5);
+  clock.Refuse("Not authorized", "org.freedesktop.DBus.Error.AccessDenied");
+  try {
+    clock.SetLocalDateTime(2000, 1, 1, 0, 0, 0, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const ESystemClockError& e) {
+    EXPECT_EQ(e.Message(), "Not authorized");
+    EXPECT_EQ(e.Name(), "org.freedesktop.DBus.Error.AccessDenied");
+  }
+  EXPECT_TRUE(clock.SetCalls().empty());
+  clock.Accept();
+  clock.SetLocalDateTime(2000, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(clock.SetCalls().size(), 1u);
+  EXPECT_EQ(clock.Now(), EncodeDate(2000, 1, 1));
+}
+
+}  // namespace
