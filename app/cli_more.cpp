@@ -52,11 +52,10 @@ int RunMoreCommand(const std::vector<std::string>& args) {
   }
   if (!have_lat || !have_lon) {
     int saved_latitude = 0, saved_longitude = 0;
-    if (LoadSavedLocation(saved_latitude, saved_longitude)) {
-      // The window's fields clamp what they are given.
-      if (!have_lat) latitude = std::clamp(saved_latitude, -90, 90);
-      if (!have_lon) longitude = std::clamp(saved_longitude, -180, 180);
-    }
+    LoadSavedLocation(saved_latitude, saved_longitude);
+    // The window's fields clamp what they are given.
+    if (!have_lat) latitude = std::clamp(saved_latitude, -90, 90);
+    if (!have_lon) longitude = std::clamp(saved_longitude, -180, 180);
   }
   if (!have_at) at = UtcNow();
 

@@ -1,5 +1,12 @@
 #include "app/cli_more_location.h"
 
-// Not wired to the settings file yet: every run uses latitude 0 and
-// longitude 0 unless the command line gives them.
-bool LoadSavedLocation(int&, int&) { return false; }
+#include "app/configpaths.h"
+#include "app/settings.h"
+#include "platform/profile.h"
+
+void LoadSavedLocation(int& latitude, int& longitude) {
+  // A missing file or section reads as 0 and 0, the window's own defaults.
+  const TLocationSettings location = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
+  latitude = location.Latitude;
+  longitude = location.Longitude;
+}

@@ -2,5 +2,6 @@
 #pragma once
 
 // Latitude and longitude (whole degrees north and west) of the settings
-// file's Location section; false when there is none.
-bool LoadSavedLocation(int& latitude, int& longitude);
+// file's Location section, in the file the tray program uses; 0 and 0
+// when there is none.
+void LoadSavedLocation(int& latitude, int& longitude);

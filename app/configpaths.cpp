@@ -55,8 +55,10 @@ bool IsWritableProgramDirectory(const std::string& directory) {
   return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::string& config_dir_option,
-                               const std::string& xdg_config_home, const std::string& home) {
+namespace {
+
+std::string ChooseDirectory(const std::string& program_directory, const std::string& config_dir_option,
+                            const std::string& xdg_config_home, const std::string& home) {
   std::string dir;
   if (!config_dir_option.empty()) {
     dir = WithSlash(Absolute(config_dir_option));
@@ -69,10 +71,24 @@ TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::
                                  : WithSlash(home.empty() ? std::string("/") : home) + ".config";
     dir = WithSlash(base) + "Orvale/";
   }
+  return dir;
+}
+
+TConfigPaths PathsIn(const std::string& dir) { return {dir, dir + kSettingsFileName, dir + kServerListFileName}; }
+
+}  // namespace
+
+TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::string& config_dir_option,
+                               const std::string& xdg_config_home, const std::string& home) {
+  const std::string dir = ChooseDirectory(program_directory, config_dir_option, xdg_config_home, home);
   MakeDirectories(dir);
-  return {dir, dir + kSettingsFileName, dir + kServerListFileName};
+  return PathsIn(dir);
 }
 
 TConfigPaths ConfigPaths(const std::string& config_dir_option) {
   return ChooseConfigPaths(ProgramDirectory(), config_dir_option, Env("XDG_CONFIG_HOME"), HomeDirectory());
+}
+
+TConfigPaths FindConfigPaths() {
+  return PathsIn(ChooseDirectory(ProgramDirectory(), "", Env("XDG_CONFIG_HOME"), HomeDirectory()));
 }

@@ -4,7 +4,14 @@
 #include <iostream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "app/cli.h"
+#include "app/configpaths.h"
+#include "app/settings.h"
+#include "platform/profile.h"
 #include "support/cli_run.h"
 
 namespace {
@@ -48,6 +55,25 @@ TEST(CliMore, LongitudeIsDegreesWest) {
   ASSERT_EQ(west.status, kExitOk) << west.err;
   // Ninety degrees west: noon comes six hours after Greenwich's.
   EXPECT_EQ(Lines(west.out)[5].rfind("Sun transit: 18:0", 0), 0u) << Lines(west.out)[5];
+}
+
+TEST(CliMore, TakesTheSavedPlaceWhereTheCommandLineGivesNone) {
+  // The place the tray program saved, in the file it would use.
+  const std::string file = FindConfigPaths().SettingsFile;
+  ASSERT_NE(::access(file.c_str(), F_OK), 0) << file << " exists already";
+  {
+    TIniFile ini(file);
+    WriteLocationSettings(ini, {"Quito", 78, 0});
+  }
+  const TRun saved = RunMore({"--at", "2024-01-01T00:00:00Z"});
+  const TRun latitude_given = RunMore({"--at", "2024-01-01T00:00:00Z", "--lat", "80"});
+  std::remove(file.c_str());
+  const TRun quito = RunMore({"--at", "2024-01-01T00:00:00Z", "--lat", "0", "--lon", "78"});
+  ASSERT_EQ(saved.status, kExitOk) << saved.err;
+  EXPECT_EQ(saved.out, quito.out);
+  // 80 north in January: the sun stays below the horizon all day.
+  EXPECT_EQ(Lines(latitude_given.out)[4], "Sun rise: ---");
+  EXPECT_NE(Lines(saved.out)[4], "Sun rise: ---");
 }
 
 TEST(CliMore, BadOptionsAreUsageErrors) {
