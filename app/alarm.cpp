@@ -71,8 +71,7 @@ void TAlarm::SetSounds(bool pc, bool w) {
 }
 
 const char* TAlarm::ConfirmWarning() const {
-  if (date_text_.find(' ') != std::string::npos || time_text_.find(' ') != std::string::npos)
-    return kSpacesWarning;
+  if (date_text_.find(' ') != std::string::npos || time_text_.find(' ') != std::string::npos) return kSpacesWarning;
   return nullptr;
 }
 

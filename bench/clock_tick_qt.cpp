@@ -7,9 +7,9 @@
 // QLabel::setText (its accessibility notice looks the label up each time).
 // A tick in the same second allocates nothing; the day's first tick a few
 // dozen times (day name, date, fitting the day name's font).
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <atomic>
 #include <cstdlib>
 

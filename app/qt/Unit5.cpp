@@ -117,9 +117,9 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   ui_->Image1->setFixedSize(16, 16);
   ui_->Image1->hide();
 
-  for (QWidget* w : {static_cast<QWidget*>(ui_->GroupBox5), static_cast<QWidget*>(ui_->Label3),
-                     static_cast<QWidget*>(ui_->Label7), static_cast<QWidget*>(ui_->Label6),
-                     static_cast<QWidget*>(ui_->Image1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ui_->GroupBox5), static_cast<QWidget*>(ui_->Label3), static_cast<QWidget*>(ui_->Label7),
+        static_cast<QWidget*>(ui_->Label6), static_cast<QWidget*>(ui_->Image1)})
     w->installEventFilter(this);
 
   if (hooks_.PopupMenu) {

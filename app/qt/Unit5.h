@@ -46,7 +46,7 @@ struct TClockHooks {
 class TForm5 : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kDesignLeft = 215;
   static constexpr int kDesignTop = 204;
 
@@ -76,11 +76,11 @@ public:
 
   bool Dragging() const { return dragging_; }
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+ private:
   void Timer1Timer();
   void Timer2Timer();
   void ScheduleTick(TDateTime now);

@@ -6,11 +6,11 @@
 #include "platform/qt/wavesound.h"
 
 class TAlarmSoundPlayer : public TAlarmSounds {
-public:
+ public:
   TAlarmSoundPlayer();
   void PlayWave() override;
   void Beep() override;
 
-private:
+ private:
   TWaveSound wave_;
 };

@@ -1,9 +1,9 @@
 #include "platform/qt/digitalfont.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 #include <QFontMetrics>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 

@@ -8,7 +8,7 @@
 class QSoundEffect;
 
 class TWaveSound {
-public:
+ public:
   explicit TWaveSound(QUrl source);
   ~TWaveSound();
   TWaveSound(const TWaveSound&) = delete;
@@ -16,7 +16,7 @@ public:
 
   void Play();
 
-private:
+ private:
   QUrl source_;
   // Made at the first play, so a program that never rings never opens the
   // sound server; kept afterwards (an idle effect costs no wake-ups).

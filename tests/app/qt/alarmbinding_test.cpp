@@ -1,10 +1,10 @@
 #include "app/qt/alarmbinding.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "platform/qt/maskedit.h"

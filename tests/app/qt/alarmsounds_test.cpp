@@ -1,9 +1,10 @@
 #include "app/qt/alarmsounds.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include "platform/qt/digitalfont.h"
 

@@ -1,5 +1,7 @@
 #include "app/qt/Unit5.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
@@ -7,8 +9,6 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -122,7 +122,7 @@ TEST_F(Form5Test, RefreshWritesDayNameDateAndTime) {
 
 TEST_F(Form5Test, DayNameStaysCentredClearOfTheDate) {
   TFormatSettings long_names = kEnglish;
-  long_names.LongDayNames = {"Sonntagnachmittag", "Montagnachmittag", "Dienstagnachmittag", "Mittwochnachmittag",
+  long_names.LongDayNames = {"Sonntagnachmittag",    "Montagnachmittag",  "Dienstagnachmittag", "Mittwochnachmittag",
                              "Donnerstagnachmittag", "Freitagnachmittag", "Samstagnachmittag"};
   for (const TFormatSettings* settings : {&kEnglish, &std::as_const(long_names)}) {
     form->SetFormatSettings(*settings);

@@ -1,11 +1,11 @@
 #include "platform/qt/maskedit.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -54,16 +54,12 @@ TEST_F(MaskEditTest, SettingATextPutsItThroughTheMaskPositionByPosition) {
     const char* in;
     const char* out;
   } cases[] = {
-      {date, "23.10.1998", "23.10.1998"},
-      {date, "00.00.0000", "00.00.0000"},
-      {date, "  .  .    ", "  .  .    "},
-      {date, " 1.02.1999", " 1.02.1999"},  // an empty position stays where it is
+      {date, "23.10.1998", "23.10.1998"}, {date, "00.00.0000", "00.00.0000"},
+      {date, "  .  .    ", "  .  .    "}, {date, " 1.02.1999", " 1.02.1999"},  // an empty position stays where it is
       {date, "x1.02.1999", " 1.02.1999"},  // so does a character the position does not take
       {date, "23/10/1998", "23.10.1998"},  // literals are the mask's
-      {date, "23.10.19", "23.10.19  "},
-      {date, "23.10.1998 and more", "23.10.1998"},
-      {time, "14:30:00", "14:30:00"},
-      {time, "14.30.00", "14:30:00"},  // a clock text with another separator
+      {date, "23.10.19", "23.10.19  "},   {date, "23.10.1998 and more", "23.10.1998"},
+      {time, "14:30:00", "14:30:00"},     {time, "14.30.00", "14:30:00"},  // a clock text with another separator
       {time, "1 :3 :  ", "1 :3 :  "},
   };
   for (const auto& c : cases) {
