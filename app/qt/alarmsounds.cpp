@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-TAlarmSoundPlayer::TAlarmSoundPlayer() : wave_(QUrl(QStringLiteral("qrc:/sounds/WAVE_1.wav"))) {}
+TAlarmSoundPlayer::TAlarmSoundPlayer() : wave_(QStringLiteral(":/sounds/WAVE_1.wav")) {}
 
 void TAlarmSoundPlayer::PlayWave() { wave_.Play(); }
 

@@ -11,6 +11,8 @@ class TAlarmSoundPlayer : public TAlarmSounds {
   void PlayWave() override;
   void Beep() override;
 
+  bool WaveLoaded() { return wave_.Loaded(); }
+
  private:
   TWaveSound wave_;
 };

@@ -42,10 +42,11 @@ TEST(Wave1, IsEightBitMonoPcmAt8000PerSecondOf10241Samples) {
   EXPECT_EQ(samples, 10241u);
 }
 
-TEST(AlarmSoundPlayer, WithoutASoundServerStaysSilentAndGoesOn) {
+TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerStaysSilent) {
   // No server to reach, and none started on our behalf.
   qputenv("PULSE_SERVER", "unix:/nonexistent/orvale-test");
   TAlarmSoundPlayer player;
+  EXPECT_TRUE(player.WaveLoaded());
   player.PlayWave();
   player.PlayWave();  // again while the first may still be starting
   player.Beep();
