@@ -1,0 +1,119 @@
+// The clock window's tick, the program's heartbeat: what one refresh(now)
+// costs, and how many heap allocations it makes (its label strings should be
+// the only ones).
+//   ./build/bench/bench_clock_tick_qt
+//   QT_QPA_PLATFORM=xcb xvfb-run -a ./build/bench/bench_clock_tick_qt
+// A tick into a new second allocates twice: the time text, and once inside
+// QLabel::setText (its accessibility notice looks the label up each time).
+// A tick in the same second allocates nothing; the day's first tick a few
+// dozen times (day name, date, fitting the day name's font).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <atomic>
+#include <cstdlib>
+
+#include "app/qt/Unit5.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Qt allocates its strings with malloc, and operator new ends in malloc too:
+// count there. The program's own definitions take the place of the C
+// library's for every library loaded.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
+namespace {
+
+struct TSilent : TAlarmSounds {
+  void PlayWave() override {}
+  void Beep() override {}
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_clock_tick_qt";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    // Offscreen unless told otherwise (xvfb-run -a with QT_QPA_PLATFORM=xcb
+    // measures a real X server).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+const TFormatSettings kEnglish = TFormatSettings::English();
+
+// A clock window as the program has it: an armed alarm that is not due,
+// both duties set.
+struct TClock {
+  TAlarm alarm;
+  TSilent sounds;
+  int duties = 0;
+  TForm5 form;
+  TClock() : form(alarm, sounds, Hooks(this)) {
+    form.SetFormatSettings(kEnglish);
+    alarm.SetDateText("00.00.0000");
+    alarm.SetTimeText("07:30:00");
+    alarm.SetArmed(true);
+  }
+  static TClockHooks Hooks(TClock* self) {
+    TClockHooks hooks;
+    hooks.StayOnTopDuty = [self] { ++self->duties; };
+    hooks.ServerListTooltipDuty = [self] { ++self->duties; };
+    return hooks;
+  }
+};
+
+// step: the time between two ticks, in days.
+void Run(benchmark::State& state, double step, bool shown) {
+  App();
+  TClock clock;
+  if (shown) clock.form.show();
+  TDateTime now = EncodeDate(2024, 3, 14) + EncodeTime(12, 0, 0, 250);
+  clock.form.refresh(now);
+  QCoreApplication::processEvents();
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    now += step;
+    clock.form.refresh(now);
+    // A shown window repaints what changed before the next tick.
+    if (shown) QCoreApplication::processEvents();
+  }
+  state.counters["allocs/tick"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+constexpr double kSecond = 1.0 / 86400;
+
+void BM_TickNextSecond_Hidden(benchmark::State& state) { Run(state, kSecond, false); }
+void BM_TickSameSecond_Hidden(benchmark::State& state) { Run(state, 0, false); }
+void BM_TickNextDay_Hidden(benchmark::State& state) { Run(state, 1 + kSecond, false); }
+void BM_TickNextSecond_ShownAndPainted(benchmark::State& state) { Run(state, kSecond, true); }
+
+}  // namespace
+
+BENCHMARK(BM_TickNextSecond_Hidden);
+BENCHMARK(BM_TickSameSecond_Hidden);
+BENCHMARK(BM_TickNextDay_Hidden);
+BENCHMARK(BM_TickNextSecond_ShownAndPainted);

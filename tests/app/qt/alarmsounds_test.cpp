@@ -1,0 +1,70 @@
+#include "app/qt/alarmsounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+#include "platform/qt/digitalfont.h"
+
+namespace {
+
+TEST(Wave1, IsEightBitMonoPcmAt8000PerSecondOf10241Samples) {
+  QFile file(":/sounds/WAVE_1.wav");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray wave = file.readAll();
+  ASSERT_GE(wave.size(), 44);
+  const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(wave.constData() + at); };
+  const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(wave.constData() + at); };
+  EXPECT_EQ(wave.mid(0, 4), "RIFF");
+  EXPECT_EQ(u32(4), static_cast<quint32>(wave.size() - 8));
+  EXPECT_EQ(wave.mid(8, 4), "WAVE");
+  // Walk the chunks: fmt, then data.
+  qsizetype at = 12;
+  quint32 samples = 0;
+  bool have_format = false;
+  while (at + 8 <= wave.size()) {
+    const QByteArray id = wave.mid(at, 4);
+    const quint32 size = u32(at + 4);
+    if (id == "fmt ") {
+      have_format = true;
+      EXPECT_EQ(u16(at + 8), 1);       // PCM
+      EXPECT_EQ(u16(at + 10), 1);      // mono
+      EXPECT_EQ(u32(at + 12), 8000u);  // samples per second
+      EXPECT_EQ(u16(at + 22), 8);      // bits per sample
+    } else if (id == "data") {
+      samples = size;
+    }
+    at += 8 + size + (size % 2);
+  }
+  EXPECT_TRUE(have_format);
+  EXPECT_EQ(samples, 10241u);
+}
+
+TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerStaysSilent) {
+  // No server to reach, and none started on our behalf.
+  qputenv("PULSE_SERVER", "unix:/nonexistent/orvale-test");
+  TAlarmSoundPlayer player;
+  EXPECT_TRUE(player.WaveLoaded());
+  player.PlayWave();
+  player.PlayWave();  // again while the first may still be starting
+  player.Beep();
+  QTest::qWait(50);
+  SUCCEED();
+}
+
+TEST(DigitalFont, BothFacesAreEmbedded) {
+  EXPECT_TRUE(DigitalFontAvailable());
+  EXPECT_EQ(DigitalFont(23).family(), "DSEG7 Classic");
+  EXPECT_EQ(DigitalLetterFont(23).family(), "DSEG14 Classic");
+  // Figures as tall as an ordinary font's figures of the same height.
+  EXPECT_EQ(DigitalFont(23).pixelSize(), 17);
+  const QFont narrowed = FitToWidth(DigitalFont(23), "00:00:00", 74);
+  EXPECT_LE(QFontMetrics(narrowed).horizontalAdvance("00:00:00"), 74);
+  EXPECT_GE(QFontMetrics(narrowed).horizontalAdvance("00:00:00"), 70);
+  // A text that fits is left alone.
+  EXPECT_EQ(FitToWidth(DigitalFont(23), "0", 74).stretch(), DigitalFont(23).stretch());
+}
+
+}  // namespace

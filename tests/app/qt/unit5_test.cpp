@@ -1,0 +1,300 @@
+#include "app/qt/Unit5.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/digitalfont.h"
+
+namespace {
+
+TDateTime At(const char* text) {
+  int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0, ms = 0;
+  if (std::sscanf(text, "%d.%d.%d %d:%d:%d.%d", &d, &mo, &y, &h, &mi, &s, &ms) < 6) ADD_FAILURE() << text;
+  return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
+}
+
+struct TRecordedSounds : TAlarmSounds {
+  std::vector<std::string>* log = nullptr;
+  int waves = 0;
+  int beeps = 0;
+  void PlayWave() override {
+    ++waves;
+    if (log) log->push_back("wave");
+  }
+  void Beep() override { ++beeps; }
+};
+
+const TFormatSettings kEnglish = TFormatSettings::English();
+
+struct Form5Test : ::testing::Test {
+  TAlarm alarm;
+  TRecordedSounds sounds;
+  QMenu menu;
+  int display_modes = 0;
+  int toggles = 0;
+  int duties = 0;
+  int minimised = 0;
+  bool minimize_to_tray = false;
+  std::unique_ptr<TForm5> form;
+
+  void SetUp() override {
+    QMenu* sound = menu.addMenu("Alar&m sound");
+    sound->addAction("&PC speaker")->setObjectName("s1");
+    menu.addAction("Alarm clock &on")->setObjectName("Timer3");
+    TClockHooks hooks;
+    hooks.ApplyDisplayMode = [this] { ++display_modes; };
+    hooks.MinimizeToTrayChecked = [this] { return minimize_to_tray; };
+    hooks.MinimizeApplication = [this] { ++minimised; };
+    hooks.ToggleAlarm = [this] {
+      ++toggles;
+      alarm.Toggle();
+    };
+    hooks.ServerListTooltipDuty = [this] { ++duties; };
+    hooks.PopupMenu = &menu;
+    form = std::make_unique<TForm5>(alarm, sounds, std::move(hooks));
+    form->SetFormatSettings(kEnglish);
+  }
+
+  QLabel* Label(const char* name) { return form->findChild<QLabel*>(name); }
+  QWidget* Widget(const char* name) { return form->findChild<QWidget*>(name); }
+  bool BellShown() { return !Label("Image1")->isHidden(); }
+};
+
+TEST_F(Form5Test, WindowAsDesigned) {
+  EXPECT_EQ(form->objectName(), "Form5");
+  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(form->size(), QSize(147, 36));
+  EXPECT_EQ(form->Left(), 215);
+  EXPECT_EQ(form->Top(), 204);
+  EXPECT_EQ(Widget("GroupBox5")->geometry(), QRect(0, 0, 147, 36));
+  EXPECT_EQ(Label("Label3")->geometry(), QRect(36, 3, 74, 20));
+  EXPECT_EQ(Label("Image1")->geometry(), QRect(8, 8, 16, 16));
+  // Between creation and the first tick the labels show their design texts.
+  EXPECT_EQ(Label("Label3")->text(), "00:00:00");
+  EXPECT_EQ(Label("Label7")->text(), "----------");
+  EXPECT_EQ(Label("Label6")->text(), "00.00.0000");
+  EXPECT_FALSE(BellShown());
+  // The figures are the digital face and fit their label.
+  const QFont figures = Label("Label3")->font();
+  EXPECT_EQ(figures.family(), DigitalFont(23).family());
+  EXPECT_LE(QFontMetrics(figures).horizontalAdvance("00:00:00"), 74);
+}
+
+TEST_F(Form5Test, RefreshWritesDayNameDateAndTime) {
+  struct Case {
+    const char* at;
+    const char* day;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"24.12.1999 18:00:05.300", "Friday", "24.12.1999", "18:00:05"},
+      {"01.01.2000 00:00:00.000", "Saturday", "01.01.2000", "00:00:00"},
+      {"29.02.2000 23:59:59.999", "Tuesday", "29.02.2000", "23:59:59"},
+      {"01.03.2000 09:05:07.000", "Wednesday", "01.03.2000", "09:05:07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    form->refresh(At(c.at));
+    EXPECT_EQ(Label("Label7")->text(), c.day);
+    EXPECT_EQ(Label("Label6")->text(), c.date);
+    EXPECT_EQ(Label("Label3")->text(), c.time);
+    EXPECT_EQ(form->DateText(), c.date);
+    EXPECT_EQ(form->TimeText(), c.time);
+    const QRect date = Label("Label6")->geometry();
+    EXPECT_EQ(date.x() + date.width(), 144);
+    EXPECT_EQ(date.y(), 23);
+    EXPECT_GE(date.width(), QFontMetrics(Label("Label6")->font()).horizontalAdvance(c.date));
+  }
+}
+
+TEST_F(Form5Test, DayNameStaysCentredClearOfTheDate) {
+  TFormatSettings long_names = kEnglish;
+  long_names.LongDayNames = {"Sonntagnachmittag",    "Montagnachmittag",  "Dienstagnachmittag", "Mittwochnachmittag",
+                             "Donnerstagnachmittag", "Freitagnachmittag", "Samstagnachmittag"};
+  for (const TFormatSettings* settings : {&kEnglish, &std::as_const(long_names)}) {
+    form->SetFormatSettings(*settings);
+    for (int day = 20; day <= 26; ++day) {  // a week in September 2020
+      form->refresh(EncodeDate(2020, 9, day) + 0.5);
+      QLabel* name = Label("Label7");
+      SCOPED_TRACE(name->text().toStdString());
+      const int width = QFontMetrics(name->font()).horizontalAdvance(name->text());
+      const int centre = name->x() + name->width() / 2;
+      EXPECT_LT(centre + (width + 1) / 2, Label("Label6")->x());
+      EXPECT_GT(width, 0);
+    }
+  }
+}
+
+TEST_F(Form5Test, TimeFollowsTheRegionalSeparatorAndTheAlarmStillRings) {
+  TFormatSettings dotted = kEnglish;
+  dotted.TimeSeparator = '.';
+  form->SetFormatSettings(dotted);
+  alarm.SetDateText("00.00.0000");
+  alarm.SetTimeText("07:30:00");
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 07:29:59.600"));
+  EXPECT_EQ(sounds.waves, 0);
+  form->refresh(At("24.12.1999 07:30:00.600"));
+  EXPECT_EQ(Label("Label3")->text(), "07.30.00");
+  EXPECT_EQ(QString::fromStdString(FormatDateTime("hh:mm:ss", At("24.12.1999 07:30:00.600"), dotted)), "07.30.00");
+  EXPECT_EQ(sounds.waves, 1);
+}
+
+TEST_F(Form5Test, TickRunsItsStepsInOrder) {
+  std::vector<std::string> log;
+  sounds.log = &log;
+  TClockHooks hooks;
+  hooks.StayOnTopDuty = [&] { log.push_back("top " + Label("Label3")->text().toStdString()); };
+  hooks.ServerListTooltipDuty = [&] { log.push_back("servers " + Label("Label3")->text().toStdString()); };
+  form = std::make_unique<TForm5>(alarm, sounds, std::move(hooks));
+  form->SetFormatSettings(kEnglish);
+  alarm.SetDateText("24.12.1999");
+  alarm.SetTimeText("18:00:00");
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 18:00:00.100"));
+  // The duties come before the clock is written; the alarm sounds last,
+  // with the bell already shown.
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "top 00:00:00");
+  EXPECT_EQ(log[1], "servers 00:00:00");
+  EXPECT_EQ(log[2], "wave");
+  EXPECT_TRUE(BellShown());
+}
+
+TEST_F(Form5Test, BellShownExactlyWhenArmedWithTheAlarmsTooltip) {
+  alarm.SetDateText("00.00.0000");
+  alarm.SetTimeText("07:30:00");
+  form->refresh(At("24.12.1999 12:00:00.000"));
+  EXPECT_FALSE(BellShown());
+  alarm.SetArmed(true);
+  EXPECT_FALSE(BellShown());  // until the next tick
+  form->refresh(At("24.12.1999 12:00:01.000"));
+  EXPECT_TRUE(BellShown());
+  EXPECT_EQ(Label("Image1")->toolTip(), "Your alarm clock will ring every day at: 07:30:00");
+
+  alarm.SetDateText("24.12.1999");
+  alarm.SetTimeText("18:00:00");
+  form->refresh(At("24.12.1999 12:00:02.000"));
+  EXPECT_EQ(Label("Image1")->toolTip(), "Your alarm clock will ring at: 24.12.1999 18:00:00");
+
+  alarm.SetArmed(false);
+  form->refresh(At("24.12.1999 12:00:03.000"));
+  EXPECT_FALSE(BellShown());
+}
+
+TEST_F(Form5Test, DoubleClickOnTheBellSwitchesTheAlarmOff) {
+  alarm.SetDateText("00.00.0000");
+  alarm.SetTimeText("07:30:00");
+  alarm.SetArmed(true);
+  form->show();
+  form->refresh(At("24.12.1999 07:30:00.200"));
+  ASSERT_TRUE(alarm.AlarmRinging());
+  ASSERT_EQ(sounds.waves, 1);
+  QTest::mouseDClick(Label("Image1"), Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_EQ(toggles, 1);
+  EXPECT_FALSE(alarm.AlarmRinging());
+  form->refresh(At("24.12.1999 07:30:01.200"));
+  EXPECT_FALSE(BellShown());
+  EXPECT_EQ(sounds.waves, 1);
+}
+
+// Dragging by any part moves the window by the pointer's travel.
+TEST_F(Form5Test, DraggingByAnyPartMovesTheWindow) {
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 12:00:00.000"));  // shows the bell
+  form->show();
+  for (const char* name : {"GroupBox5", "Label3", "Label7", "Label6", "Image1"}) {
+    SCOPED_TRACE(name);
+    form->move(300, 200);
+    QCoreApplication::processEvents();
+    QWidget* part = Widget(name);
+    const QPoint grip = part->mapToGlobal(QPoint(3, 3));
+    QTest::mousePress(part, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(form->Dragging());
+    // Each move is where the pointer is on the screen, wherever the window
+    // has got to by then.
+    for (const QPoint& travel : {QPoint(10, 4), QPoint(25, -7), QPoint(-40, 30)})
+      QTest::mouseMove(part, part->mapFromGlobal(grip + travel));
+    QTest::mouseRelease(part, Qt::LeftButton, {}, part->mapFromGlobal(grip + QPoint(-40, 30)));
+    EXPECT_FALSE(form->Dragging());
+    EXPECT_EQ(form->pos(), QPoint(260, 230));
+    // No drag after the release.
+    QTest::mouseMove(part, part->mapFromGlobal(grip + QPoint(0, 0)));
+    EXPECT_EQ(form->pos(), QPoint(260, 230));
+  }
+}
+
+TEST_F(Form5Test, OtherButtonsNeitherStartNorEndADrag) {
+  form->show();
+  QWidget* part = Widget("Label3");
+  QTest::mousePress(part, Qt::RightButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(form->Dragging());
+  QTest::mouseRelease(part, Qt::RightButton, {}, QPoint(3, 3));
+  QTest::mousePress(part, Qt::LeftButton, {}, QPoint(3, 3));
+  QTest::mousePress(part, Qt::MiddleButton, {}, QPoint(3, 3));
+  QTest::mouseRelease(part, Qt::MiddleButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(form->Dragging());
+  QTest::mouseRelease(part, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(form->Dragging());
+}
+
+TEST_F(Form5Test, RightClickOpensTheMainMenuWhoseShortcutsWorkHere) {
+  form->show();
+  QLabel* time = Label("Label3");
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), time->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(time, &click);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
+  // Submenu items too.
+  QStringList names;
+  for (QAction* action : form->actions()) names << action->objectName();
+  EXPECT_TRUE(names.contains("s1"));
+  EXPECT_TRUE(names.contains("Timer3"));
+}
+
+TEST_F(Form5Test, CreationPlacesAppliesTheModeAndTheOneShotAppliesItOnceMore) {
+  form->FormCreate(300, 120);
+  EXPECT_EQ(form->Top(), 300);
+  EXPECT_EQ(form->Left(), 120);
+  EXPECT_EQ(display_modes, 1);
+  EXPECT_EQ(minimised, 0);
+  QCoreApplication::processEvents();  // the message loop has started
+  EXPECT_EQ(display_modes, 2);
+  QTest::qWait(20);
+  EXPECT_EQ(display_modes, 2);
+  EXPECT_FALSE(form->findChild<QTimer*>("Timer1")->isActive());
+
+  minimize_to_tray = true;
+  form->FormCreate(300, 120);
+  EXPECT_EQ(minimised, 1);
+}
+
+TEST_F(Form5Test, HeartbeatTicksOncePerSecondWhileHidden) {
+  ASSERT_FALSE(form->isVisible());
+  const QTimer* tick = form->findChild<QTimer*>("Timer2");
+  ASSERT_NE(tick, nullptr);
+  EXPECT_TRUE(tick->isActive());
+  EXPECT_GE(tick->remainingTime(), 0);
+  EXPECT_LE(tick->remainingTime(), 1005);
+  QDeadlineTimer deadline(3000);
+  while (duties < 2 && !deadline.hasExpired()) QTest::qWait(20);
+  EXPECT_GE(duties, 2);
+  EXPECT_NE(Label("Label7")->text(), "----------");
+  // The real time went into the labels.
+  EXPECT_EQ(Label("Label3")->text().size(), 8);
+}
+
+}  // namespace
