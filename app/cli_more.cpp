@@ -39,6 +39,10 @@ int RunMoreCommand(const std::vector<std::string>& args) {
     const std::string& value = args[++i];
     if (option == "--at") {
       if (!ParseUtcInstant(value, at)) return Usage("--at takes YYYY-MM-DDTHH:MM:SSZ, not '" + value + "'");
+      // The seasons of 1582 and every instant before the Gregorian calendar
+      // come out as 1899-12-30: lines without meaning.
+      if (at < EncodeDate(1583, 1, 1))
+        return Usage(value + " is out of range of the algorithm (the year must lie after 1582)");
       have_at = true;
     } else if (option == "--lat") {
       if (!ParseDegrees(value, 90, latitude))

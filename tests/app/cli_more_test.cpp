@@ -92,6 +92,7 @@ TEST(CliMore, BadOptionsAreUsageErrors) {
       {"--at"},
       {"--at", "2024-01-01"},
       {"--at", "2024-02-30T00:00:00Z"},
+      {"--at", "1582-12-31T23:59:59Z"},
       {"--place", "x"},
       {"extra"},
   };
