@@ -540,7 +540,11 @@ void TForm1::ShowAlarmPanel(bool show) {
   ui_->GroupBox7->setVisible(show);
   if (show) {
     ui_->GroupBox7->raise();
-    if (!ui_->GroupBox7->isAncestorOf(focusWidget())) ui_->Edit2->setFocus();
+    // Typing starts at the date's first position.
+    if (!ui_->GroupBox7->isAncestorOf(focusWidget())) {
+      ui_->Edit2->setFocus();
+      ui_->Edit2->selectAll();
+    }
   } else {
     ui_->GroupBox1->raise();
   }
