@@ -7,13 +7,22 @@
 // QLabel::setText (its accessibility notice looks the label up each time).
 // A tick in the same second allocates nothing; the day's first tick a few
 // dozen times (day name, date, fitting the day name's font).
+// BM_TickInTheProgram_* tick the clock window as the tray program has it,
+// created by the main window with the duties and the armed alarm wired in:
+// hidden (the main window's mode), and in clock mode, shown and painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 
 #include "app/qt/Unit5.h"
+#include "app/qt/timemain.h"
+#include "app/qt/timesource.h"
+#include "platform/qt/maskedit.h"
 
 namespace {
 
@@ -106,6 +115,57 @@ void Run(benchmark::State& state, double step, bool shown) {
 
 constexpr double kSecond = 1.0 / 86400;
 
+// A PC clock that is never set.
+struct TStillClock final : TSystemClock {
+  TDateTime Now() override { return ::Now(); }
+  void SetLocalDateTime(int, int, int, int, int, int, int) override {}
+};
+
+// The main window and its clock window in a temporary directory, a server
+// selected, the alarm armed every day at a time not reached.
+void RunInTheProgram(benchmark::State& state, bool clock_mode) {
+  App();
+  QTemporaryDir dir;
+  TTimeClientSource source;
+  TStillClock pc_clock;
+  TSilent sounds;
+  TForm1::TServices services;
+  services.TimeSource = &source;
+  services.Clock = &pc_clock;
+  services.Paths.Directory = dir.path().toStdString() + "/";
+  services.Paths.SettingsFile = services.Paths.Directory + "OV_INI.ini";
+  services.Paths.ServerListFile = services.Paths.Directory + "ServersList.INI";
+  services.TrayAvailable = [] { return false; };
+  services.Quit = [] {};
+  services.Sounds = &sounds;
+  TForm1 form1(services);
+  form1.FormCreate();
+  form1.findChild<QComboBox*>(QStringLiteral("Edit1"))->setCurrentIndex(0);
+  form1.findChild<TMaskEdit*>(QStringLiteral("Edit2"))->setMaskedText(QStringLiteral("00.00.0000"));
+  form1.findChild<TMaskEdit*>(QStringLiteral("Edit3"))->setMaskedText(QStringLiteral("07:30:00"));
+  form1.Timer3->trigger();
+  form1.D1->setChecked(clock_mode);
+  form1.CreateClockWindow();
+  TForm5& clock = *form1.Form5();
+  clock.findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
+  clock.SetFormatSettings(kEnglish);
+  TDateTime now = EncodeDate(2024, 3, 14) + EncodeTime(12, 0, 0, 250);
+  clock.refresh(now);
+  QCoreApplication::processEvents();
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    now += kSecond;
+    clock.refresh(now);
+    if (clock_mode) QCoreApplication::processEvents();
+  }
+  state.counters["allocs/tick"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  form1.FormCloseQuery(false);
+}
+
+void BM_TickInTheProgram_Hidden(benchmark::State& state) { RunInTheProgram(state, false); }
+void BM_TickInTheProgram_ClockModePainted(benchmark::State& state) { RunInTheProgram(state, true); }
+
 void BM_TickNextSecond_Hidden(benchmark::State& state) { Run(state, kSecond, false); }
 void BM_TickSameSecond_Hidden(benchmark::State& state) { Run(state, 0, false); }
 void BM_TickNextDay_Hidden(benchmark::State& state) { Run(state, 1 + kSecond, false); }
@@ -117,3 +177,5 @@ BENCHMARK(BM_TickNextSecond_Hidden);
 BENCHMARK(BM_TickSameSecond_Hidden);
 BENCHMARK(BM_TickNextDay_Hidden);
 BENCHMARK(BM_TickNextSecond_ShownAndPainted);
+BENCHMARK(BM_TickInTheProgram_Hidden);
+BENCHMARK(BM_TickInTheProgram_ClockModePainted);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/qt/digitalfont.h"
+#include "platform/qt/windowhints.h"
 #include "ui_Unit5.h"
 
 namespace {
@@ -140,7 +141,7 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   Timer2->setSingleShot(true);
   Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &TForm5::Timer2Timer);
-  ScheduleTick(Now());
+  ScheduleTick(CurrentTime());
 }
 
 TForm5::~TForm5() = default;
@@ -167,8 +168,10 @@ void TForm5::Timer1Timer() {
   if (hooks_.ApplyDisplayMode) hooks_.ApplyDisplayMode();
 }
 
+TDateTime TForm5::CurrentTime() const { return hooks_.Now ? hooks_.Now() : Now(); }
+
 void TForm5::Timer2Timer() {
-  const TDateTime now = Now();
+  const TDateTime now = CurrentTime();
   // Armed first, so the heartbeat goes on whatever the tick meets.
   ScheduleTick(now);
   refresh(now);
@@ -258,6 +261,13 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     default:
       return QWidget::eventFilter(watched, event);
   }
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Never on the taskbar: the main window's entry or the tray icon stands
+  // for the program.
+  SetSkipTaskbar(this, true);
 }
 
 void TForm5::contextMenuEvent(QContextMenuEvent* event) {

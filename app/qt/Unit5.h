@@ -26,6 +26,9 @@ class TForm5;
 // What the clock window needs of its owner, the main window. Every hook may
 // be left empty.
 struct TClockHooks {
+  // The local time the tick shows and checks the alarm against; the
+  // system's when left empty.
+  std::function<TDateTime()> Now;
   // Shows the main window or the clock window, as "Display &clock" says.
   std::function<void()> ApplyDisplayMode;
   // "Minimize to system &tray" is checked; then the creation minimises the
@@ -79,8 +82,10 @@ class TForm5 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  TDateTime CurrentTime() const;
   void Timer1Timer();
   void Timer2Timer();
   void ScheduleTick(TDateTime now);

@@ -102,12 +102,11 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // 5. The New server dialog, hidden.
   TForm4 form4(&form1);
   form1.SetServerDialog(&form4);
-  // 6. The clock window (TForm5) is created here: it takes its place from
-  //    the settings, applies the display mode and may minimise the program
-  //    into the tray. Until it exists its place is kept as read.
-  form1.KeepClockWindowSettings();
-  form1.ApplyDisplayMode();
-  if (form1.Minimizetotry1->isChecked()) form1.MinimizeApplication();
+  // 6. The clock window: it takes its place from the settings, applies the
+  //    display mode and may minimise the program into the tray. Its
+  //    one-shot applies the mode once more when the loop runs; its tick,
+  //    the alarm's heartbeat, runs from now on, shown or not.
+  form1.CreateClockWindow();
 
   QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
                    Guarded([&form1] { form1.RestoreApplication(); }));

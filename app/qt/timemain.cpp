@@ -14,13 +14,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/qt/Unit4.h"
+#include "app/qt/Unit5.h"
+#include "app/qt/alarmbinding.h"
+#include "app/qt/alarmsounds.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "platform/autostart.h"
+#include "platform/qt/maskedit.h"
 #include "platform/qt/windowhints.h"
 #include "ui_timemain.h"
 
@@ -29,6 +34,32 @@ namespace {
 constexpr const char* kDeleteQuestion = "Do you really want to delete selected server from list?";
 
 QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+// A place saved on a screen that is gone (or junk in the file) would put a
+// window where nobody can reach it. True when a strip of the window's top
+// (its title bar, or the whole of a small window) lies on some screen.
+bool OnSomeScreen(QPoint place, QSize size) {
+  const QRect grip(place, QSize(size.width(), std::min(size.height(), 24)));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect visible = screen->availableGeometry().intersected(grip);
+    if (visible.width() >= std::min(40, grip.width()) && visible.height() >= std::min(12, grip.height())) return true;
+  }
+  return false;
+}
+
+// The place to put a window at: the saved one if it is on a screen, else
+// the design one, else the primary screen's corner.
+QPoint ReachablePlace(QPoint saved, QPoint design, QSize size) {
+  if (OnSomeScreen(saved, size)) return saved;
+  if (OnSomeScreen(design, size)) return design;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) return primary->availableGeometry().topLeft();
+  return design;
+}
+
+// The masked boxes' refusal in the program's standard error box.
+void ShowRefusal(QWidget* box, const QString& message) {
+  Messages().Show(box, TMessageKind::Error, StandardErrorText(message));
+}
 
 }  // namespace
 
@@ -55,7 +86,27 @@ TForm1::TForm1(TServices services, QWidget* parent)
   connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }, this));
   connect(ui_->Edit1, &QComboBox::currentIndexChanged, this, Guarded([this](int index) { Edit1Change(index); }, this));
 
+  ui_->GroupBox7->hide();
+  ui_->Edit2->setErrorPresenter(ShowRefusal);
+  ui_->Edit3->setErrorPresenter(ShowRefusal);
+  connect(ui_->IEButton1, &QPushButton::clicked, this, Guarded([this](bool) { Button3Click(); }, this));
+
   CreateMenu();
+
+  if (services_.Sounds) {
+    sounds_ = services_.Sounds;
+  } else {
+    own_sounds_ = std::make_unique<TAlarmSoundPlayer>();
+    sounds_ = own_sounds_.get();
+  }
+  // The boxes' texts go to the alarm, the alarm's state to Timer3, s1 and
+  // s2. Home takes the clock window's texts, Enter confirms.
+  TAlarmBindingHooks alarm_hooks;
+  alarm_hooks.ClockDateText = [this] { return form5_ ? form5_->DateText() : QString(); };
+  alarm_hooks.ClockTimeText = [this] { return form5_ ? form5_->TimeText() : QString(); };
+  alarm_hooks.Confirm = Guarded([this] { Button3Click(); }, this);
+  alarm_binding_ = std::make_unique<TAlarmBinding>(
+      alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2}, std::move(alarm_hooks));
 
   Taskbar1 = new QSystemTrayIcon(ProgramIcon(), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -69,7 +120,11 @@ TForm1::TForm1(TServices services, QWidget* parent)
               this));
 }
 
-TForm1::~TForm1() { delete ui_; }
+TForm1::~TForm1() {
+  form5_.reset();
+  alarm_binding_.reset();
+  delete ui_;
+}
 
 // The menu in its order; items of windows still to come are marked where
 // they go.
@@ -103,13 +158,21 @@ void TForm1::CreateMenu() {
   AddSeparator(m, "N5");
   Save1 = AddItem(m, "Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), [] {}, -1, true);
   AddSeparator(m, "N6");
-  // Timer1 "Se&t alarm clock" (Alt+A, picture 5) and Timer3 "Alarm clock &on"
-  // (Page Down, check) come with the alarm panel.
+  Timer1 = AddItem(m, "Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), [this] { Timer1Click(); },
+                   kPictureAlarm);
+  // The alarm binding arms and disarms the alarm and sets the marks of
+  // Timer3, s1 and s2.
+  Timer3 = AddItem(m, "Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), [] {}, -1, true);
   AddSeparator(m, "N1");
-  // D1 "Display &clock" (Alt+C, check) comes with the clock window.
+  D1 = AddItem(m, "D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), [this] { D1Click(); }, -1, true);
   a1 = AddItem(m, "a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), [] {}, -1, true);
-  // Sound1 "Alar&m sound" (picture 1) with s1 "&PC speaker" (Alt+Z) and
-  // s2 "&Windows" (Alt+X) comes with the alarm.
+  Sound1 = m->addMenu(ImageList1.value(kPictureSound), QStringLiteral("Alar&m sound"));
+  Sound1->setObjectName(QStringLiteral("Sound1"));
+  Sound1->menuAction()->setObjectName(QStringLiteral("Sound1"));
+  Sound1->setStyle(menu_style_);
+  s1 = AddItem(Sound1, "s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), [] {}, -1, true);
+  s2 = AddItem(Sound1, "s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), [] {}, -1, true);
+  s2->setChecked(true);
   Onstartup1 = m->addMenu(QStringLiteral("On start&up"));
   Onstartup1->setObjectName(QStringLiteral("Onstartup1"));
   Onstartup1->menuAction()->setObjectName(QStringLiteral("Onstartup1"));
@@ -169,10 +232,18 @@ void TForm1::FormCreate() {
   move(settings_.FormLeft, settings_.FormTop);
   KeepOnScreen();
   a1->setChecked(settings_.StayOnTop);
+  D1->setChecked(settings_.ClockMode);
   R1->setChecked(settings_.RunAtStartup);
+  // Each item takes its stored value, so both sounds or neither may come
+  // out checked.
+  alarm_.SetArmed(settings_.AlarmOn);
+  alarm_.SetSounds(settings_.SoundPcSpeaker, settings_.SoundWave);
   Save1->setChecked(settings_.SaveHostName);
   Minimizetotry1->setChecked(settings_.MinimizeToTray);
   Gettimeonstartup1->setChecked(settings_.GetAndSetAtStartup);
+  // Through the boxes' masks: what they cannot take stays blank.
+  ui_->Edit2->setMaskedText(QString::fromStdString(settings_.AlarmDate));
+  ui_->Edit3->setMaskedText(QString::fromStdString(settings_.AlarmTime));
 
   if (Save1->isChecked()) {
     server_list_.SelectIndex(settings_.SelectedServer);
@@ -182,38 +253,56 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::KeepOnScreen() {
-  // A place saved on a screen that is gone (or junk in the file) would put
-  // the window where nobody can reach it: it comes back to its design place.
-  const QRect grip(pos(), QSize(width(), 24));
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect visible = screen->availableGeometry().intersected(grip);
-    if (visible.width() >= 40 && visible.height() >= 12) return;
-  }
-  TSettings design;
-  move(design.FormLeft, design.FormTop);
-  for (const QScreen* screen : QGuiApplication::screens())
-    if (screen->availableGeometry().intersected(QRect(pos(), QSize(width(), 24))).width() >= 40) return;
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) move(primary->availableGeometry().topLeft());
+  const TSettings design;
+  move(ReachablePlace(pos(), QPoint(design.FormLeft, design.FormTop), size()));
 }
 
-void TForm1::KeepClockWindowSettings() {
-  if (!Settings) return;
-  try {
-    ReadClockWindowSettings(*Settings, settings_);
-  } catch (const std::exception&) {
+void TForm1::CreateClockWindow() {
+  if (form5_) return;
+  TClockHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  hooks.ApplyDisplayMode = [this] { ApplyDisplayMode(); };
+  hooks.MinimizeToTrayChecked = [this] { return Minimizetotry1->isChecked(); };
+  hooks.MinimizeApplication = [this] { MinimizeApplication(); };
+  hooks.ToggleAlarm = [this] { Timer3->trigger(); };
+  hooks.StayOnTopDuty = [this] { MoreDataStayOnTopDuty(); };
+  hooks.ServerListTooltipDuty = [this] { ServerListTooltipDuty(); };
+  // Complete by now: its shortcuts, submenus included, work in the clock
+  // window too.
+  hooks.PopupMenu = PopupMenu1;
+  form5_ = std::make_unique<TForm5>(alarm_, *sounds_, std::move(hooks));
+
+  // Form5 Top, then Form5 Left, the design place being the default.
+  if (Settings) {
+    try {
+      ReadClockWindowSettings(*Settings, settings_);
+    } catch (const std::exception&) {
+    }
   }
+  const QPoint place = ReachablePlace(QPoint(settings_.ClockLeft, settings_.ClockTop),
+                                      QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
+  form5_->FormCreate(place.y(), place.x());
 }
 
 void TForm1::ApplyDisplayMode() {
-  // The clock window joins here: in clock mode it is shown instead.
-  if (minimized_) return;
-  show();
+  // A minimised program stays so until it is restored (the clock window's
+  // one-shot after start must not bring it back).
+  if (minimized_ || isMinimized()) return;
+  if (form5_ && D1->isChecked()) {
+    hide();
+    form5_->show();
+  } else {
+    if (form5_) form5_->hide();
+    show();
+  }
 }
 
 void TForm1::MinimizeApplication() {
+  if (form5_) form5_->hide();
   if (!TrayAvailable()) {
     // Never hide into a tray that is not there: stay reachable through the
-    // taskbar entry of a minimised window.
+    // taskbar entry of a minimised main window, also in clock mode (the
+    // clock window has none); restoring it brings back the mode's window.
     minimized_ = false;
     SetSkipTaskbar(this, false);
     showMinimized();
@@ -224,13 +313,21 @@ void TForm1::MinimizeApplication() {
   hide();
 }
 
-void TForm1::RestoreApplication() {
+void TForm1::Unminimize() {
   minimized_ = false;
-  if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  if (!isMinimized()) return;
+  restoring_ = true;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  restoring_ = false;
+}
+
+void TForm1::RestoreApplication() {
+  Unminimize();
   ApplyDisplayMode();
-  if (isVisible()) {
-    raise();
-    activateWindow();
+  QWidget* shown = form5_ && form5_->isVisible() && !isVisible() ? static_cast<QWidget*>(form5_.get()) : this;
+  if (shown->isVisible()) {
+    shown->raise();
+    shown->activateWindow();
   }
 }
 
@@ -248,11 +345,28 @@ void TForm1::FormCloseQuery(bool interactive) {
     settings_.FormLeft = pos().x();
     settings_.FormTop = pos().y();
     settings_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
+    settings_.AlarmDate = ui_->Edit2->maskedText().toStdString();
+    settings_.AlarmTime = ui_->Edit3->maskedText().toStdString();
     settings_.StayOnTop = a1->isChecked();
+    settings_.ClockMode = D1->isChecked();
     settings_.RunAtStartup = R1->isChecked();
+    settings_.AlarmOn = alarm_.Armed();
+    settings_.SoundPcSpeaker = alarm_.SoundPC();
+    settings_.SoundWave = alarm_.SoundW();
     settings_.SaveHostName = Save1->isChecked();
     settings_.GetAndSetAtStartup = Gettimeonstartup1->isChecked();
     settings_.MinimizeToTray = Minimizetotry1->isChecked();
+    // Where the clock window is, shown or not; as read while it does not
+    // exist.
+    if (form5_) {
+      settings_.ClockTop = form5_->Top();
+      settings_.ClockLeft = form5_->Left();
+    } else {
+      try {
+        ReadClockWindowSettings(*Settings, settings_);
+      } catch (const std::exception&) {
+      }
+    }
     try {
       WriteSettings(*Settings, settings_);
     } catch (const std::exception& error) {
@@ -290,7 +404,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (!isMinimized()) {
+    // Without a tray the minimised program comes back through the main
+    // window's taskbar entry: in clock mode the clock window takes over.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !restoring_ && form5_ && D1->isChecked())
+      QTimer::singleShot(0, this, Guarded([this] {
+                           if (!isMinimized()) RestoreApplication();
+                         }));
+    return;
+  }
   if (TrayAvailable()) {
     // Minimising takes the program into its tray icon; done after the state
     // change has been handled.
@@ -401,3 +525,52 @@ void TForm1::Help1Click() {
 void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
+
+void TForm1::D1Click() {
+  // The mark has toggled already. The window of the new mode comes to the
+  // front, so that its shortcuts (Alt+C again) work at once.
+  RestoreApplication();
+}
+
+// Alarm clock ----------------------------------------------------------------
+
+void TForm1::ShowAlarmPanel(bool show) {
+  // The panels share one place; the one behind cannot take the focus.
+  ui_->GroupBox1->setVisible(!show);
+  ui_->GroupBox7->setVisible(show);
+  if (show) {
+    ui_->GroupBox7->raise();
+    // Typing starts at the date's first position.
+    if (!ui_->GroupBox7->isAncestorOf(focusWidget())) {
+      ui_->Edit2->setFocus();
+      ui_->Edit2->selectAll();
+    }
+  } else {
+    ui_->GroupBox1->raise();
+  }
+}
+
+void TForm1::Timer1Click() {
+  // Also in clock mode, where the main window then stands beside the clock
+  // window until the panel is confirmed.
+  if (minimized_ || isMinimized()) RestoreApplication();
+  show();
+  ShowAlarmPanel(true);
+  raise();
+  activateWindow();
+}
+
+void TForm1::Button3Click() {
+  // The texts as they stand decide; confirming arms nothing.
+  if (const char* warning = alarm_.ConfirmWarning()) {
+    Messages().Show(this, TMessageKind::Warning, QString::fromLatin1(warning));
+    return;
+  }
+  ApplyDisplayMode();
+  ShowAlarmPanel(false);
+}
+
+void TForm1::ServerListTooltipDuty() {
+  const QString text = ui_->Edit1->currentText();
+  if (ui_->Edit1->toolTip() != text) ui_->Edit1->setToolTip(text);
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/alarm.h"
 #include "app/configpaths.h"
 #include "app/getset.h"
 #include "app/serverlist.h"
@@ -21,7 +22,10 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QUrl;
+class TAlarmBinding;
+class TAlarmSoundPlayer;
 class TForm4;
+class TForm5;
 class TMenuItemStyle;
 
 namespace Ui {
@@ -45,6 +49,9 @@ public:
     std::function<bool()> TrayAvailable;
     // Asks the application to end (after the current event).
     std::function<void()> Quit;
+    // What a ringing alarm sounds through; the built-in wave and the
+    // system beep when left empty.
+    TAlarmSounds* Sounds = nullptr;
   };
 
   explicit TForm1(TServices services, QWidget* parent = nullptr);
@@ -56,11 +63,15 @@ public:
   // before any window.
   void FormCreate();
 
-  // Reads what belongs to windows that are not built yet (the clock
-  // window's place), so that the close writes it back unchanged.
-  void KeepClockWindowSettings();
+  // Creates the clock window, the sixth window of the start-up: it takes
+  // its place from the settings, applies the display mode and may minimise
+  // the program into the tray.
+  void CreateClockWindow();
+  TForm5* Form5() const { return form5_.get(); }
 
-  // Shows the window of the display mode (for now always the main window).
+  // "Display &clock" checked: the main window hides, then the clock window
+  // shows; otherwise the reverse. While the program is minimised nothing
+  // shows until it is restored.
   void ApplyDisplayMode();
 
   // Saves the server list, then every setting, then releases the store;
@@ -95,11 +106,15 @@ public:
   void Help1Click();
   void CLOSE1Click();
   void Taskbar1Click();
+  void Timer1Click();   // "Se&t alarm clock"
+  void Button3Click();  // the alarm panel's confirmation
+  void D1Click();       // "Display &clock"
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
 
   const TServerList& ServerList() const { return server_list_; }
+  const TAlarm& Alarm() const { return alarm_; }
   const TGetSet& Workflow() const { return *getset_; }
   std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
 
@@ -115,7 +130,13 @@ public:
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
   QAction* Save1 = nullptr;
+  QAction* Timer1 = nullptr;
+  QAction* Timer3 = nullptr;
+  QAction* D1 = nullptr;
   QAction* a1 = nullptr;
+  QMenu* Sound1 = nullptr;
+  QAction* s1 = nullptr;
+  QAction* s2 = nullptr;
   QMenu* Onstartup1 = nullptr;
   QAction* Gettimeonstartup1 = nullptr;
   QAction* R1 = nullptr;
@@ -145,6 +166,16 @@ private:
   bool TrayAvailable() const;
   // Moves the window back to a place on some screen if it is on none.
   void KeepOnScreen();
+  // Host panel or alarm panel in front.
+  void ShowAlarmPanel(bool show);
+  // Takes the program out of the tray or out of being minimised, showing
+  // nothing yet.
+  void Unminimize();
+  // The clock window's duties in every tick.
+  void ServerListTooltipDuty();
+  // "A&llways on top" keeps the More Data window topmost while it is
+  // checked; that window does not exist yet, so there is nothing to do.
+  void MoreDataStayOnTopDuty() {}
 
   Ui::TForm1* ui_;
   TServices services_;
@@ -154,8 +185,17 @@ private:
   TSettings settings_;
   std::unique_ptr<TIniFile> Settings;
   std::unique_ptr<TGetSet> getset_;
+  // Declared in this order so that the clock window goes first, then the
+  // binding (which lets go of the alarm), then the alarm and its sounds.
+  std::unique_ptr<TAlarmSoundPlayer> own_sounds_;
+  TAlarmSounds* sounds_ = nullptr;
+  TAlarm alarm_;
+  std::unique_ptr<TAlarmBinding> alarm_binding_;
+  std::unique_ptr<TForm5> form5_;
   int updating_list_ = 0;
   bool closed_ = false;
   bool minimized_ = false;
+  // The program itself takes the main window out of being minimised.
+  bool restoring_ = false;
   bool quiet_close_ = false;
 };

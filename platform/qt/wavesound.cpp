@@ -10,12 +10,19 @@
 
 namespace {
 
-// After the sound's own length: what the sound server may still hold.
+// What the stream holds ahead of the sound card: the longest a restart
+// waits behind the sound it cuts off.
+constexpr qint64 kBufferMicroseconds = 200'000;
+// Often enough that the stream never runs dry while a sound is fed.
+constexpr int kFeedMs = 40;
+// After the last samples went out: what the sound server may still hold.
 constexpr int kDrainMs = 1500;
 
 }  // namespace
 
 TWaveSound::TWaveSound(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {
+  feed_.setInterval(kFeedMs);
+  connect(&feed_, &QTimer::timeout, this, &TWaveSound::Feed);
   release_.setSingleShot(true);
   connect(&release_, &QTimer::timeout, this, &TWaveSound::Release);
 }
@@ -34,8 +41,9 @@ bool TWaveSound::Loaded() {
   format_.setChannelCount(pcm->Channels);
   format_.setSampleFormat(pcm->BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
   samples_ = bytes.mid(static_cast<qsizetype>(pcm->Offset), static_cast<qsizetype>(pcm->Size));
-  buffer_.setBuffer(&samples_);
-  return buffer_.open(QIODevice::ReadOnly);
+  // Whole frames only.
+  samples_.truncate(samples_.size() - samples_.size() % std::max(1, format_.bytesPerFrame()));
+  return !samples_.isEmpty();
 }
 
 void TWaveSound::Play() {
@@ -44,18 +52,41 @@ void TWaveSound::Play() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return;
     sink_ = new QAudioSink(device, format_, this);
+    sink_->setBufferSize(format_.bytesForDuration(kBufferMicroseconds));
+    stream_ = sink_->start();
+    if (!stream_ || sink_->error() != QAudio::NoError) {
+      Release();
+      return;
+    }
   }
-  // Stopping drops what is still queued: the cut-off.
-  sink_->stop();
-  buffer_.seek(0);
-  sink_->start(&buffer_);
-  const auto length_ms = static_cast<int>(samples_.size() * 1000 / std::max(1, format_.bytesForFrames(1)) /
-                                          std::max(1, format_.sampleRate()));
-  release_.start(length_ms + kDrainMs);
+  release_.stop();
+  position_ = 0;
+  Feed();
+  feed_.start();
+}
+
+void TWaveSound::Feed() {
+  if (!sink_ || !stream_) return;
+  if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+    // The device went away: silent from here, a later play tries anew.
+    Release();
+    return;
+  }
+  const qsizetype left = samples_.size() - position_;
+  const qsizetype room = std::min<qsizetype>(left, sink_->bytesFree());
+  if (room > 0) {
+    const qint64 written = stream_->write(samples_.constData() + position_, room);
+    if (written > 0) position_ += static_cast<qsizetype>(written);
+  }
+  if (position_ < samples_.size()) return;
+  feed_.stop();
+  release_.start(static_cast<int>(kBufferMicroseconds / 1000) + kDrainMs);
 }
 
 void TWaveSound::Release() {
+  feed_.stop();
   release_.stop();
+  stream_ = nullptr;
   if (!sink_) return;
   sink_->stop();
   delete sink_;

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <QAudioFormat>
-#include <QBuffer>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 class QAudioSink;
+class QIODevice;
 
 class TWaveSound : public QObject {
   Q_OBJECT
@@ -24,20 +24,29 @@ class TWaveSound : public QObject {
 
   // The file was read and its samples are ready to play.
   bool Loaded();
-  // A playback is under way or has not been released yet.
+  // A sound stream is open (a playback is under way or has not been
+  // released yet).
   bool Active() const { return sink_ != nullptr; }
 
  private:
+  // Hands the stream as many samples as it takes now.
+  void Feed();
   void Release();
 
   QString path_;
   bool tried_ = false;
   QByteArray samples_;
   QAudioFormat format_;
-  QBuffer buffer_;
-  // Made for each ringing, on the device that is then the default; released
-  // a while after the last play, when the sound has surely drained, so an
-  // idle program holds no sound stream and no timer.
+  // One stream for as long as the sound keeps being played, fed by us: a
+  // restart only moves the read position back to the start, so it sounds
+  // after what the stream already holds (a fifth of a second). Opening a
+  // stream for every play lost every other ring: a new stream takes longer
+  // to start sounding than the second between two rings. The stream is
+  // released a while after the last samples went out, so an idle program
+  // holds no sound stream and no timer.
   QAudioSink* sink_ = nullptr;
+  QIODevice* stream_ = nullptr;
+  qsizetype position_ = 0;
+  QTimer feed_;
   QTimer release_;
 };

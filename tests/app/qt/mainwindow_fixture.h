@@ -1,5 +1,5 @@
 // The main window in a temporary directory, with a fake clock, a scripted
-// time source and recorded message boxes.
+// time source, recorded alarm sounds and recorded message boxes.
 #pragma once
 
 #include <QComboBox>
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/alarm.h"
 #include "app/qt/Unit4.h"
+#include "app/qt/Unit5.h"
 #include "app/qt/timemain.h"
 #include "fixtures/fake_system_clock.h"
 #include "recorder.h"
@@ -31,6 +33,15 @@ public:
   }
   std::function<TDateTime(const std::string&)> answer;
   std::vector<std::string> hosts;
+};
+
+// The alarm's sounds, counted.
+class TCountedSounds final : public TAlarmSounds {
+public:
+  void PlayWave() override { ++waves; }
+  void Beep() override { ++beeps; }
+  int waves = 0;
+  int beeps = 0;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -60,10 +71,20 @@ protected:
     services.OpenUrl = [this](const QUrl& url) { opened.push_back(url); };
     services.TrayAvailable = [this] { return tray; };
     services.Quit = [this] { ++quits; };
+    services.Sounds = &sounds;
     form = std::make_unique<TForm1>(services);
     dialog = new TForm4(form.get());
     form->SetServerDialog(dialog);
     if (run_form_create) form->FormCreate();
+  }
+
+  // The sixth window, as the program creates it; English day names.
+  TForm5* CreateClockWindow() {
+    form->CreateClockWindow();
+    TForm5* clock_window = form->Form5();
+    EXPECT_NE(clock_window, nullptr);
+    if (clock_window) clock_window->SetFormatSettings(english);
+    return clock_window;
   }
 
   void WriteFile(const std::string& path, const std::string& content) {
@@ -112,6 +133,8 @@ protected:
   TFakeSystemClock clock{PcTime()};
   TScriptedTimeSource source;
   TTimeSource* time_source = nullptr;  // another source than `source`
+  TCountedSounds sounds;
+  const TFormatSettings english = TFormatSettings::English();
   TRecordingPresenter boxes;
   TScopedPresenter scoped{boxes};
   std::vector<bool> autostart;

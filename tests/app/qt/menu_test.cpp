@@ -32,7 +32,11 @@ TEST_F(MainWindowTest, TheMenuHasItsItemsInOrder) {
   EXPECT_EQ(Names(form->PopupMenu1),
             (std::vector<std::string>{"GetTime1", "SetTime1", "GetSetTime1", "N3", "Addservertothelis1",
                                       "Deleteserverfromlist1", "Editselectedhost1", "N7", "N5", "Save1", "N6",
-                                      "N1", "a1", "Onstartup1", "N2", "CLOSE1", "N4", "Help1"}));
+                                      "Timer1", "Timer3", "N1", "D1", "a1", "Sound1", "Onstartup1", "N2", "CLOSE1",
+                                      "N4", "Help1"}));
+  EXPECT_EQ(Names(form->Sound1), (std::vector<std::string>{"s1", "s2"}));
+  EXPECT_EQ(form->Sound1->title(), QStringLiteral("Alar&m sound"));
+  EXPECT_FALSE(form->Sound1->menuAction()->icon().isNull());
   EXPECT_EQ(Names(form->Onstartup1), (std::vector<std::string>{"Gettimeonstartup1", "R1", "Minimizetotry1"}));
   EXPECT_EQ(form->Onstartup1->title(), QStringLiteral("On start&up"));
 
@@ -44,7 +48,12 @@ TEST_F(MainWindowTest, TheMenuHasItsItemsInOrder) {
       {"Deleteserverfromlist1", "&Delete server from list", QKeySequence(Qt::ALT | Qt::Key_Delete), false, false},
       {"Editselectedhost1", "Edit selected server", QKeySequence(Qt::ALT | Qt::Key_E), false, false},
       {"Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), true, false},
+      {"Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), false, true},
+      {"Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), true, false},
+      {"D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), true, false},
       {"a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), true, false},
+      {"s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), true, false},
+      {"s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), true, false},
       {"Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), true, false},
       {"R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), true, false},
       {"Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M), true, false},
@@ -60,6 +69,8 @@ TEST_F(MainWindowTest, TheMenuHasItsItemsInOrder) {
     EXPECT_EQ(action->isCheckable(), item.checkable) << item.name;
     EXPECT_EQ(!action->icon().isNull(), item.has_picture) << item.name;
     EXPECT_EQ(action->isEnabled(), std::string(item.name) != "SetTime1") << item.name;
+    // Of the check items only "&Windows" is checked at design.
+    EXPECT_EQ(action->isChecked(), std::string(item.name) == "s2") << item.name;
   }
   EXPECT_EQ(form->ImageList1.size(), 6);
   for (const QIcon& picture : form->ImageList1) EXPECT_FALSE(picture.isNull());

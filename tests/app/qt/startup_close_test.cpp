@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StoredSettingsComeBackAndKeysOfLaterWindowsSurviveTheClos
             "[Edit2]\nText=24.12.1999\n[Edit3]\nText=18:00:00\n[Edit1]\nText=2\n"
             "[Form5]\nTop=50\nLeft=60\n[Location]\nName=Lab\nLongitude=-8\nLatitude=47\n");
   Create();
-  form->KeepClockWindowSettings();
+  CreateClockWindow();
   EXPECT_EQ(form->pos(), QPoint(300, 210));
   EXPECT_TRUE(form->a1->isChecked());
   EXPECT_TRUE(form->R1->isChecked());

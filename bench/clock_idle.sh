@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# What the clock costs while the program sits idle: wake-ups (context
+# switches of all its threads) and CPU time of the tray program in clock
+# mode (the clock window shown, ticking every second, the alarm armed but
+# not due), beside the same program in its main window's mode (the clock
+# window hidden, its tick still the alarm's heartbeat). Runs under its own
+# X server (xvfb-run).
+#
+#   bench/clock_idle.sh [BUILD_DIR]       (default build)
+#   IDLE_SECONDS=60 SWITCH_SECONDS=30 bench/clock_idle.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+idle=${IDLE_SECONDS:-60}
+switch_window=${SWITCH_SECONDS:-30}
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=0
+trap '[ "$pid" -gt 0 ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+ticks=$(getconf CLK_TCK)
+
+# Context switches of every thread of a process.
+switches() {
+  local sum=0 f v n
+  for f in /proc/"$1"/task/*/status; do
+    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
+    n=$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
+    sum=$((sum + ${v:-0} + ${n:-0}))
+  done
+  echo "$sum"
+}
+
+# User plus system CPU time, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
+
+# measure LABEL CLOCK_CHECKED TITLE: starts the program with fresh files in
+# that mode, waits for the mode's window, then counts.
+measure() {
+  local label=$1 clock=$2 title=$3
+  rm -rf "$work/config" "$work/runtime"
+  mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+  # Armed every day at a time an hour away from now: the bell shows, the
+  # alarm is checked at every tick, nothing rings.
+  printf '[Clock]\nChecked=%s\n[Timer]\nOn=1\n[Edit2]\nText=00.00.0000\n[Edit3]\nText=%s\n' \
+    "$clock" "$(date -d '+1 hour' +%H:%M:%S)" >"$work/config/OV_INI.ini"
+  XDG_RUNTIME_DIR=$work/runtime "$build/orvale" --config-dir "$work/config" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    sleep 0.05
+  done
+  sleep 5
+  local s0 c0 s1 c1
+  s0=$(switches "$pid")
+  c0=$(cpu_ticks "$pid")
+  sleep "$switch_window"
+  s1=$(switches "$pid")
+  sleep $((idle - switch_window))
+  c1=$(cpu_ticks "$pid")
+  local threads hwm
+  threads=$(ls /proc/"$pid"/task | wc -l)
+  hwm=$(awk '/^VmHWM/ {print $2}' /proc/"$pid"/status)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=0
+  printf '%-28s %d wake-ups in %d s (%.2f/s), CPU %s s in %d s, threads %s, VmHWM %s kB\n' "$label" \
+    "$((s1 - s0))" "$switch_window" "$(awk -v s="$((s1 - s0))" -v w="$switch_window" 'BEGIN {print s / w}')" \
+    "$(awk -v c="$((c1 - c0))" -v t="$ticks" 'BEGIN {printf "%.3f", c / t}')" "$idle" "$threads" "$hwm"
+}
+
+export ORVALE_CLOCK=readonly
+measure "clock mode (clock shown)" 1 "Orvale"
+measure "main window (clock hidden)" 0 "Orvale 2.0"
