@@ -77,6 +77,11 @@ TForm1::TForm1(TServices services, QWidget* parent)
   QFont small = font();
   small.setPixelSize(11);
   setFont(small);
+  // The panels were laid out for captions drawn on the frame line; with the
+  // caption above the frame the offset label would spill over the border.
+  setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
   setFixedSize(242, 98);
   setWindowIcon(ProgramIcon());
 
