@@ -23,19 +23,8 @@ pid=0
 trap '[ "$pid" -gt 0 ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 ticks=$(getconf CLK_TCK)
 
-# Context switches of every thread of a process.
-switches() {
-  local sum=0 f v n
-  for f in /proc/"$1"/task/*/status; do
-    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
-    n=$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
-    sum=$((sum + ${v:-0} + ${n:-0}))
-  done
-  echo "$sum"
-}
-
-# User plus system CPU time, in clock ticks.
-cpu_ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
+# shellcheck source=bench/proc_stats.sh
+source bench/proc_stats.sh
 
 # measure LABEL CLOCK_CHECKED TITLE: starts the program with fresh files in
 # that mode, waits for the mode's window, then counts.

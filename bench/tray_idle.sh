@@ -29,19 +29,8 @@ elapsed=0
 
 now_ms() { date +%s%3N; }
 
-# Context switches of every thread of a process.
-switches() {
-  local sum=0 f v n
-  for f in /proc/"$1"/task/*/status; do
-    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
-    n=$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null || echo 0)
-    sum=$((sum + ${v:-0} + ${n:-0}))
-  done
-  echo "$sum"
-}
-
-# User plus system CPU time, in clock ticks.
-cpu_ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
+# shellcheck source=bench/proc_stats.sh
+source bench/proc_stats.sh
 
 # Starts a program and waits until a window with the title is shown; leaves
 # the process id in $pid and the milliseconds it took in $elapsed.

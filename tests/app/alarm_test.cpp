@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "support/worked.h"
 
 namespace {
 
-// "24.12.1999 18:00:00.300" as a local TDateTime.
-TDateTime At(const char* text) {
-  int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0, ms = 0;
-  if (std::sscanf(text, "%d.%d.%d %d:%d:%d.%d", &d, &mo, &y, &h, &mi, &s, &ms) < 6) ADD_FAILURE() << text;
-  return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
-}
+using orvale_test::At;
 
 struct TRecordedSounds : TAlarmSounds {
   int waves = 0;

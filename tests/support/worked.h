@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,14 @@ namespace orvale_test {
 
 inline TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
   return EncodeDate(y, m, d) + EncodeTime(h, n, s, 0);
+}
+
+// "24.12.1999 18:00:00.300", the clock's own date and time forms; the
+// milliseconds may be left out.
+inline TDateTime At(const char* text) {
+  int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0, ms = 0;
+  if (std::sscanf(text, "%d.%d.%d %d:%d:%d.%d", &d, &mo, &y, &h, &mi, &s, &ms) < 6) ADD_FAILURE() << text;
+  return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
 }
 
 // An instant to the nearest second, as the worked examples print it.

@@ -20,14 +20,11 @@
 #include "mainwindow_fixture.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/windowhints.h"
+#include "support/worked.h"
 
 namespace {
 
-TDateTime At(const char* text) {
-  int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0, ms = 0;
-  if (std::sscanf(text, "%d.%d.%d %d:%d:%d.%d", &d, &mo, &y, &h, &mi, &s, &ms) < 6) ADD_FAILURE() << text;
-  return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
-}
+using orvale_test::At;
 
 constexpr double kSecond = 1.0 / 86400;
 
