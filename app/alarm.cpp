@@ -1,15 +1,10 @@
 #include "app/alarm.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr std::int64_t kUnixEpochDay = 25569;  // 1970-01-01 as a TDateTime
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -38,7 +33,9 @@ bool ReadFields(const std::string& text, const char* pattern, int* fields) {
 
 // The second of a local instant, after the same rounding to milliseconds
 // that the clock's labels use.
-std::int64_t SecondOf(TDateTime t) { return FloorDiv(DateTimeToUnixMs(t), 1000); }
+std::int64_t SecondOf(TDateTime t) {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::milliseconds{DateTimeToUnixMs(t)}).count();
+}
 
 }  // namespace
 
@@ -94,8 +91,7 @@ void TAlarm::Reparse() {
   int dmy[3] = {};
   if (!ReadFields(date_text_, "99.99.9999", dmy)) return;
   try {
-    const auto day = static_cast<std::int64_t>(EncodeDate(dmy[2], dmy[1], dmy[0])) - kUnixEpochDay;
-    once_second_ = day * kSecondsPerDay + day_second_;
+    once_second_ = DateTimeToUnixMs(EncodeDate(dmy[2], dmy[1], dmy[0])) / 1000 + day_second_;
     when_ = TWhen::Once;
   } catch (const EConvertError&) {
     // 31.02.1999 and the like: accepted by the box, never reached.
@@ -122,7 +118,8 @@ void TAlarm::Check(TDateTime now) {
     case TWhen::EveryDay: {
       // The span is at most kCatchUpSeconds long, so it touches at most
       // today and yesterday.
-      const std::int64_t today = FloorDiv(second, kSecondsPerDay) * kSecondsPerDay + day_second_;
+      const std::int64_t today =
+          std::chrono::floor<std::chrono::days>(std::chrono::seconds{second}).count() * kSecondsPerDay + day_second_;
       const std::int64_t yesterday = today - kSecondsPerDay;
       due = (from < today && today <= second) || (from < yesterday && yesterday <= second);
       break;

@@ -18,12 +18,6 @@ std::int64_t RoundToMs(TDateTime t) {
   return Round(static_cast<long double>(t) * kMsPerDay);
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 std::string Pad(int value, int width) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
@@ -230,7 +224,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
 
 TDateTimeParts DecodeDateTime(TDateTime t) {
   const std::int64_t total = RoundToMs(t);
-  const std::int64_t day_count = FloorDiv(total, kMsPerDay);
+  const std::int64_t day_count = floor<std::chrono::days>(milliseconds{total}).count();
   std::int64_t ms = total - day_count * kMsPerDay;
   if (day_count < -4000000 || day_count > 4000000) throw EConvertError("Invalid date value");
   const sys_days sd = kEpoch + std::chrono::days{day_count};

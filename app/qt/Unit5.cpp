@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/windowhints.h"
@@ -178,7 +179,8 @@ void TForm5::Timer2Timer() {
 }
 
 void TForm5::ScheduleTick(TDateTime now) {
-  const auto into_second = static_cast<int>(((DateTimeToUnixMs(now) % 1000) + 1000) % 1000);
+  const std::chrono::milliseconds ms{DateTimeToUnixMs(now)};
+  const auto into_second = static_cast<int>((ms - std::chrono::floor<std::chrono::seconds>(ms)).count());
   Timer2->start(1000 - into_second + kTickAfterSecondMs);
 }
 
