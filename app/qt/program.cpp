@@ -1,6 +1,5 @@
 #include "app/qt/program.h"
 
-#include <QFontDatabase>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
@@ -17,6 +16,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
 #include "app/qt/timesource.h"
+#include "platform/qt/digitalfont.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
 #include "platform/qt/systemclock_dbus.h"
@@ -40,13 +40,6 @@ std::unique_ptr<TSystemClock> MakeSystemClock() {
   const char* choice = std::getenv("ORVALE_CLOCK");
   if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
   return std::make_unique<TDBusSystemClock>();
-}
-
-// The "Digital" font, carried inside the program, for the clock window and
-// the About window.
-void AddDigitalFont() {
-  for (const char* file : {":/fonts/DSEG7Classic-Regular.ttf", ":/fonts/DSEG14Classic-Regular.ttf"})
-    QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
 }  // namespace
@@ -75,7 +68,9 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   TSignalWatcher signal_watcher({SIGTERM, SIGINT, SIGHUP});
 
   app.setWindowIcon(ProgramIcon());
-  AddDigitalFont();
+  // The "Digital" font, carried inside the program, is made available once
+  // all components are there, as the clock window's first use would do.
+  if (!DigitalFontAvailable()) std::cerr << "orvale: the Digital font could not be loaded\n";
 
   const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   TTimeClientSource time_source;
