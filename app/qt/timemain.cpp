@@ -454,11 +454,11 @@ void TForm1::Button2Click() { getset_->Set(); }
 void TForm1::GetSetTime1Click() { getset_->GetAndSet(server_list_.Text()); }
 
 void TForm1::Edit1Change(int index) {
-  ui_->Edit1->setToolTip(ui_->Edit1->currentText());
+  ServerListTooltipDuty();
   if (updating_list_) return;
   server_list_.ItemIndex = index;
+  // Clears the display, which reaches the label through OffsetDisplayChanged.
   getset_->SelectionChanged();
-  OffsetDisplayChanged();
 }
 
 void TForm1::ShowInformation(const std::string& text) {
@@ -482,7 +482,7 @@ void TForm1::ShowServerList() {
   ui_->Edit1->clear();
   for (const std::string& item : server_list_.Items) ui_->Edit1->addItem(QString::fromStdString(item));
   ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
-  ui_->Edit1->setToolTip(ui_->Edit1->currentText());
+  ServerListTooltipDuty();
   --updating_list_;
 }
 
