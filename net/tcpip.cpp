@@ -53,6 +53,10 @@ std::string T_TcpIp::TimeoutText() const {
   return text + " s";
 }
 
+ETcpIpError T_TcpIp::ReceiveTimedOut() const {
+  return ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+}
+
 T_TcpIp::TExchange::TExchange(T_TcpIp& client) : client_(client) {
   client_.deadline_ = steady_clock::now() + client_.Timeout;
 }
@@ -153,7 +157,7 @@ void T_TcpIp::WaitForNotification(sockets::TSocket socket) {
   DataArrived = false;
   while (!DataArrived) {
     const int ready = sockets::WaitReadable(socket, WaitLimit());
-    if (ready == 0) throw ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+    if (ready == 0) throw ReceiveTimedOut();
     if (ready < 0) return;  // the receive that follows reports the failure
     TMessage message;
     message.Msg = kSocketMessage;
@@ -177,7 +181,7 @@ void T_TcpIp::ReceiveChunk(sockets::TSocket socket, void* buffer, int& count, in
       const int error = count == 0 ? 0 : sockets::LastError();
       // With the deadline used up, a receive that would block has timed out.
       if (error == sockets::kErrTimedOut || (error == sockets::kErrWouldBlock && !WaitForData))
-        throw ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+        throw ReceiveTimedOut();
       if (error == sockets::kErrWouldBlock && WaitForData) WaitForNotification(socket);
       Ended = error != sockets::kErrWouldBlock;
       receive_error_ = error;

@@ -121,6 +121,8 @@ protected:
   std::chrono::milliseconds WaitLimit() const;
   // Timeout as text for messages: "10 s", "0.25 s".
   std::string TimeoutText() const;
+  // The error of a receive that waited out the time-out.
+  ETcpIpError ReceiveTimedOut() const;
 
   // Holds the deadline of one exchange while it is alive.
   class TExchange {
