@@ -12,7 +12,7 @@
 // What a ringing alarm sounds through. The program plays the built-in wave
 // and the system beep; tests record the calls.
 class TAlarmSounds {
- public:
+public:
   virtual ~TAlarmSounds() = default;
   // The wave "WAVE_1", without waiting; a playback still running restarts.
   virtual void PlayWave() = 0;
@@ -21,7 +21,7 @@ class TAlarmSounds {
 };
 
 class TAlarm {
- public:
+public:
   // The date box at start: the mask's pattern with every position blank.
   static constexpr const char* kEmptyDateText = "  .  .    ";
   static constexpr const char* kDefaultTimeText = "00:00:00";
@@ -82,7 +82,7 @@ class TAlarm {
   // check marks can follow.
   std::function<void()> OnChange;
 
- private:
+private:
   enum class TWhen { Never, Once, EveryDay };
 
   void Reparse();

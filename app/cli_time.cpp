@@ -64,7 +64,8 @@ int RunTimeCommand(const std::vector<std::string>& args) {
         port = *parsed;
       } else {
         const auto parsed = ParseTimeout(value);
-        if (!parsed) return UsageError("--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'");
+        if (!parsed)
+          return UsageError("--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'");
         timeout = *parsed;
       }
     } else if (!arg.empty() && arg[0] == '-') {

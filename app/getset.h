@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sysutils.h"
 #include "platform/systemclock.h"
+#include "platform/sysutils.h"
 
 // Where the server time comes from: the time protocol client in local mode.
 // Raises an Exception (ETcpIpError, ESocketError, ...) for every failed or

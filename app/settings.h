@@ -11,22 +11,22 @@ constexpr const char* kSettingsFileName = "OV_INI.ini";
 // The values of the settings file. Members start at the design defaults,
 // which are what a missing key reads as.
 struct TSettings {
-  int FormLeft = 258;             // Form Left
-  int FormTop = 130;              // Form Top
-  bool StayOnTop = false;         // StayOnTop Checked: "A&llways on top"
-  bool ClockMode = false;         // Clock Checked: "Display &clock"
-  bool RunAtStartup = false;      // Run Checked: "&Run on Windows startup"
-  bool AlarmOn = false;           // Timer On: "Alarm clock &on"
-  bool SoundPcSpeaker = false;    // Sound PC: "&PC speaker"
-  bool SoundWave = true;          // Sound W: "&Windows"
-  bool SaveHostName = false;      // Host S: "Sa&ve host name"
-  bool GetAndSetAtStartup = false;  // Host G: "Get a&nd Set time"
-  bool MinimizeToTray = false;    // Try Y: "Minimize to system &tray"
+  int FormLeft = 258;                    // Form Left
+  int FormTop = 130;                     // Form Top
+  bool StayOnTop = false;                // StayOnTop Checked: "A&llways on top"
+  bool ClockMode = false;                // Clock Checked: "Display &clock"
+  bool RunAtStartup = false;             // Run Checked: "&Run on Windows startup"
+  bool AlarmOn = false;                  // Timer On: "Alarm clock &on"
+  bool SoundPcSpeaker = false;           // Sound PC: "&PC speaker"
+  bool SoundWave = true;                 // Sound W: "&Windows"
+  bool SaveHostName = false;             // Host S: "Sa&ve host name"
+  bool GetAndSetAtStartup = false;       // Host G: "Get a&nd Set time"
+  bool MinimizeToTray = false;           // Try Y: "Minimize to system &tray"
   std::string AlarmDate = "  .  .    ";  // Edit2 Text, pattern dd.mm.yyyy
   std::string AlarmTime = "00:00:00";    // Edit3 Text, pattern hh:mm:ss
-  int SelectedServer = -1;        // Edit1 Text: server list index, -1 none
-  int ClockTop = 204;             // Form5 Top
-  int ClockLeft = 215;            // Form5 Left
+  int SelectedServer = -1;               // Edit1 Text: server list index, -1 none
+  int ClockTop = 204;                    // Form5 Top
+  int ClockLeft = 215;                   // Form5 Left
 };
 
 // The More Data window's place.

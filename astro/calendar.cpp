@@ -35,10 +35,14 @@ Extended SinCosOfReduced(Extended r, bool cosine) {
   const auto quadrant = static_cast<int>(std::rint(r * (1.0L / 90.0L)));
   const Extended rest = (r - 90.0L * quadrant) * kDegToRad;
   switch ((quadrant + (cosine ? 1 : 0)) & 3) {
-    case 0: return std::sin(rest);
-    case 1: return std::cos(rest);
-    case 2: return -std::sin(rest);
-    default: return -std::cos(rest);
+    case 0:
+      return std::sin(rest);
+    case 1:
+      return std::cos(rest);
+    case 2:
+      return -std::sin(rest);
+    default:
+      return -std::cos(rest);
   }
 }
 

@@ -55,7 +55,7 @@ struct TMoonInfoTick {
 };
 
 class TMoonInfoModel {
- public:
+public:
   // The window's creation: FastModeStart := now, the first tick (compared
   // with a LastPercent of 0, so a 0% moon is not drawn), then LastPercent :=
   // 199 so that the next tick draws in any case.
@@ -73,7 +73,7 @@ class TMoonInfoModel {
   TDateTime FastModeStart() const { return fastModeStart_; }
   int LastPercent() const { return lastPercent_; }
 
- private:
+private:
   bool fast_ = false;
   TDateTime fastModeStart_ = 0;
   int lastPercent_ = 0;

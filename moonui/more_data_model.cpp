@@ -35,7 +35,7 @@ constexpr const char* kNoEvent = "---";
 // day computed once and only when asked for: the same results and errors as
 // calling the operation of each event for each of those days.
 class TBodyDays {
- public:
+public:
   TBodyDays(TRiseSetBody body, TDateTime day, int latitude, int longitude)
       : body_(body), day_(day), latitude_(latitude), longitude_(longitude) {}
 
@@ -45,7 +45,7 @@ class TBodyDays {
     return *times;
   }
 
- private:
+private:
   TRiseSetBody body_;
   TDateTime day_;
   int latitude_, longitude_;

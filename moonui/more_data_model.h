@@ -43,7 +43,7 @@ struct TMoreDataRowInfo {
 const TMoreDataRowInfo& MoreDataRowInfo(TMoreDataRow row);
 
 class TMoreDataModel {
- public:
+public:
   explicit TMoreDataModel(const TFormatSettings& settings = FormatSettings());
 
   // One refresh for the local date and time `local` at the place (latitude
@@ -60,7 +60,7 @@ class TMoreDataModel {
   // "Caption: value", with " kind" after the value on the eclipse rows.
   std::string Line(TMoreDataRow row) const;
 
- private:
+private:
   static std::size_t Index(TMoreDataRow row) { return static_cast<std::size_t>(row); }
   void SetValue(TMoreDataRow row, TDateTime t);
 

@@ -180,8 +180,7 @@ void T_TcpIp::ReceiveChunk(sockets::TSocket socket, void* buffer, int& count, in
       // 0 is the peer's close; only a failed receive has an error to read.
       const int error = count == 0 ? 0 : sockets::LastError();
       // With the deadline used up, a receive that would block has timed out.
-      if (error == sockets::kErrTimedOut || (error == sockets::kErrWouldBlock && !WaitForData))
-        throw ReceiveTimedOut();
+      if (error == sockets::kErrTimedOut || (error == sockets::kErrWouldBlock && !WaitForData)) throw ReceiveTimedOut();
       if (error == sockets::kErrWouldBlock && WaitForData) WaitForNotification(socket);
       Ended = error != sockets::kErrWouldBlock;
       receive_error_ = error;
@@ -238,8 +237,8 @@ void T_Time::Fetch() {
   }
   if (length != reply.size()) {
     if (receive_error_ != 0)
-      throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) +
-                        " of 4 bytes (" + std::to_string(receive_error_) + ")");
+      throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) + " of 4 bytes (" +
+                        std::to_string(receive_error_) + ")");
     throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
   }
   TDateTime time = TimeProtocolToDateTime(TimeProtocolSeconds(reply));

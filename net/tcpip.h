@@ -77,9 +77,9 @@ public:
   TTraceEvent OnTrace;   // unset unless the owner assigns it
   std::uint16_t Port = 0;
   std::uint32_t Address = kNoAddress;  // network byte order
-  bool Ended = false;        // the peer closed or a receive failed
-  bool DataArrived = false;  // a data notification came (waiting mode)
-  TMemoryStream Received;    // what the generic Fetch read
+  bool Ended = false;                  // the peer closed or a receive failed
+  bool DataArrived = false;            // a data notification came (waiting mode)
+  TMemoryStream Received;              // what the generic Fetch read
   std::vector<std::uint8_t> ReceiveBuffer;
   bool WaitForData = false;  // the waiting mode of ReceiveChunk
   bool Connected = false;

@@ -21,11 +21,20 @@ std::string QuoteExecArgument(const std::string& argument) {
   std::string value;
   for (char c : quoted) {
     switch (c) {
-      case '\\': value += "\\\\"; break;
-      case '\n': value += "\\n"; break;
-      case '\r': value += "\\r"; break;
-      case '\t': value += "\\t"; break;
-      default: value += c;
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      default:
+        value += c;
     }
   }
   return value;
@@ -41,9 +50,12 @@ std::string AutostartEntryText(bool on, const std::vector<std::string>& command)
          "Type=Application\n"
          "Name=Orvale\n"
          "Comment=Sets the clock from time servers; clock, alarm, moon and sun data\n"
-         "Exec=" + exec + "\n"
+         "Exec=" +
+         exec +
+         "\n"
          "Terminal=false\n"
-         "Hidden=" + (on ? "false" : "true") + "\n";
+         "Hidden=" +
+         (on ? "false" : "true") + "\n";
 }
 
 void SetRunAtStartup(bool on, const std::vector<std::string>& command, const std::string& entry_path) {

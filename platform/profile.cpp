@@ -45,9 +45,7 @@ bool LoadHead(const std::string& path, THead& head) {
   return true;
 }
 
-std::size_t TextStart(const std::string& text) {
-  return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-}
+std::size_t TextStart(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 std::vector<TLine> SplitLines(const std::string& text) {
   std::vector<TLine> lines;
@@ -178,8 +176,8 @@ std::string ValueForFile(const std::string& value) {
   std::string v = value.substr(0, value.find('\0'));
   for (char& c : v)
     if (c == '\r' || c == '\n') c = ' ';
-  const bool needs_quotes =
-      !v.empty() && (IsBlank(v.front()) || IsBlank(v.back()) || (v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back()));
+  const bool needs_quotes = !v.empty() && (IsBlank(v.front()) || IsBlank(v.back()) ||
+                                           (v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back()));
   return needs_quotes ? '"' + v + '"' : v;
 }
 

@@ -103,18 +103,26 @@ milliseconds Remaining(steady_clock::time_point deadline, bool forever) {
 
 int ErrorFromLookup(int gai_error, int saved_errno) {
   switch (gai_error) {
-    case EAI_NONAME: return kErrHostNotFound;
-    case EAI_AGAIN: return kErrTryAgain;
-    case EAI_FAIL: return kErrNoRecovery;
+    case EAI_NONAME:
+      return kErrHostNotFound;
+    case EAI_AGAIN:
+      return kErrTryAgain;
+    case EAI_FAIL:
+      return kErrNoRecovery;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return kErrNoData;
+    case EAI_NODATA:
+      return kErrNoData;
 #endif
 #ifdef EAI_ADDRFAMILY
-    case EAI_ADDRFAMILY: return kErrNoData;
+    case EAI_ADDRFAMILY:
+      return kErrNoData;
 #endif
-    case EAI_MEMORY: return kErrNoBuffers;
-    case EAI_SYSTEM: return ErrorFromErrno(saved_errno);
-    default: return kErrNoRecovery;
+    case EAI_MEMORY:
+      return kErrNoBuffers;
+    case EAI_SYSTEM:
+      return ErrorFromErrno(saved_errno);
+    default:
+      return kErrNoRecovery;
   }
 }
 
@@ -178,9 +186,12 @@ bool ParsePart(const std::string& text, std::size_t& pos, std::uint64_t& value) 
   while (pos < text.size() && text[pos] != '.') {
     const char c = text[pos];
     int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     if (digit < 0 || digit >= base) return false;
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
     if (value > 0xFFFFFFFFull) return false;
@@ -193,44 +204,75 @@ bool ParsePart(const std::string& text, std::size_t& pos, std::uint64_t& value) 
 
 int ErrorFromErrno(int error_number) {
   switch (error_number) {
-    case 0: return 0;
-    case EINTR: return kErrInterrupted;
-    case EBADF: return kErrBadHandle;
+    case 0:
+      return 0;
+    case EINTR:
+      return kErrInterrupted;
+    case EBADF:
+      return kErrBadHandle;
     case EACCES:
-    case EPERM: return kErrAccessDenied;
-    case EFAULT: return kErrFault;
-    case EINVAL: return kErrInvalidArgument;
+    case EPERM:
+      return kErrAccessDenied;
+    case EFAULT:
+      return kErrFault;
+    case EINVAL:
+      return kErrInvalidArgument;
     case EMFILE:
-    case ENFILE: return kErrTooManySockets;
+    case ENFILE:
+      return kErrTooManySockets;
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case EAGAIN: return kErrWouldBlock;
-    case EINPROGRESS: return kErrInProgress;
-    case EALREADY: return kErrAlready;
-    case ENOTSOCK: return kErrNotSocket;
-    case EMSGSIZE: return kErrMessageSize;
-    case EPROTONOSUPPORT: return kErrProtocolNotSupported;
-    case EOPNOTSUPP: return kErrOperationNotSupported;
-    case EAFNOSUPPORT: return kErrFamilyNotSupported;
-    case EADDRINUSE: return kErrAddressInUse;
-    case EADDRNOTAVAIL: return kErrAddressNotAvailable;
-    case ENETDOWN: return kErrNetworkDown;
-    case ENETUNREACH: return kErrNetworkUnreachable;
-    case ENETRESET: return kErrNetworkReset;
-    case ECONNABORTED: return kErrConnectionAborted;
-    case ECONNRESET: return kErrConnectionReset;
+    case EAGAIN:
+      return kErrWouldBlock;
+    case EINPROGRESS:
+      return kErrInProgress;
+    case EALREADY:
+      return kErrAlready;
+    case ENOTSOCK:
+      return kErrNotSocket;
+    case EMSGSIZE:
+      return kErrMessageSize;
+    case EPROTONOSUPPORT:
+      return kErrProtocolNotSupported;
+    case EOPNOTSUPP:
+      return kErrOperationNotSupported;
+    case EAFNOSUPPORT:
+      return kErrFamilyNotSupported;
+    case EADDRINUSE:
+      return kErrAddressInUse;
+    case EADDRNOTAVAIL:
+      return kErrAddressNotAvailable;
+    case ENETDOWN:
+      return kErrNetworkDown;
+    case ENETUNREACH:
+      return kErrNetworkUnreachable;
+    case ENETRESET:
+      return kErrNetworkReset;
+    case ECONNABORTED:
+      return kErrConnectionAborted;
+    case ECONNRESET:
+      return kErrConnectionReset;
     case ENOBUFS:
-    case ENOMEM: return kErrNoBuffers;
-    case EISCONN: return kErrAlreadyConnected;
-    case ENOTCONN: return kErrNotConnected;
+    case ENOMEM:
+      return kErrNoBuffers;
+    case EISCONN:
+      return kErrAlreadyConnected;
+    case ENOTCONN:
+      return kErrNotConnected;
     case EPIPE:
-    case ESHUTDOWN: return kErrShutDown;
-    case ETIMEDOUT: return kErrTimedOut;
-    case ECONNREFUSED: return kErrConnectionRefused;
-    case EHOSTDOWN: return kErrHostDown;
-    case EHOSTUNREACH: return kErrHostUnreachable;
-    default: return kErrNetworkDown;
+    case ESHUTDOWN:
+      return kErrShutDown;
+    case ETIMEDOUT:
+      return kErrTimedOut;
+    case ECONNREFUSED:
+      return kErrConnectionRefused;
+    case EHOSTDOWN:
+      return kErrHostDown;
+    case EHOSTUNREACH:
+      return kErrHostUnreachable;
+    default:
+      return kErrNetworkDown;
   }
 }
 

@@ -27,8 +27,7 @@ public:
   virtual TDateTime Now() = 0;
   // Sets date and time of day in one step (local time, 24-hour clock,
   // millisecond 0..999). Throws ESystemClockError when the clock was not set.
-  virtual void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second,
-                                int millisecond) = 0;
+  virtual void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) = 0;
 };
 
 // The local time given as fields, as microseconds since 1970 UTC, through

@@ -14,9 +14,7 @@ using namespace std::chrono;
 constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
 constexpr std::int64_t kMsPerDay = 86400000;
 
-std::int64_t RoundToMs(TDateTime t) {
-  return Round(static_cast<long double>(t) * kMsPerDay);
-}
+std::int64_t RoundToMs(TDateTime t) { return Round(static_cast<long double>(t) * kMsPerDay); }
 
 std::string Pad(int value, int width) {
   std::string digits = std::to_string(value < 0 ? -value : value);
@@ -47,32 +45,79 @@ std::string FromStrftime(const char* fmt, char* separator) {
     ++p;
     while (*p == 'E' || *p == 'O' || *p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#') ++p;
     switch (*p) {
-      case 'd': out += "dd"; break;
-      case 'e': out += "d"; break;
-      case 'm': out += "mm"; break;
-      case 'y': out += "yy"; break;
-      case 'Y': out += "yyyy"; break;
+      case 'd':
+        out += "dd";
+        break;
+      case 'e':
+        out += "d";
+        break;
+      case 'm':
+        out += "mm";
+        break;
+      case 'y':
+        out += "yy";
+        break;
+      case 'Y':
+        out += "yyyy";
+        break;
       case 'b':
-      case 'h': out += "mmm"; break;
-      case 'B': out += "mmmm"; break;
-      case 'a': out += "ddd"; break;
-      case 'A': out += "dddd"; break;
+      case 'h':
+        out += "mmm";
+        break;
+      case 'B':
+        out += "mmmm";
+        break;
+      case 'a':
+        out += "ddd";
+        break;
+      case 'A':
+        out += "dddd";
+        break;
       case 'H':
-      case 'I': out += "hh"; break;
+      case 'I':
+        out += "hh";
+        break;
       case 'k':
-      case 'l': out += "h"; break;
-      case 'M': out += "nn"; break;
-      case 'S': out += "ss"; break;
+      case 'l':
+        out += "h";
+        break;
+      case 'M':
+        out += "nn";
+        break;
+      case 'S':
+        out += "ss";
+        break;
       case 'p':
-      case 'P': out += "ampm"; break;
-      case 'D': out += "mm/dd/yy"; if (separator && !*separator) *separator = '/'; break;
-      case 'F': out += "yyyy-mm-dd"; if (separator && !*separator) *separator = '-'; break;
-      case 'T': out += "hh:nn:ss"; if (separator && !*separator) *separator = ':'; break;
-      case 'R': out += "hh:nn"; if (separator && !*separator) *separator = ':'; break;
-      case 'r': out += "hh:nn:ss ampm"; if (separator && !*separator) *separator = ':'; break;
-      case '%': out += '%'; break;
-      case '\0': return out;
-      default: break;  // time zones, week numbers: not shown by this program
+      case 'P':
+        out += "ampm";
+        break;
+      case 'D':
+        out += "mm/dd/yy";
+        if (separator && !*separator) *separator = '/';
+        break;
+      case 'F':
+        out += "yyyy-mm-dd";
+        if (separator && !*separator) *separator = '-';
+        break;
+      case 'T':
+        out += "hh:nn:ss";
+        if (separator && !*separator) *separator = ':';
+        break;
+      case 'R':
+        out += "hh:nn";
+        if (separator && !*separator) *separator = ':';
+        break;
+      case 'r':
+        out += "hh:nn:ss ampm";
+        if (separator && !*separator) *separator = ':';
+        break;
+      case '%':
+        out += '%';
+        break;
+      case '\0':
+        return out;
+      default:
+        break;  // time zones, week numbers: not shown by this program
     }
   }
   return out;
@@ -88,8 +133,8 @@ bool StartsWithNoCase(const std::string& s, std::size_t pos, const char* word) {
   return true;
 }
 
-void Format(std::string& out, const std::string& fmt, const TDateTimeParts& p, TDateTime t,
-            const TFormatSettings& fs, int depth) {
+void Format(std::string& out, const std::string& fmt, const TDateTimeParts& p, TDateTime t, const TFormatSettings& fs,
+            int depth) {
   if (depth > 2) return;  // nested c / ddddd / tt in a locale pattern
   const bool twelve = [&] {
     for (std::size_t i = 0; i < fmt.size(); ++i)
@@ -103,8 +148,8 @@ void Format(std::string& out, const std::string& fmt, const TDateTimeParts& p, T
     const char c = fmt[i];
     char token = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     std::size_t count = 1;
-    while (i + count < fmt.size() && (fmt[i + count] == c || fmt[i + count] == token ||
-                                      fmt[i + count] == static_cast<char>(token - 'A' + 'a')))
+    while (i + count < fmt.size() &&
+           (fmt[i + count] == c || fmt[i + count] == token || fmt[i + count] == static_cast<char>(token - 'A' + 'a')))
       ++count;
     if (token >= 'A' && token <= 'Z') {
       if (token == 'M' && last_token == 'H') token = 'N';
@@ -116,19 +161,29 @@ void Format(std::string& out, const std::string& fmt, const TDateTimeParts& p, T
         i += count;
         break;
       case 'M':
-        if (count == 1) out += std::to_string(p.Month);
-        else if (count == 2) out += Pad(p.Month, 2);
-        else if (count == 3) out += fs.ShortMonthNames[p.Month - 1];
-        else out += fs.LongMonthNames[p.Month - 1];
+        if (count == 1)
+          out += std::to_string(p.Month);
+        else if (count == 2)
+          out += Pad(p.Month, 2);
+        else if (count == 3)
+          out += fs.ShortMonthNames[p.Month - 1];
+        else
+          out += fs.LongMonthNames[p.Month - 1];
         i += count > 4 ? 4 : count;
         break;
       case 'D':
-        if (count == 1) out += std::to_string(p.Day);
-        else if (count == 2) out += Pad(p.Day, 2);
-        else if (count == 3) out += fs.ShortDayNames[p.DayOfWeek - 1];
-        else if (count == 4) out += fs.LongDayNames[p.DayOfWeek - 1];
-        else if (count == 5) Format(out, fs.ShortDateFormat, p, t, fs, depth + 1);
-        else Format(out, fs.LongDateFormat, p, t, fs, depth + 1);
+        if (count == 1)
+          out += std::to_string(p.Day);
+        else if (count == 2)
+          out += Pad(p.Day, 2);
+        else if (count == 3)
+          out += fs.ShortDayNames[p.DayOfWeek - 1];
+        else if (count == 4)
+          out += fs.LongDayNames[p.DayOfWeek - 1];
+        else if (count == 5)
+          Format(out, fs.ShortDateFormat, p, t, fs, depth + 1);
+        else
+          Format(out, fs.LongDateFormat, p, t, fs, depth + 1);
         i += count > 6 ? 6 : count;
         break;
       case 'H': {
@@ -260,9 +315,7 @@ void DecodeTime(TDateTime t, int& h, int& n, int& s, int& ms) {
 
 int DayOfWeek(TDateTime t) { return DecodeDateTime(t).DayOfWeek; }
 
-TDateTime UnixMsToDateTime(std::int64_t unix_ms) {
-  return 25569.0 + static_cast<double>(unix_ms) / MSecsPerDay;
-}
+TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<double>(unix_ms) / MSecsPerDay; }
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 

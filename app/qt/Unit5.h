@@ -49,7 +49,7 @@ struct TClockHooks {
 class TForm5 : public QWidget {
   Q_OBJECT
 
- public:
+public:
   static constexpr int kDesignLeft = 215;
   static constexpr int kDesignTop = 204;
 
@@ -79,12 +79,12 @@ class TForm5 : public QWidget {
 
   bool Dragging() const { return dragging_; }
 
- protected:
+protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
- private:
+private:
   TDateTime CurrentTime() const;
   void Timer1Timer();
   void Timer2Timer();

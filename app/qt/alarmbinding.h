@@ -32,7 +32,7 @@ struct TAlarmBindingHooks {
 class TAlarmBinding : public QObject {
   Q_OBJECT
 
- public:
+public:
   // Takes the alarm's OnChange. The boxes get their masks here; the alarm
   // takes the boxes' texts, the items take the alarm's state.
   TAlarmBinding(TAlarm& alarm, TAlarmControls controls, TAlarmBindingHooks hooks, QObject* parent = nullptr);
@@ -41,7 +41,7 @@ class TAlarmBinding : public QObject {
   // The check marks from the alarm.
   void Sync();
 
- private:
+private:
   void BindBox(TMaskEdit* box, const char* mask, const std::function<QString()>& clock_text);
 
   TAlarm& alarm_;

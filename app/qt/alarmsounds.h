@@ -6,13 +6,13 @@
 #include "platform/qt/wavesound.h"
 
 class TAlarmSoundPlayer : public TAlarmSounds {
- public:
+public:
   TAlarmSoundPlayer();
   void PlayWave() override;
   void Beep() override;
 
   bool WaveLoaded() { return wave_.Loaded(); }
 
- private:
+private:
   TWaveSound wave_;
 };

@@ -1,9 +1,8 @@
 #include "app/qt/application.h"
 
+#include <QProxyStyle>
 #include <cstdlib>
 #include <cstring>
-
-#include <QProxyStyle>
 
 #include "app/qt/messages.h"
 

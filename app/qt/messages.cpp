@@ -20,8 +20,7 @@ public:
     QMessageBox::Icon icon = QMessageBox::Information;
     if (kind == TMessageKind::Warning) icon = QMessageBox::Warning;
     if (kind == TMessageKind::Error) icon = QMessageBox::Critical;
-    QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), ForDisplay(text), QMessageBox::Ok,
-                    Visible(parent));
+    QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), ForDisplay(text), QMessageBox::Ok, Visible(parent));
     box.setTextFormat(Qt::PlainText);
     box.exec();
   }
@@ -45,9 +44,7 @@ TMessagePresenter* g_presenter = &g_boxes;
 
 TMessagePresenter& Messages() { return *g_presenter; }
 
-TScopedPresenter::TScopedPresenter(TMessagePresenter& presenter) : previous_(g_presenter) {
-  g_presenter = &presenter;
-}
+TScopedPresenter::TScopedPresenter(TMessagePresenter& presenter) : previous_(g_presenter) { g_presenter = &presenter; }
 
 TScopedPresenter::~TScopedPresenter() { g_presenter = previous_; }
 

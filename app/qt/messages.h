@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <type_traits>
 #include <utility>

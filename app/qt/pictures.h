@@ -7,12 +7,12 @@
 
 // Indices into ImageList1.
 enum TMenuPicture {
-  kPictureAbout = 0,      // "A&bout"
-  kPictureSound = 1,      // "Alar&m sound"
-  kPictureSetTime = 2,    // "&Set time"
-  kPictureGetTime = 3,    // "&Get time"
-  kPictureMoon = 4,       // "&MOON information"
-  kPictureAlarm = 5,      // "Se&t alarm clock"
+  kPictureAbout = 0,    // "A&bout"
+  kPictureSound = 1,    // "Alar&m sound"
+  kPictureSetTime = 2,  // "&Set time"
+  kPictureGetTime = 3,  // "&Get time"
+  kPictureMoon = 4,     // "&MOON information"
+  kPictureAlarm = 5,    // "Se&t alarm clock"
   kPictureCount = 6
 };
 

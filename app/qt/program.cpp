@@ -2,7 +2,6 @@
 
 #include <QSessionManager>
 #include <QSystemTrayIcon>
-
 #include <csignal>
 #include <cstdlib>
 #include <cstring>

@@ -13,7 +13,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
-
 #include <algorithm>
 #include <iostream>
 
@@ -110,8 +109,8 @@ TForm1::TForm1(TServices services, QWidget* parent)
   alarm_hooks.ClockDateText = [this] { return form5_ ? form5_->DateText() : QString(); };
   alarm_hooks.ClockTimeText = [this] { return form5_ ? form5_->TimeText() : QString(); };
   alarm_hooks.Confirm = Guarded([this] { Button3Click(); }, this);
-  alarm_binding_ = std::make_unique<TAlarmBinding>(
-      alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2}, std::move(alarm_hooks));
+  alarm_binding_ = std::make_unique<TAlarmBinding>(alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2},
+                                                   std::move(alarm_hooks));
 
   Taskbar1 = new QSystemTrayIcon(ProgramIcon(), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -143,13 +142,13 @@ void TForm1::CreateMenu() {
   connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
 
   QMenu* m = PopupMenu1;
-  GetTime1 = AddItem(m, "GetTime1", "&Get time", QKeySequence(Qt::ALT | Qt::Key_G), [this] { Button1Click(); },
-                     kPictureGetTime);
-  SetTime1 = AddItem(m, "SetTime1", "&Set time", QKeySequence(Qt::ALT | Qt::Key_S), [this] { Button2Click(); },
-                     kPictureSetTime);
+  GetTime1 = AddItem(
+      m, "GetTime1", "&Get time", QKeySequence(Qt::ALT | Qt::Key_G), [this] { Button1Click(); }, kPictureGetTime);
+  SetTime1 = AddItem(
+      m, "SetTime1", "&Set time", QKeySequence(Qt::ALT | Qt::Key_S), [this] { Button2Click(); }, kPictureSetTime);
   SetTime1->setEnabled(false);
-  GetSetTime1 = AddItem(m, "GetSetTime1", "G&et and Set time", QKeySequence(Qt::Key_PageUp),
-                        [this] { GetSetTime1Click(); });
+  GetSetTime1 =
+      AddItem(m, "GetSetTime1", "G&et and Set time", QKeySequence(Qt::Key_PageUp), [this] { GetSetTime1Click(); });
   AddSeparator(m, "N3");
   Addservertothelis1 = AddItem(m, "Addservertothelis1", "&Add server to the list",
                                QKeySequence(Qt::ALT | Qt::Key_Insert), [this] { Addservertothelis1Click(); });
@@ -161,33 +160,39 @@ void TForm1::CreateMenu() {
   // MOONinformation1 "&MOON information" (Alt+I, picture 4) comes with the
   // Moon information window.
   AddSeparator(m, "N5");
-  Save1 = AddItem(m, "Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), [] {}, -1, true);
+  Save1 = AddItem(
+      m, "Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), [] {}, -1, true);
   AddSeparator(m, "N6");
-  Timer1 = AddItem(m, "Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), [this] { Timer1Click(); },
-                   kPictureAlarm);
+  Timer1 = AddItem(
+      m, "Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), [this] { Timer1Click(); }, kPictureAlarm);
   // The alarm binding arms and disarms the alarm and sets the marks of
   // Timer3, s1 and s2.
-  Timer3 = AddItem(m, "Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), [] {}, -1, true);
+  Timer3 = AddItem(
+      m, "Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), [] {}, -1, true);
   AddSeparator(m, "N1");
-  D1 = AddItem(m, "D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), [this] { D1Click(); }, -1, true);
-  a1 = AddItem(m, "a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), [] {}, -1, true);
+  D1 = AddItem(
+      m, "D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), [this] { D1Click(); }, -1, true);
+  a1 = AddItem(
+      m, "a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), [] {}, -1, true);
   Sound1 = m->addMenu(ImageList1.value(kPictureSound), QStringLiteral("Alar&m sound"));
   Sound1->setObjectName(QStringLiteral("Sound1"));
   Sound1->menuAction()->setObjectName(QStringLiteral("Sound1"));
   Sound1->setStyle(menu_style_);
-  s1 = AddItem(Sound1, "s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), [] {}, -1, true);
-  s2 = AddItem(Sound1, "s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), [] {}, -1, true);
+  s1 = AddItem(
+      Sound1, "s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), [] {}, -1, true);
+  s2 = AddItem(
+      Sound1, "s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), [] {}, -1, true);
   s2->setChecked(true);
   Onstartup1 = m->addMenu(QStringLiteral("On start&up"));
   Onstartup1->setObjectName(QStringLiteral("Onstartup1"));
   Onstartup1->menuAction()->setObjectName(QStringLiteral("Onstartup1"));
   Onstartup1->setStyle(menu_style_);
-  Gettimeonstartup1 =
-      AddItem(Onstartup1, "Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), [] {}, -1, true);
-  R1 = AddItem(Onstartup1, "R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), [this] { R1Click(); },
-               -1, true);
-  Minimizetotry1 = AddItem(Onstartup1, "Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M),
-                           [] {}, -1, true);
+  Gettimeonstartup1 = AddItem(
+      Onstartup1, "Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), [] {}, -1, true);
+  R1 = AddItem(
+      Onstartup1, "R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), [this] { R1Click(); }, -1, true);
+  Minimizetotry1 = AddItem(
+      Onstartup1, "Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M), [] {}, -1, true);
   AddSeparator(m, "N2");
   CLOSE1 = AddItem(m, "CLOSE1", "Cl&ose", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { CLOSE1Click(); });
   AddSeparator(m, "N4");
@@ -461,9 +466,7 @@ void TForm1::Edit1Change(int index) {
   getset_->SelectionChanged();
 }
 
-void TForm1::ShowInformation(const std::string& text) {
-  Messages().Show(this, TMessageKind::Information, Local(text));
-}
+void TForm1::ShowInformation(const std::string& text) { Messages().Show(this, TMessageKind::Information, Local(text)); }
 
 void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
 

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,8 +93,8 @@ public:
   void SetServerDialog(TForm4* dialog);
 
   // Commands.
-  void Button1Click();   // "Get Time", "&Get time"
-  void Button2Click();   // "Set Time", "&Set time"
+  void Button1Click();  // "Get Time", "&Get time"
+  void Button2Click();  // "Set Time", "&Set time"
   void GetSetTime1Click();
   void Edit1Change(int index);  // the user picked another server
   void Addservertothelis1Click();

@@ -13,7 +13,7 @@ class TMaskEdit : public QLineEdit {
   Q_OBJECT
   Q_PROPERTY(QString editMask READ editMask WRITE setEditMask)
 
- public:
+public:
   static constexpr const char* kInvalidInput = "Invalid input value.  Use escape key to abandon changes";
 
   // Shows the refusal's message. The default is the program's error box;
@@ -44,17 +44,17 @@ class TMaskEdit : public QLineEdit {
 
   void setErrorPresenter(TErrorPresenter presenter) { presenter_ = std::move(presenter); }
 
- signals:
+signals:
   // A key pressed in the box, before the box's own handling of it.
   void keyDown(int key);
   // The text changed, by the user or the program; with maskedText().
   void maskedTextChanged(const QString& text);
 
- protected:
+protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
- private:
+private:
   struct TPosition {
     enum TKind { Literal, Digit } kind;
     bool required;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>

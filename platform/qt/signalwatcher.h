@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <initializer_list>
 
 class QSocketNotifier;

@@ -10,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-
 #include <cerrno>
 #include <cstring>
 

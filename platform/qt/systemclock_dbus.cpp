@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-
 #include <cerrno>
 #include <cstring>
 
@@ -27,7 +26,8 @@ void SetTimeThroughTimedated(std::int64_t unix_microseconds) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     const QDBusError error = bus.lastError();
-    const QString message = error.message().isEmpty() ? QStringLiteral("The system bus is not available") : error.message();
+    const QString message =
+        error.message().isEmpty() ? QStringLiteral("The system bus is not available") : error.message();
     throw ESystemClockError(message.toStdString(), error.name().toStdString());
   }
   QDBusMessage call = QDBusMessage::createMethodCall(

@@ -16,7 +16,7 @@ class QIODevice;
 class TWaveSound : public QObject {
   Q_OBJECT
 
- public:
+public:
   explicit TWaveSound(QString path, QObject* parent = nullptr);
   ~TWaveSound() override;
 
@@ -28,7 +28,7 @@ class TWaveSound : public QObject {
   // released yet).
   bool Active() const { return sink_ != nullptr; }
 
- private:
+private:
   // Hands the stream as many samples as it takes now.
   void Feed();
   void Release();

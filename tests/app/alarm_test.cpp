@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
 #include "support/worked.h"
 
 namespace {

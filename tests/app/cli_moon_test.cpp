@@ -19,7 +19,7 @@ TRun RunMoon(const std::vector<std::string>& args) { return orvale_test::RunCli(
 
 // Central European time with its summer rule, without the zone files.
 class CliMoon : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     if (const char* tz = std::getenv("TZ")) saved_ = tz;
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);

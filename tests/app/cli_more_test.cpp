@@ -1,12 +1,10 @@
 // orvale more: its lines, its options and its errors.
 #include <gtest/gtest.h>
-
-#include <iostream>
-#include <sstream>
-
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 
 #include "app/cli.h"
 #include "app/configpaths.h"

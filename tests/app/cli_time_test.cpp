@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "support/cli_run.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/time_server.h"
+#include "support/cli_run.h"
 
 namespace {
 

@@ -100,8 +100,8 @@ TEST_F(GetSetTest, OffsetRoundsHalfToEven) {
   const struct {
     double seconds;
     int offset;
-  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {0.499, 0}, {0.501, 1}, {-0.6, -1}, {0, 0},
-               {86400.0 * 365, 86400 * 365}};
+  } cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {0.5, 0},
+               {0.499, 0}, {0.501, 1}, {-0.6, -1}, {0, 0},     {86400.0 * 365, 86400 * 365}};
   for (const auto& c : cases) {
     // The server's reply is at whole milliseconds, so the differences
     // above are exact.

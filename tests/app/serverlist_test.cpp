@@ -18,12 +18,12 @@ TEST(ServerListFile, LineRules) {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\nc\r\n", {"a", "b", "c"}},
-      {"a\nb", {"a", "b"}},          // no final break: the last line counts
-      {"a\n", {"a"}},                // a final break adds no entry
-      {"\r\n", {""}},                // an empty line is an empty entry
+      {"a\nb", {"a", "b"}},  // no final break: the last line counts
+      {"a\n", {"a"}},        // a final break adds no entry
+      {"\r\n", {""}},        // an empty line is an empty entry
       {"a\n\nb\n", {"a", "", "b"}},
       {"a\r\n\r\n", {"a", ""}},
-      {"\n\r", {"", ""}},            // LF then CR: two line ends
+      {"\n\r", {"", ""}},  // LF then CR: two line ends
       {"\r\r\n", {"", ""}},
       {std::string("a\0b\n\0\n", 6), {"ab", ""}},
   };
@@ -141,8 +141,8 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHost) {
     bool enabled;
   };
   const TCase cases[] = {
-      {"Lab", "127.0.0.1", true},  {"Lab", "localhost", false}, {"", "a.b", false},
-      {"Lab", "", false},          {"Lab", ".", true},           {"time-a", "a.b", true},  // refused only at Add
+      {"Lab", "127.0.0.1", true}, {"Lab", "localhost", false}, {"", "a.b", false},
+      {"Lab", "", false},         {"Lab", ".", true},          {"time-a", "a.b", true},  // refused only at Add
   };
   for (const TCase& c : cases) EXPECT_EQ(CanAddServer(c.name, c.host), c.enabled) << c.name << " / " << c.host;
 }
@@ -151,8 +151,10 @@ TEST(NewServerDialog, ForbiddenCharactersInTheName) {
   const std::string message = std::string("Server names cannot contain any of the following characters:") + '\r' +
                               std::string(36, ' ') + "- ] [ ";
   EXPECT_EQ(kForbiddenServerNameMessage, message);
-  for (const char* refused : {"time-a", "[x", "x]", "-", "a]b[c"}) EXPECT_EQ(CheckServerName(refused), message) << refused;
-  for (const char* accepted : {"time a", "PTB (Braunschweig)", "x.y", ""}) EXPECT_EQ(CheckServerName(accepted), "") << accepted;
+  for (const char* refused : {"time-a", "[x", "x]", "-", "a]b[c"})
+    EXPECT_EQ(CheckServerName(refused), message) << refused;
+  for (const char* accepted : {"time a", "PTB (Braunschweig)", "x.y", ""})
+    EXPECT_EQ(CheckServerName(accepted), "") << accepted;
 }
 
 TServerList FiveServers() {

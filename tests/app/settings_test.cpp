@@ -79,7 +79,8 @@ TEST(Settings, FileWrittenFromScratchHoldsEveryKeyInOrder) {
 
   // The More Data window's keys come after, where it first wrote them.
   WriteLocationSettings(ini, {"Home", -13, 52});
-  EXPECT_EQ(dir.Read(kSettingsFileName), std::string(kDefaultFile) + "[Location]\nName=Home\nLongitude=-13\nLatitude=52\n");
+  EXPECT_EQ(dir.Read(kSettingsFileName),
+            std::string(kDefaultFile) + "[Location]\nName=Home\nLongitude=-13\nLatitude=52\n");
 }
 
 TEST(Settings, EveryValueReadsBackAsWritten) {

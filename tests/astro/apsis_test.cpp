@@ -9,8 +9,8 @@
 namespace {
 
 using orvale_test::At;
-using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
+using orvale_test::ToSecond;
 
 TEST(Apsis, ApogeeOf1988October) {
   const TDateTime t = NextApogee(At(1988, 10, 1));

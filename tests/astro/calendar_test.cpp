@@ -14,7 +14,7 @@ using orvale_test::MatchesFigure;
 TEST(NormalizeDegrees, ReducesIntoOneTurn) {
   const struct {
     Extended x, r;
-  } cases[] = {{-10, 350},  {360, 0},    {720.5L, 0.5L},   {-720, 0}, {540, 180},
+  } cases[] = {{-10, 350}, {360, 0},    {720.5L, 0.5L},   {-720, 0},   {540, 180},
                {180, 180}, {-180, 180}, {359.9L, 359.9L}, {-1e-30L, 0}};  // the last one must not give 360
   for (const auto& c : cases) EXPECT_NEAR(double(NormalizeDegrees(c.x)), double(c.r), 1e-12) << double(c.x);
   EXPECT_EQ(NormalizeDegrees(1.1e9L), NormalizeDegrees(1.1e9L - 360.0L * 3055555));
@@ -27,10 +27,14 @@ TEST(DegreeTrigonometry, WorkedValues) {
     const char* what;
     Extended got, expected;
   } cases[] = {
-      {"SinDeg(390)", SinDeg(390), 0.5L},          {"CosDeg(-60)", CosDeg(-60), 0.5L},
-      {"TanDeg(225)", TanDeg(225), 1},             {"ArcTan2Deg(1,-1)", ArcTan2Deg(1, -1), 135},
-      {"ArcTan2Deg(-1,-1)", ArcTan2Deg(-1, -1), -135}, {"ArcTan2Deg(0,-1)", ArcTan2Deg(0, -1), 180},
-      {"ArcTanDeg(1)", ArcTanDeg(1), 45},          {"ArcCosDeg(-1)", ArcCosDeg(-1), 180},
+      {"SinDeg(390)", SinDeg(390), 0.5L},
+      {"CosDeg(-60)", CosDeg(-60), 0.5L},
+      {"TanDeg(225)", TanDeg(225), 1},
+      {"ArcTan2Deg(1,-1)", ArcTan2Deg(1, -1), 135},
+      {"ArcTan2Deg(-1,-1)", ArcTan2Deg(-1, -1), -135},
+      {"ArcTan2Deg(0,-1)", ArcTan2Deg(0, -1), 180},
+      {"ArcTanDeg(1)", ArcTanDeg(1), 45},
+      {"ArcCosDeg(-1)", ArcCosDeg(-1), 180},
       {"ArcSinDeg(-1)", ArcSinDeg(-1), -90},
   };
   for (const auto& c : cases) EXPECT_NEAR(double(c.got), double(c.expected), 1e-15) << c.what;

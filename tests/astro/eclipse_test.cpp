@@ -11,8 +11,8 @@
 namespace {
 
 using orvale_test::At;
-using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
+using orvale_test::ToSecond;
 
 std::string Day(TDateTime t) { return FormatDateTime("yyyy-mm-dd", t, TFormatSettings::English()); }
 

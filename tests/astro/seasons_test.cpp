@@ -9,8 +9,8 @@
 
 namespace {
 
-using orvale_test::ToSecond;
 using orvale_test::MatchesFigure;
+using orvale_test::ToSecond;
 
 TEST(SeasonStart, JuneSolsticeOf1962) {
   EXPECT_TRUE(MatchesFigure(astro_detail::SeasonMeanInstant(1962, TSeason::Summer), "2437837.38589"));

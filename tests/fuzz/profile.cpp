@@ -1,11 +1,12 @@
 // The settings store on any file: every key of the table is read, the
 // values are written back, and they must read back as written.
+#include "platform/profile.h"
+
 #include <cstdint>
 #include <string>
 
 #include "app/settings.h"
 #include "fuzz_files.h"
-#include "platform/profile.h"
 
 namespace {
 

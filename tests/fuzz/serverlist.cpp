@@ -1,8 +1,9 @@
 // The server list on any file: load, parse every entry, save, load again.
+#include "app/serverlist.h"
+
 #include <cstdint>
 #include <string>
 
-#include "app/serverlist.h"
 #include "fuzz_files.h"
 
 #define CHECK(condition) \

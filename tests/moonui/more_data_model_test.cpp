@@ -19,7 +19,7 @@ constexpr R kAllRows[] = {R::Spring,     R::Summer, R::Autumn,      R::Winter,  
                           R::Perigee,    R::Apogee, R::MoonEclipse, R::SunEclipse};
 
 class MoreDataModel : public ::testing::Test {
- protected:
+protected:
   TMoreDataModel model{TFormatSettings::English()};
 
   bool EndsWith(const std::string& text, const std::string& tail) {

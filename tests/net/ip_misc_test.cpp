@@ -101,11 +101,8 @@ TEST(AddressToText, WritesFourDecimalNumbersMostSignificantFirst) {
     const char* text;
   };
   const Case cases[] = {
-      {0x0A000005, "10.0.0.5"},
-      {0x7F000001, "127.0.0.1"},
-      {0x00000000, "0.0.0.0"},
-      {0xFFFFFFFF, "255.255.255.255"},
-      {0xC0A80A64, "192.168.10.100"},
+      {0x0A000005, "10.0.0.5"},        {0x7F000001, "127.0.0.1"},      {0x00000000, "0.0.0.0"},
+      {0xFFFFFFFF, "255.255.255.255"}, {0xC0A80A64, "192.168.10.100"},
   };
   for (const Case& c : cases) EXPECT_EQ(AddressToText(sockets::HostToNet32(c.address)), c.text);
 }

@@ -38,8 +38,7 @@ TEST(TimeProtocolToDateTime, ReadsTheCountAcrossThe2036Rollover) {
       {0x80000000u, "1968-01-20 03:14:08"},   // the earliest instant a count can give
       {0xFFFFFFFFu, "2036-02-07 06:28:15"},   // the last second before the wrap
       {0x00000000u, "2036-02-07 06:28:16"},   // the wrap itself, not 1900
-      {0x00000001u, "2036-02-07 06:28:17"},
-      {0x7FFFFFFFu, "2104-02-26 09:42:23"},   // the latest instant
+      {0x00000001u, "2036-02-07 06:28:17"},  {0x7FFFFFFFu, "2104-02-26 09:42:23"},  // the latest instant
   };
   for (const Case& c : cases) EXPECT_EQ(Stamp(TimeProtocolToDateTime(c.seconds)), c.utc) << std::hex << c.seconds;
   EXPECT_EQ(TimeProtocolToDateTime(kSeconds2000), 36526.0);
@@ -181,8 +180,7 @@ TEST(T_Time, TimesOutOnServersThatHang) {
       // Each byte comes well within the time-out, the whole reply does not:
       // only the deadline of the exchange ends this one.
       {"dribbles", TReply::Seconds(kSeconds2000).Gap(200ms), waiting},
-      {"never closes",
-       TReply::Seconds(kSeconds2000).HoldOpen(),
+      {"never closes", TReply::Seconds(kSeconds2000).HoldOpen(),
        "Host 127.0.0.1 sent the time but did not close the connection within 0.4 s"},
   };
   for (const Case& c : cases) {

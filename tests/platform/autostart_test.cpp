@@ -66,10 +66,10 @@ TEST(QuoteExecArgument, KeepsEveryPathOneArgument) {
   EXPECT_EQ(QuoteExecArgument("/a\"b"), "\"/a\\\\\"b\"");
   EXPECT_EQ(QuoteExecArgument("/a\\b"), "\"/a\\\\\\\\b\"");  // four backslashes, as the format says
   EXPECT_EQ(QuoteExecArgument("/100%/x"), "\"/100%%/x\"");
-  const std::string paths[] = {
-      "/home/u/bin/orvale", "/home/u/My Programs/orvale", "/a\"quoted\"/orvale", "/it's/orvale", "/back\\slash/orvale",
-      "/dollar$HOME/orvale", "/tick`id`/orvale", "/per%cent%u/orvale", "/tab\there/orvale", "/new\nline/orvale",
-      "/semi;colon&amp/orvale", "/ünï/orvale"};
+  const std::string paths[] = {"/home/u/bin/orvale", "/home/u/My Programs/orvale", "/a\"quoted\"/orvale",
+                               "/it's/orvale",       "/back\\slash/orvale",        "/dollar$HOME/orvale",
+                               "/tick`id`/orvale",   "/per%cent%u/orvale",         "/tab\there/orvale",
+                               "/new\nline/orvale",  "/semi;colon&amp/orvale",     "/ünï/orvale"};
   for (const std::string& path : paths) {
     const std::string value = QuoteExecArgument(path);
     EXPECT_EQ(value.find('\n'), std::string::npos) << path;  // one line of the file

@@ -188,8 +188,8 @@ TEST(TIniFile, NothingIsCached) {
 
 TEST(TIniFile, StringsReadBackAsWritten) {
   const std::string values[] = {
-      "", "plain", "  .  .    ", " lead", "trail ", "\"quoted\"", "'single'", "\"", "a \"b\" c", "x=y", ";not a comment",
-      "[not a section]", "tab\tinside", "\xc3\xa9t\xc3\xa9",
+      "",   "plain",     "  .  .    ", " lead",          "trail ",          "\"quoted\"",  "'single'",
+      "\"", "a \"b\" c", "x=y",        ";not a comment", "[not a section]", "tab\tinside", "\xc3\xa9t\xc3\xa9",
   };
   TScratchDir dir;
   TIniFile ini(dir.File("t.ini"));

@@ -48,8 +48,12 @@ TEST(SocketsStartup, AcceptsVersion11AndLater) {
     int result;
   };
   const Case cases[] = {
-      {0x0101, 0}, {0x0202, 0}, {0x0002, 0}, {0x0001, sockets::kErrVersionNotSupported},
-      {0x0000, sockets::kErrVersionNotSupported}, {0x0100, sockets::kErrVersionNotSupported},
+      {0x0101, 0},
+      {0x0202, 0},
+      {0x0002, 0},
+      {0x0001, sockets::kErrVersionNotSupported},
+      {0x0000, sockets::kErrVersionNotSupported},
+      {0x0100, sockets::kErrVersionNotSupported},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sockets::Startup(c.version), c.result) << std::hex << c.version;
@@ -76,9 +80,9 @@ TEST(SocketsErrors, AreNumberedAsTheSocketLibraryNumbersThem) {
     int code;
   };
   const Case cases[] = {
-      {EWOULDBLOCK, 10035}, {ENOTCONN, 10057}, {EINVAL, 10022},       {ECONNREFUSED, 10061},
+      {EWOULDBLOCK, 10035}, {ENOTCONN, 10057},     {EINVAL, 10022},      {ECONNREFUSED, 10061},
       {ETIMEDOUT, 10060},   {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {ECONNRESET, 10054},
-      {EINTR, 10004},       {EMFILE, 10024},   {EPIPE, 10058},        {EADDRINUSE, 10048},
+      {EINTR, 10004},       {EMFILE, 10024},       {EPIPE, 10058},       {EADDRINUSE, 10048},
   };
   for (const Case& c : cases) EXPECT_EQ(sockets::ErrorFromErrno(c.error_number), c.code) << c.error_number;
 }
@@ -92,10 +96,10 @@ TEST(InetAddr, ParsesDottedAddressesAndNothingElse) {
       {"127.0.0.1", 0x7F000001},
       {"10.0.0.5", 0x0A000005},
       {"0.0.0.0", 0x00000000},
-      {"192.168.1", 0xC0A80001},      // the last part fills the rest
+      {"192.168.1", 0xC0A80001},  // the last part fills the rest
       {"127.1", 0x7F000001},
       {"2130706433", 0x7F000001},
-      {"0x7f.0.0.01", 0x7F000001},    // hexadecimal and octal parts
+      {"0x7f.0.0.01", 0x7F000001},  // hexadecimal and octal parts
       {"010.0.0.1", 0x08000001},
       {"255.255.255.255", 0xFFFFFFFF},  // valid, but the same as none
       {"", 0xFFFFFFFF},

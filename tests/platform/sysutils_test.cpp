@@ -81,14 +81,13 @@ TEST_P(FormatDateTimePatterns, WriteAsTheRunTimeLibraryDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatDateTimePatterns,
     ::testing::Values(FormatCase{"dd.mm.yyyy", "05.03.1999"}, FormatCase{"d/m/yy", "5.3.99"},
-                      FormatCase{"dddd", "Friday"}, FormatCase{"ddd d mmm", "Fri 5 Mar"},
-                      FormatCase{"hh:nn", "14:05"}, FormatCase{"hh:mm:ss", "14:05:09"},
-                      FormatCase{"h:m:s", "14:5:9"}, FormatCase{"hh:nn:ss d mmmm yyyy", "14:05:09 5 March 1999"},
-                      FormatCase{"hh d mm", "14 5 03"}, FormatCase{"zzz z", "045 45"},
-                      FormatCase{"h am/pm", "2 pm"}, FormatCase{"hh AMPM", "02 PM"}, FormatCase{"H A/P", "2 P"},
-                      FormatCase{"\"day\" d 'of' mmmm", "day 5 of March"}, FormatCase{"c", "05.03.1999 14:05:09"},
-                      FormatCase{"ddddd", "05.03.1999"}, FormatCase{"tt", "14:05:09"}, FormatCase{"t", "14:05"},
-                      FormatCase{"YYYY-MM-DD", "1999-03-05"}));
+                      FormatCase{"dddd", "Friday"}, FormatCase{"ddd d mmm", "Fri 5 Mar"}, FormatCase{"hh:nn", "14:05"},
+                      FormatCase{"hh:mm:ss", "14:05:09"}, FormatCase{"h:m:s", "14:5:9"},
+                      FormatCase{"hh:nn:ss d mmmm yyyy", "14:05:09 5 March 1999"}, FormatCase{"hh d mm", "14 5 03"},
+                      FormatCase{"zzz z", "045 45"}, FormatCase{"h am/pm", "2 pm"}, FormatCase{"hh AMPM", "02 PM"},
+                      FormatCase{"H A/P", "2 P"}, FormatCase{"\"day\" d 'of' mmmm", "day 5 of March"},
+                      FormatCase{"c", "05.03.1999 14:05:09"}, FormatCase{"ddddd", "05.03.1999"},
+                      FormatCase{"tt", "14:05:09"}, FormatCase{"t", "14:05"}, FormatCase{"YYYY-MM-DD", "1999-03-05"}));
 
 TEST(DateTimeToStr, LeavesOutTheTimeAtExactlyMidnight) {
   EXPECT_EQ(DateTimeToStr(EncodeDate(1998, 10, 23) + EncodeTime(14, 30, 5, 0), kEnglish), "23.10.1998 14:30:05");
@@ -112,7 +111,12 @@ TEST(Rounding, TiesGoToEvenAndTruncationTowardZero) {
   const struct {
     long double x;
     std::int64_t round, trunc;
-  } cases[] = {{2.5L, 2, 2}, {3.5L, 4, 3}, {-2.5L, -2, -2}, {-3.5L, -4, -3}, {0.49999L, 0, 0}, {-2.7L, -3, -2},
+  } cases[] = {{2.5L, 2, 2},
+               {3.5L, 4, 3},
+               {-2.5L, -2, -2},
+               {-3.5L, -4, -3},
+               {0.49999L, 0, 0},
+               {-2.7L, -3, -2},
                {1e15L + 0.5L, 1000000000000000, 1000000000000000}};
   for (const auto& c : cases) {
     EXPECT_EQ(Round(c.x), c.round) << double(c.x);

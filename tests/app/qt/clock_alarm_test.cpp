@@ -13,7 +13,6 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdio>
 #include <utility>
 
@@ -96,7 +95,7 @@ TEST_F(ClockAlarmTest, OnceAndEveryDayAlarmsRingAtTheirTickAndOnlyThen) {
     const char* date;  // digits typed into the date box
     const char* time;  // into the time box
     const char* first_tick;
-    int ticks;  // one a second from the first
+    int ticks;       // one a second from the first
     int rings_from;  // the tick that goes off, -1 for none
   } rows[] = {
       {"24121999", "180000", "24.12.1999 17:59:58.005", 4, 2},
@@ -178,7 +177,8 @@ TEST_F(ClockAlarmTest, TheSoundItemsAreExclusiveAndDecideWhatRings) {
   const struct {
     const char* stored;  // Sound PC and W as the file has them
     bool pc, w;
-  } rows[] = {{"", false, true}, {"PC=1\nW=0\n", true, false}, {"PC=1\nW=1\n", true, true}, {"PC=0\nW=0\n", false, false}};
+  } rows[] = {
+      {"", false, true}, {"PC=1\nW=0\n", true, false}, {"PC=1\nW=1\n", true, true}, {"PC=0\nW=0\n", false, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.stored);
     sounds = {};

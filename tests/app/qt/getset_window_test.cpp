@@ -109,7 +109,8 @@ TEST_F(MainWindowTest, ARefusedSetSaysWhyAndKeepsTheOffset) {
   form->Button2Click();
   const std::vector<QString> warnings = Texts(TMessageKind::Warning);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_TRUE(warnings[0].contains(QStringLiteral("Interactive authentication required."))) << warnings[0].toStdString();
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("Interactive authentication required.")))
+      << warnings[0].toStdString();
   EXPECT_EQ(form->TimeOffset(), 4);
   EXPECT_TRUE(SetEnabled());
   EXPECT_EQ(Label2(), Shown(PcTime() + 4.0 / 86400, 4));

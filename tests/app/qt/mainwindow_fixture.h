@@ -2,6 +2,8 @@
 // time source, recorded alarm sounds and recorded message boxes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>

@@ -29,11 +29,28 @@ std::vector<std::string> Names(const QMenu* menu) {
 
 TEST_F(MainWindowTest, TheMenuHasItsItemsInOrder) {
   Create();
-  EXPECT_EQ(Names(form->PopupMenu1),
-            (std::vector<std::string>{"GetTime1", "SetTime1", "GetSetTime1", "N3", "Addservertothelis1",
-                                      "Deleteserverfromlist1", "Editselectedhost1", "N7", "N5", "Save1", "N6",
-                                      "Timer1", "Timer3", "N1", "D1", "a1", "Sound1", "Onstartup1", "N2", "CLOSE1",
-                                      "N4", "Help1"}));
+  EXPECT_EQ(Names(form->PopupMenu1), (std::vector<std::string>{"GetTime1",
+                                                               "SetTime1",
+                                                               "GetSetTime1",
+                                                               "N3",
+                                                               "Addservertothelis1",
+                                                               "Deleteserverfromlist1",
+                                                               "Editselectedhost1",
+                                                               "N7",
+                                                               "N5",
+                                                               "Save1",
+                                                               "N6",
+                                                               "Timer1",
+                                                               "Timer3",
+                                                               "N1",
+                                                               "D1",
+                                                               "a1",
+                                                               "Sound1",
+                                                               "Onstartup1",
+                                                               "N2",
+                                                               "CLOSE1",
+                                                               "N4",
+                                                               "Help1"}));
   EXPECT_EQ(Names(form->Sound1), (std::vector<std::string>{"s1", "s2"}));
   EXPECT_EQ(form->Sound1->title(), QStringLiteral("Alar&m sound"));
   EXPECT_FALSE(form->Sound1->menuAction()->icon().isNull());

@@ -1,9 +1,10 @@
 // The standard error box: its text rule and the guard around handlers.
+#include "app/qt/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "app/qt/messages.h"
 #include "recorder.h"
 
 TEST(StandardErrorText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {

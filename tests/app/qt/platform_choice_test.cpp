@@ -1,8 +1,8 @@
 // On a Wayland session the tray program asks for XWayland unless the user
 // chose a platform.
-#include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <vector>
 
 #include "app/qt/application.h"
@@ -15,14 +15,18 @@ public:
   TScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
     for (const auto& [name, value] : values) {
       saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-      if (value) qputenv(name, value);
-      else qunsetenv(name);
+      if (value)
+        qputenv(name, value);
+      else
+        qunsetenv(name);
     }
   }
   ~TScopedEnvironment() {
     for (const auto& s : saved_) {
-      if (s.was_set) qputenv(s.name, s.value);
-      else qunsetenv(s.name);
+      if (s.was_set)
+        qputenv(s.name, s.value);
+      else
+        qunsetenv(s.name);
     }
   }
 

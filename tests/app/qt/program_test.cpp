@@ -1,6 +1,7 @@
 // The real tray program under the offscreen platform: signals close it with
 // saving, a second start hands over to the first, and of many starts at once
 // exactly one keeps running.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
 
 #include "app/qt/messages.h"

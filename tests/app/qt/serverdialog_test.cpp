@@ -66,8 +66,12 @@ TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsable) {
     const char* host;
     bool enabled;
   } rows[] = {
-      {"", "", false},         {"Lab", "", false},          {"", "10.0.0.5", false},
-      {"Lab", "localhost", false}, {"Lab", "127.0.0.1", true}, {"Lab", "a.", true},
+      {"", "", false},
+      {"Lab", "", false},
+      {"", "10.0.0.5", false},
+      {"Lab", "localhost", false},
+      {"Lab", "127.0.0.1", true},
+      {"Lab", "a.", true},
       {"time-a", "x.y", true},  // the name is checked when "Add" is pressed
   };
   WithDialog(form->Addservertothelis1, [&] {
@@ -172,8 +176,8 @@ TEST_F(ServerDialogTest, DeleteAsksAndRemovesOnlyTheSelectedEntry) {
       EXPECT_EQ(Edit1()->currentIndex(), -1);
     }
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"[ A ]- a.example", "[ C ]- c.example", "[ D ]- d.example",
-                                                 "[ E ]- e.example"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"[ A ]- a.example", "[ C ]- c.example", "[ D ]- d.example", "[ E ]- e.example"}));
 }
 
 TEST_F(ServerDialogTest, AnEmptyLineIsAnEntryThatAsksForAHost) {

@@ -48,19 +48,29 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
   EXPECT_EQ(ReadFile(paths.ServerListFile), list);
 
   const std::string ini = ReadFile(paths.SettingsFile);
-  EXPECT_EQ(Sections(ini), (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock",
-                                                      "Run", "Timer", "Sound", "Host", "Try", "Form5"}));
+  EXPECT_EQ(Sections(ini), (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run",
+                                                     "Timer", "Sound", "Host", "Try", "Form5"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;
     const char* key;
     const char* value;
   } keys[] = {
-      {"Form", "Left", "258"},       {"Form", "Top", "130"},       {"Edit2", "Text", "  .  .    "},
-      {"Edit1", "Text", "-1"},       {"Edit3", "Text", "00:00:00"}, {"StayOnTop", "Checked", "0"},
-      {"Clock", "Checked", "0"},     {"Run", "Checked", "0"},      {"Timer", "On", "0"},
-      {"Sound", "PC", "0"},          {"Sound", "W", "1"},          {"Host", "S", "0"},
-      {"Host", "G", "0"},            {"Try", "Y", "0"},            {"Form5", "Top", "204"},
+      {"Form", "Left", "258"},
+      {"Form", "Top", "130"},
+      {"Edit2", "Text", "  .  .    "},
+      {"Edit1", "Text", "-1"},
+      {"Edit3", "Text", "00:00:00"},
+      {"StayOnTop", "Checked", "0"},
+      {"Clock", "Checked", "0"},
+      {"Run", "Checked", "0"},
+      {"Timer", "On", "0"},
+      {"Sound", "PC", "0"},
+      {"Sound", "W", "1"},
+      {"Host", "S", "0"},
+      {"Host", "G", "0"},
+      {"Try", "Y", "0"},
+      {"Form5", "Top", "204"},
       {"Form5", "Left", "215"},
   };
   for (const auto& k : keys)
@@ -123,7 +133,8 @@ TEST_F(MainWindowTest, TheSelectionIsRestoredOnlyWhenSaveHostNameIsCheckedAndIns
   } rows[] = {{"0", 3, -1}, {"1", 3, 3}, {"1", 5, -1}, {"1", -7, -1}};
   for (const auto& row : rows) {
     WriteFiveServers();
-    WriteFile(paths.SettingsFile, std::string("[Host]\nS=") + row.host + "\n[Edit1]\nText=" + std::to_string(row.index) + "\n");
+    WriteFile(paths.SettingsFile,
+              std::string("[Host]\nS=") + row.host + "\n[Edit1]\nText=" + std::to_string(row.index) + "\n");
     Create();
     EXPECT_EQ(Edit1()->currentIndex(), row.selected) << "S=" << row.host << " index " << row.index;
     // Whatever "Sa&ve host name" says, the selected index is written.

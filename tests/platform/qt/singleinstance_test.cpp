@@ -1,4 +1,7 @@
 // One running instance per user, through its private local socket.
+#include "platform/qt/singleinstance.h"
+
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,12 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <future>
-
-#include "platform/qt/singleinstance.h"
 
 namespace {
 

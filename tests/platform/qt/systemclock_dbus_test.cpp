@@ -4,12 +4,6 @@
 // clock_settime.
 #include "platform/qt/systemclock_dbus.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QThread>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -77,8 +77,8 @@ public:
       return;
     }
     const std::string socket = dir_.File("system_bus_socket");
-    daemon_ = Spawn({"/usr/bin/dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
-                     "--nopidfile", "--address=unix:path=" + socket});
+    daemon_ = Spawn({"/usr/bin/dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
+                     "--address=unix:path=" + socket});
     if (daemon_ <= 0 || !WaitFor([&] { return ::access(socket.c_str(), F_OK) == 0; })) {
       problem = "the private bus did not start";
       return;
@@ -121,7 +121,8 @@ protected:
   }
 
   QDBusMessage CallMock(const QString& method, const QVariantList& args) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"), method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"), method);
     call.setArguments(args);
     return QDBusConnection::systemBus().call(call);
   }
@@ -183,11 +184,11 @@ TEST_F(TimedatedTest, SetTimeGetsUtcMicrosecondsAbsoluteAndInteractive) {
 
 TEST_F(TimedatedTest, RefusalCarriesTheServicesReason) {
   StartMock();
-  const QDBusMessage added = CallMock(
-      QStringLiteral("AddMethod"),
-      {kService, QStringLiteral("SetTime"), QStringLiteral("xbb"), QString(),
-       QStringLiteral("raise dbus.exceptions.DBusException('Automatic time synchronization is enabled', "
-                      "name='org.freedesktop.timedate1.AutomaticTimeSyncEnabled')")});
+  const QDBusMessage added =
+      CallMock(QStringLiteral("AddMethod"),
+               {kService, QStringLiteral("SetTime"), QStringLiteral("xbb"), QString(),
+                QStringLiteral("raise dbus.exceptions.DBusException('Automatic time synchronization is enabled', "
+                               "name='org.freedesktop.timedate1.AutomaticTimeSyncEnabled')")});
   ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
   TDBusSystemClock clock = ServiceOnlyClock();
   try {
