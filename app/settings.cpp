@@ -1,70 +1,69 @@
 #include "app/settings.h"
 
-void ReadMainWindowSettings(const TIniFile& ini, TSettings& s) {
-  // One step that stops at the first failure: what is not read keeps the
-  // value it had.
-  try {
-    s.FormLeft = ini.ReadInteger("Form", "Left", s.FormLeft);
-    s.FormTop = ini.ReadInteger("Form", "Top", s.FormTop);
-    s.StayOnTop = ini.ReadBool("StayOnTop", "Checked", s.StayOnTop);
-    s.ClockMode = ini.ReadBool("Clock", "Checked", s.ClockMode);
-    s.RunAtStartup = ini.ReadBool("Run", "Checked", s.RunAtStartup);
-    s.AlarmOn = ini.ReadBool("Timer", "On", s.AlarmOn);
-    s.SoundPcSpeaker = ini.ReadBool("Sound", "PC", s.SoundPcSpeaker);
-    s.SoundWave = ini.ReadBool("Sound", "W", s.SoundWave);
-    s.SaveHostName = ini.ReadBool("Host", "S", s.SaveHostName);
-    s.MinimizeToTray = ini.ReadBool("Try", "Y", s.MinimizeToTray);
-    s.GetAndSetAtStartup = ini.ReadBool("Host", "G", s.GetAndSetAtStartup);
-    s.AlarmDate = ini.ReadString("Edit2", "Text", s.AlarmDate);
-    s.AlarmTime = ini.ReadString("Edit3", "Text", s.AlarmTime);
-  } catch (const std::exception&) {
-  }
-  try {
-    s.SelectedServer = ini.ReadInteger("Edit1", "Text", s.SelectedServer);
-  } catch (const std::exception&) {
-  }
+#include <type_traits>
+
+namespace {
+
+template <typename Values>
+void ReadKey(const TIniFile& ini, const TSettingKey<Values>& key, Values& values) {
+  std::visit(
+      [&](auto member) {
+        auto& value = values.*member;
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, bool>)
+          value = ini.ReadBool(key.Section, key.Key, value);
+        else if constexpr (std::is_same_v<T, int>)
+          value = ini.ReadInteger(key.Section, key.Key, value);
+        else
+          value = ini.ReadString(key.Section, key.Key, value);
+      },
+      key.Member);
 }
 
-void ReadClockWindowSettings(const TIniFile& ini, TSettings& s) {
-  try {
-    s.ClockTop = ini.ReadInteger("Form5", "Top", s.ClockTop);
-    s.ClockLeft = ini.ReadInteger("Form5", "Left", s.ClockLeft);
-  } catch (const std::exception&) {
-  }
+template <typename Values>
+void WriteKey(TIniFile& ini, const TSettingKey<Values>& key, const Values& values) {
+  std::visit(
+      [&](auto member) {
+        const auto& value = values.*member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, bool>)
+          ini.WriteBool(key.Section, key.Key, value);
+        else if constexpr (std::is_same_v<T, int>)
+          ini.WriteInteger(key.Section, key.Key, value);
+        else
+          ini.WriteString(key.Section, key.Key, value);
+      },
+      key.Member);
 }
 
-void WriteSettings(TIniFile& ini, const TSettings& s) {
-  ini.WriteInteger("Form", "Left", s.FormLeft);
-  ini.WriteInteger("Form", "Top", s.FormTop);
-  ini.WriteString("Edit2", "Text", s.AlarmDate);
-  ini.WriteInteger("Edit1", "Text", s.SelectedServer);
-  ini.WriteString("Edit3", "Text", s.AlarmTime);
-  ini.WriteBool("StayOnTop", "Checked", s.StayOnTop);
-  ini.WriteBool("Clock", "Checked", s.ClockMode);
-  ini.WriteBool("Run", "Checked", s.RunAtStartup);
-  ini.WriteBool("Timer", "On", s.AlarmOn);
-  ini.WriteBool("Sound", "PC", s.SoundPcSpeaker);
-  ini.WriteBool("Sound", "W", s.SoundWave);
-  ini.WriteBool("Host", "S", s.SaveHostName);
-  ini.WriteBool("Host", "G", s.GetAndSetAtStartup);
-  ini.WriteBool("Try", "Y", s.MinimizeToTray);
-  ini.WriteInteger("Form5", "Top", s.ClockTop);
-  ini.WriteInteger("Form5", "Left", s.ClockLeft);
+template <typename Values, std::size_t N>
+void Read(const TIniFile& ini, const std::array<TSettingKey<Values>, N>& keys, TSettingsReading reading,
+          Values& values) {
+  for (const TSettingKey<Values>& key : keys)
+    if (key.Reading == reading) ReadKey(ini, key, values);
 }
+
+template <typename Values, std::size_t N>
+void Write(TIniFile& ini, const std::array<TSettingKey<Values>, N>& keys, const Values& values) {
+  for (const TSettingKey<Values>* key : WriteOrder(keys)) WriteKey(ini, *key, values);
+}
+
+}  // namespace
+
+void ReadMainWindowSettings(const TIniFile& ini, TSettings& settings) {
+  Read(ini, kSettingsKeys, TSettingsReading::MainWindow, settings);
+}
+
+void ReadClockWindowSettings(const TIniFile& ini, TSettings& settings) {
+  Read(ini, kSettingsKeys, TSettingsReading::ClockWindow, settings);
+}
+
+void WriteSettings(TIniFile& ini, const TSettings& settings) { Write(ini, kSettingsKeys, settings); }
 
 TLocationSettings ReadLocationSettings(const TIniFile& ini) {
   TLocationSettings location;
-  try {
-    location.Name = ini.ReadString("Location", "Name", "");
-    location.Longitude = ini.ReadInteger("Location", "Longitude", 0);
-    location.Latitude = ini.ReadInteger("Location", "Latitude", 0);
-  } catch (const std::exception&) {
-  }
+  Read(ini, kLocationKeys, TSettingsReading::Location, location);
   return location;
 }
 
-void WriteLocationSettings(TIniFile& ini, const TLocationSettings& location) {
-  ini.WriteString("Location", "Name", location.Name);
-  ini.WriteInteger("Location", "Longitude", location.Longitude);
-  ini.WriteInteger("Location", "Latitude", location.Latitude);
-}
+void WriteLocationSettings(TIniFile& ini, const TLocationSettings& location) { Write(ini, kLocationKeys, location); }

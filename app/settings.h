@@ -1,8 +1,12 @@
-// The settings table: every key of the settings file, its design default,
-// and the order in which the program reads and writes it.
+// The settings table: every key of the settings file, the value it holds,
+// its design default, and the order in which the program reads and writes
+// it. The readers, the writer and the tests all walk this one table.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <variant>
 
 #include "platform/profile.h"
 
@@ -36,22 +40,89 @@ struct TLocationSettings {
   int Latitude = 0;   // Location Latitude, degrees north
 };
 
-// The main window's part at start-up: Form Left, Form Top, the nine check
-// items (StayOnTop, Clock, Run, Timer On, Sound PC, Sound W, Host S, Try Y,
-// Host G), Edit2 Text, Edit3 Text, in this order, stopping silently at the
-// first failure (what is not yet read keeps its value); then, on its own,
-// Edit1 Text into SelectedServer. The caller applies SelectedServer only
-// when SaveHostName is set (SelectServerFromSettings does that).
+// Which reading takes a key.
+enum class TSettingsReading {
+  MainWindow,   // the main window's creation
+  ClockWindow,  // the clock window's creation
+  Location,     // the More Data window, each time it is shown
+};
+
+// One key of the file. The member's type is the key's form (integer,
+// Boolean, string); its initial value in `Values{}` is the key's default.
+template <typename Values>
+struct TSettingKey {
+  using TMember = std::variant<int Values::*, bool Values::*, std::string Values::*>;
+  const char* Section;
+  const char* Key;
+  TMember Member;
+  TSettingsReading Reading;
+  // Place in the writing; the table itself is in reading order.
+  std::size_t WritePosition;
+};
+
+// The main window's and the clock window's keys, in the order they are
+// read. The close writes them in another order, given by WritePosition:
+// the sections of a file written from scratch then come as Form, Edit2,
+// Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5.
+inline constexpr std::array<TSettingKey<TSettings>, 16> kSettingsKeys{{
+    {"Form", "Left", &TSettings::FormLeft, TSettingsReading::MainWindow, 0},
+    {"Form", "Top", &TSettings::FormTop, TSettingsReading::MainWindow, 1},
+    {"StayOnTop", "Checked", &TSettings::StayOnTop, TSettingsReading::MainWindow, 5},
+    {"Clock", "Checked", &TSettings::ClockMode, TSettingsReading::MainWindow, 6},
+    {"Run", "Checked", &TSettings::RunAtStartup, TSettingsReading::MainWindow, 7},
+    {"Timer", "On", &TSettings::AlarmOn, TSettingsReading::MainWindow, 8},
+    {"Sound", "PC", &TSettings::SoundPcSpeaker, TSettingsReading::MainWindow, 9},
+    {"Sound", "W", &TSettings::SoundWave, TSettingsReading::MainWindow, 10},
+    {"Host", "S", &TSettings::SaveHostName, TSettingsReading::MainWindow, 11},
+    {"Try", "Y", &TSettings::MinimizeToTray, TSettingsReading::MainWindow, 13},
+    {"Host", "G", &TSettings::GetAndSetAtStartup, TSettingsReading::MainWindow, 12},
+    {"Edit2", "Text", &TSettings::AlarmDate, TSettingsReading::MainWindow, 2},
+    {"Edit3", "Text", &TSettings::AlarmTime, TSettingsReading::MainWindow, 4},
+    // Applied only when "Sa&ve host name" is checked (TForm1::FormCreate).
+    {"Edit1", "Text", &TSettings::SelectedServer, TSettingsReading::MainWindow, 3},
+    {"Form5", "Top", &TSettings::ClockTop, TSettingsReading::ClockWindow, 14},
+    {"Form5", "Left", &TSettings::ClockLeft, TSettingsReading::ClockWindow, 15},
+}};
+
+// Written when the More Data window hides, in reading order.
+inline constexpr std::array<TSettingKey<TLocationSettings>, 3> kLocationKeys{{
+    {"Location", "Name", &TLocationSettings::Name, TSettingsReading::Location, 0},
+    {"Location", "Longitude", &TLocationSettings::Longitude, TSettingsReading::Location, 1},
+    {"Location", "Latitude", &TLocationSettings::Latitude, TSettingsReading::Location, 2},
+}};
+
+// The table in writing order.
+template <typename Values, std::size_t N>
+constexpr std::array<const TSettingKey<Values>*, N> WriteOrder(const std::array<TSettingKey<Values>, N>& keys) {
+  std::array<const TSettingKey<Values>*, N> order{};
+  for (const TSettingKey<Values>& key : keys)
+    if (key.WritePosition < N) order[key.WritePosition] = &key;
+  return order;
+}
+
+// Every write position is taken once: a missing one would leave a key
+// unwritten.
+template <typename Values, std::size_t N>
+constexpr bool WritesEveryKeyOnce(const std::array<TSettingKey<Values>, N>& keys) {
+  for (const TSettingKey<Values>* key : WriteOrder(keys))
+    if (!key) return false;
+  return true;
+}
+static_assert(WritesEveryKeyOnce(kSettingsKeys));
+static_assert(WritesEveryKeyOnce(kLocationKeys));
+
+// Reading never fails: the store gives the default for whatever it cannot
+// read, and the values in `settings` are the defaults. Nothing here catches.
+
+// The main window's creation: its keys of the table in order. The caller
+// applies SelectedServer only when SaveHostName is set.
 void ReadMainWindowSettings(const TIniFile& ini, TSettings& settings);
 
-// The clock window's creation: Form5 Top, then Form5 Left; the values in
-// `settings` are the defaults (its design position).
+// The clock window's creation: Form5 Top, then Form5 Left.
 void ReadClockWindowSettings(const TIniFile& ini, TSettings& settings);
 
-// The close: Form Left, Form Top, Edit2 Text, Edit1 Text, Edit3 Text,
-// StayOnTop, Clock, Run, Timer On, Sound PC, Sound W, Host S, Host G, Try Y,
-// Form5 Top, Form5 Left. Throws EIniFileException at the first refused
-// write; the writes after it are not made.
+// The close: every key in writing order. Throws EIniFileException at the
+// first refused write; the writes after it are not made.
 void WriteSettings(TIniFile& ini, const TSettings& settings);
 
 // The More Data window: read when shown (Name, Longitude, Latitude), written

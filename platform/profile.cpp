@@ -33,16 +33,21 @@ struct THead {
   bool truncated = false;
 };
 
-bool LoadHead(const std::string& path, THead& head) {
+// How loading the head went; a write needs to tell a missing file (made
+// afresh) from one it cannot read (never overwritten).
+enum class THeadLoad { Loaded, Missing, Unreadable };
+
+THeadLoad LoadHead(const std::string& path, THead& head) {
   std::size_t size = 0;
-  if (!ReadFileHead(path, kProfileReadLimit, head.text, &size)) return false;
+  if (!ReadFileHead(path, kProfileReadLimit, head.text, &size))
+    return errno == ENOENT ? THeadLoad::Missing : THeadLoad::Unreadable;
   head.truncated = size > head.text.size();
   if (head.truncated) {
     const auto last_break = head.text.find_last_of("\r\n");
     if (last_break != std::string::npos) head.text.resize(last_break + 1);
   }
   head.cut = head.text.size();
-  return true;
+  return THeadLoad::Loaded;
 }
 
 std::size_t TextStart(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
@@ -186,7 +191,7 @@ std::string ValueForFile(const std::string& value) {
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& default_value) const {
   THead head;
-  if (!LoadHead(file_name_, head)) return default_value;
+  if (LoadHead(file_name_, head) != THeadLoad::Loaded) return default_value;
   const std::vector<TLine> lines = SplitLines(head.text);
   const TLocation where = Locate(head.text, lines, section, ident);
   if (!where.key_found) return default_value;
@@ -247,11 +252,17 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
   const auto refuse = [this] { return EIniFileException("Unable to write to " + file_name_); };
   THead head;
-  if (!LoadHead(file_name_, head)) {
-    // A file that is not there is made; one that exists but cannot be read
-    // is not overwritten, or its content would be lost.
-    if (errno != ENOENT) throw refuse();
-    head = THead{};
+  switch (LoadHead(file_name_, head)) {
+    case THeadLoad::Loaded:
+      break;
+    case THeadLoad::Missing:
+      // A file that is not there is made.
+      head = THead{};
+      break;
+    case THeadLoad::Unreadable:
+      // One that exists but cannot be read is not overwritten, or its
+      // content would be lost.
+      throw refuse();
   }
   std::string& text = head.text;
   const std::vector<TLine> lines = SplitLines(text);

@@ -234,29 +234,26 @@ void TForm1::FormCreate() {
   ShowServerList();
 
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
-  try {
-    ReadMainWindowSettings(*Settings, settings_);
-  } catch (const std::exception&) {
-    // Unreadable settings leave what was not read at its design value.
-  }
-  move(settings_.FormLeft, settings_.FormTop);
+  // What cannot be read keeps its design value.
+  ReadMainWindowSettings(*Settings, setting_values_);
+  move(setting_values_.FormLeft, setting_values_.FormTop);
   KeepOnScreen();
-  a1->setChecked(settings_.StayOnTop);
-  D1->setChecked(settings_.ClockMode);
-  R1->setChecked(settings_.RunAtStartup);
+  a1->setChecked(setting_values_.StayOnTop);
+  D1->setChecked(setting_values_.ClockMode);
+  R1->setChecked(setting_values_.RunAtStartup);
   // Each item takes its stored value, so both sounds or neither may come
   // out checked.
-  alarm_.SetArmed(settings_.AlarmOn);
-  alarm_.SetSounds(settings_.SoundPcSpeaker, settings_.SoundWave);
-  Save1->setChecked(settings_.SaveHostName);
-  Minimizetotry1->setChecked(settings_.MinimizeToTray);
-  Gettimeonstartup1->setChecked(settings_.GetAndSetAtStartup);
+  alarm_.SetArmed(setting_values_.AlarmOn);
+  alarm_.SetSounds(setting_values_.SoundPcSpeaker, setting_values_.SoundWave);
+  Save1->setChecked(setting_values_.SaveHostName);
+  Minimizetotry1->setChecked(setting_values_.MinimizeToTray);
+  Gettimeonstartup1->setChecked(setting_values_.GetAndSetAtStartup);
   // Through the boxes' masks: what they cannot take stays blank.
-  ui_->Edit2->setMaskedText(QString::fromStdString(settings_.AlarmDate));
-  ui_->Edit3->setMaskedText(QString::fromStdString(settings_.AlarmTime));
+  ui_->Edit2->setMaskedText(QString::fromStdString(setting_values_.AlarmDate));
+  ui_->Edit3->setMaskedText(QString::fromStdString(setting_values_.AlarmTime));
 
   if (Save1->isChecked()) {
-    server_list_.SelectIndex(settings_.SelectedServer);
+    server_list_.SelectIndex(setting_values_.SelectedServer);
     ShowServerList();
   }
   if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
@@ -283,13 +280,8 @@ void TForm1::CreateClockWindow() {
   form5_ = std::make_unique<TForm5>(alarm_, *sounds_, std::move(hooks));
 
   // Form5 Top, then Form5 Left, the design place being the default.
-  if (Settings) {
-    try {
-      ReadClockWindowSettings(*Settings, settings_);
-    } catch (const std::exception&) {
-    }
-  }
-  const QPoint place = ReachablePlace(QPoint(settings_.ClockLeft, settings_.ClockTop),
+  if (Settings) ReadClockWindowSettings(*Settings, setting_values_);
+  const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
                                       QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
   form5_->FormCreate(place.y(), place.x());
 }
@@ -352,33 +344,30 @@ void TForm1::FormCloseQuery(bool interactive) {
     failures << QString::fromUtf8(error.what());
   }
   if (Settings) {
-    settings_.FormLeft = pos().x();
-    settings_.FormTop = pos().y();
-    settings_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
-    settings_.AlarmDate = ui_->Edit2->maskedText().toStdString();
-    settings_.AlarmTime = ui_->Edit3->maskedText().toStdString();
-    settings_.StayOnTop = a1->isChecked();
-    settings_.ClockMode = D1->isChecked();
-    settings_.RunAtStartup = R1->isChecked();
-    settings_.AlarmOn = alarm_.Armed();
-    settings_.SoundPcSpeaker = alarm_.SoundPC();
-    settings_.SoundWave = alarm_.SoundW();
-    settings_.SaveHostName = Save1->isChecked();
-    settings_.GetAndSetAtStartup = Gettimeonstartup1->isChecked();
-    settings_.MinimizeToTray = Minimizetotry1->isChecked();
+    setting_values_.FormLeft = pos().x();
+    setting_values_.FormTop = pos().y();
+    setting_values_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
+    setting_values_.AlarmDate = ui_->Edit2->maskedText().toStdString();
+    setting_values_.AlarmTime = ui_->Edit3->maskedText().toStdString();
+    setting_values_.StayOnTop = a1->isChecked();
+    setting_values_.ClockMode = D1->isChecked();
+    setting_values_.RunAtStartup = R1->isChecked();
+    setting_values_.AlarmOn = alarm_.Armed();
+    setting_values_.SoundPcSpeaker = alarm_.SoundPC();
+    setting_values_.SoundWave = alarm_.SoundW();
+    setting_values_.SaveHostName = Save1->isChecked();
+    setting_values_.GetAndSetAtStartup = Gettimeonstartup1->isChecked();
+    setting_values_.MinimizeToTray = Minimizetotry1->isChecked();
     // Where the clock window is, shown or not; as read while it does not
     // exist.
     if (form5_) {
-      settings_.ClockTop = form5_->Top();
-      settings_.ClockLeft = form5_->Left();
+      setting_values_.ClockTop = form5_->Top();
+      setting_values_.ClockLeft = form5_->Left();
     } else {
-      try {
-        ReadClockWindowSettings(*Settings, settings_);
-      } catch (const std::exception&) {
-      }
+      ReadClockWindowSettings(*Settings, setting_values_);
     }
     try {
-      WriteSettings(*Settings, settings_);
+      WriteSettings(*Settings, setting_values_);
     } catch (const std::exception& error) {
       failures << QString::fromUtf8(error.what());
     }

@@ -181,8 +181,10 @@ private:
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
-  TSettings settings_;
+  // The open settings store, from FormCreate to the end of FormCloseQuery,
+  // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
+  TSettings setting_values_;
   std::unique_ptr<TGetSet> getset_;
   // Declared in this order so that the clock window goes first, then the
   // binding (which lets go of the alarm), then the alarm and its sounds.

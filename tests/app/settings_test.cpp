@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <variant>
+
 #include "fixtures/scratch_dir.h"
 
 namespace {
@@ -54,6 +58,113 @@ void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.AlarmDate, "  .  .    ");
   EXPECT_EQ(s.AlarmTime, "00:00:00");
   EXPECT_EQ(s.SelectedServer, -1);
+}
+
+// The settings file as documented: its keys in the order the program reads
+// them, each with the value it holds and its default as the file would say
+// it.
+struct TDocumentedKey {
+  const char* section;
+  const char* key;
+  TSettingKey<TSettings>::TMember member;
+  const char* default_text;
+};
+const TDocumentedKey kDocumentedReading[] = {
+    {"Form", "Left", &TSettings::FormLeft, "258"},        {"Form", "Top", &TSettings::FormTop, "130"},
+    {"StayOnTop", "Checked", &TSettings::StayOnTop, "0"}, {"Clock", "Checked", &TSettings::ClockMode, "0"},
+    {"Run", "Checked", &TSettings::RunAtStartup, "0"},    {"Timer", "On", &TSettings::AlarmOn, "0"},
+    {"Sound", "PC", &TSettings::SoundPcSpeaker, "0"},     {"Sound", "W", &TSettings::SoundWave, "1"},
+    {"Host", "S", &TSettings::SaveHostName, "0"},         {"Try", "Y", &TSettings::MinimizeToTray, "0"},
+    {"Host", "G", &TSettings::GetAndSetAtStartup, "0"},   {"Edit2", "Text", &TSettings::AlarmDate, "  .  .    "},
+    {"Edit3", "Text", &TSettings::AlarmTime, "00:00:00"}, {"Edit1", "Text", &TSettings::SelectedServer, "-1"},
+    {"Form5", "Top", &TSettings::ClockTop, "204"},        {"Form5", "Left", &TSettings::ClockLeft, "215"},
+};
+// The close's writing, which differs from the reading.
+const char* const kDocumentedWriting[] = {
+    "Form Left",     "Form Top",    "Edit2 Text", "Edit1 Text", "Edit3 Text", "StayOnTop Checked",
+    "Clock Checked", "Run Checked", "Timer On",   "Sound PC",   "Sound W",    "Host S",
+    "Host G",        "Try Y",       "Form5 Top",  "Form5 Left",
+};
+
+template <typename Values>
+std::string Name(const TSettingKey<Values>& key) {
+  return std::string(key.Section) + " " + key.Key;
+}
+
+template <typename Values>
+std::string DefaultText(const TSettingKey<Values>& key) {
+  return std::visit(
+      [](auto member) {
+        const Values design{};
+        const auto& value = design.*member;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::string>)
+          return value;
+        else
+          return std::to_string(int(value));
+      },
+      key.Member);
+}
+
+TEST(SettingsTable, ReadsTheKeysInTheDocumentedOrderIntoTheirValues) {
+  ASSERT_EQ(kSettingsKeys.size(), std::size(kDocumentedReading));
+  for (std::size_t i = 0; i < kSettingsKeys.size(); ++i) {
+    const TSettingKey<TSettings>& key = kSettingsKeys[i];
+    const TDocumentedKey& documented = kDocumentedReading[i];
+    SCOPED_TRACE("reading position " + std::to_string(i));
+    EXPECT_EQ(Name(key), std::string(documented.section) + " " + documented.key);
+    EXPECT_TRUE(key.Member == documented.member) << Name(key) << " holds another value";
+    EXPECT_EQ(DefaultText(key), documented.default_text) << Name(key);
+    // The clock window reads its own place, when it is created.
+    EXPECT_EQ(key.Reading,
+              std::string(key.Section) == "Form5" ? TSettingsReading::ClockWindow : TSettingsReading::MainWindow)
+        << Name(key);
+  }
+}
+
+TEST(SettingsTable, WritesTheKeysInTheDocumentedOrder) {
+  const auto order = WriteOrder(kSettingsKeys);
+  ASSERT_EQ(order.size(), std::size(kDocumentedWriting));
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(Name(*order[i]), kDocumentedWriting[i]) << i;
+}
+
+TEST(SettingsTable, TheMoreDataWindowsPlaceIsReadAndWrittenInOneOrder) {
+  const struct {
+    const char* name;
+    TSettingKey<TLocationSettings>::TMember member;
+  } documented[] = {
+      {"Location Name", &TLocationSettings::Name},
+      {"Location Longitude", &TLocationSettings::Longitude},
+      {"Location Latitude", &TLocationSettings::Latitude},
+  };
+  const auto order = WriteOrder(kLocationKeys);
+  ASSERT_EQ(kLocationKeys.size(), std::size(documented));
+  for (std::size_t i = 0; i < kLocationKeys.size(); ++i) {
+    EXPECT_EQ(Name(kLocationKeys[i]), documented[i].name);
+    EXPECT_EQ(Name(*order[i]), documented[i].name);
+    EXPECT_TRUE(kLocationKeys[i].Member == documented[i].member) << documented[i].name;
+    EXPECT_EQ(kLocationKeys[i].Reading, TSettingsReading::Location);
+  }
+}
+
+// Each key alone in a file changes its own value and no other, whichever
+// reading takes it.
+TEST(SettingsTable, EachKeyReachesItsOwnValue) {
+  for (const TDocumentedKey& documented : kDocumentedReading) {
+    SCOPED_TRACE(std::string(documented.section) + " " + documented.key);
+    TScratchDir dir;
+    const bool is_text = std::holds_alternative<std::string TSettings::*>(documented.member);
+    const std::string stored = is_text ? "12.34.5678" : std::string(documented.default_text) == "1" ? "0" : "7";
+    dir.Write(kSettingsFileName, std::string("[") + documented.section + "]\n" + documented.key + "=" + stored + "\n");
+    const TIniFile ini(dir.File(kSettingsFileName));
+    TSettings read;
+    ReadMainWindowSettings(ini, read);
+    ReadClockWindowSettings(ini, read);
+    for (const TSettingKey<TSettings>& key : kSettingsKeys) {
+      TSettings only;
+      const bool mine = key.Member == documented.member;
+      std::visit([&](auto member) { EXPECT_EQ(read.*member == only.*member, !mine) << Name(key); }, key.Member);
+    }
+  }
 }
 
 TEST(Settings, NoFileGivesTheDesignDefaults) {
