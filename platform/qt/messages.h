@@ -1,0 +1,73 @@
+// Message boxes of the program. Every box has the caption "Orvale"; the
+// windows show them through the installed presenter, so tests can record
+// them instead of blocking on a modal box.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class QWidget;
+
+enum class TMessageKind {
+  Information,  // notices: information icon, OK
+  Warning,      // failures: warning icon, OK
+  Error,        // the standard error box: error icon, OK
+};
+
+class TMessagePresenter {
+public:
+  virtual ~TMessagePresenter() = default;
+  // A box with an OK button.
+  virtual void Show(QWidget* parent, TMessageKind kind, const QString& text) = 0;
+  // A question with the information icon and the buttons Yes and No; true
+  // for Yes.
+  virtual bool Ask(QWidget* parent, const QString& text) = 0;
+};
+
+// The caption of every box and the application's title.
+inline constexpr const char* kApplicationTitle = "Orvale";
+
+// The presenter in force: QMessageBox unless one was installed.
+TMessagePresenter& Messages();
+
+// Installs a presenter for as long as this object lives (tests).
+class TScopedPresenter {
+public:
+  explicit TScopedPresenter(TMessagePresenter& presenter);
+  ~TScopedPresenter();
+  TScopedPresenter(const TScopedPresenter&) = delete;
+  TScopedPresenter& operator=(const TScopedPresenter&) = delete;
+
+private:
+  TMessagePresenter* previous_;
+};
+
+// The text of the standard error box: the message with a full stop added
+// when its last character sorts after "." (so "x" and "7" get one, while
+// ".", "!" and ")" do not).
+QString StandardErrorText(const QString& message);
+
+// Shows an exception that no handler caught in the standard error box.
+void ShowException(const std::exception& error, QWidget* parent = nullptr);
+void ShowCurrentException(QWidget* parent = nullptr);
+
+// Runs f; an exception ends only f and is shown in the standard error box.
+// Every handler the windows connect runs through this, so no exception
+// unwinds through the toolkit's signal delivery.
+template <typename F>
+auto Guarded(F f, QWidget* parent = nullptr) {
+  return [f = std::move(f), parent](auto&&... args) {
+    try {
+      // Signals may pass more than a handler wants (a private tag): a
+      // handler without parameters takes none.
+      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+        f(std::forward<decltype(args)>(args)...);
+      else
+        f();
+    } catch (...) {
+      ShowCurrentException(parent);
+    }
+  };
+}
