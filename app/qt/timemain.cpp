@@ -15,11 +15,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <iostream>
+#include <map>
 
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
+#include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
@@ -130,8 +132,7 @@ TForm1::~TForm1() {
   delete ui_;
 }
 
-// The menu in its order; items of windows still to come are marked where
-// they go.
+// The menu from its table, in its order.
 void TForm1::CreateMenu() {
   ImageList1 = MenuPictures();
   PopupMenu1 = new QMenu(this);
@@ -141,84 +142,41 @@ void TForm1::CreateMenu() {
   PopupMenu1->setStyle(menu_style_);
   connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
 
-  QMenu* m = PopupMenu1;
-  GetTime1 = AddItem(
-      m, "GetTime1", "&Get time", QKeySequence(Qt::ALT | Qt::Key_G), [this] { Button1Click(); }, kPictureGetTime);
-  SetTime1 = AddItem(
-      m, "SetTime1", "&Set time", QKeySequence(Qt::ALT | Qt::Key_S), [this] { Button2Click(); }, kPictureSetTime);
-  SetTime1->setEnabled(false);
-  GetSetTime1 =
-      AddItem(m, "GetSetTime1", "G&et and Set time", QKeySequence(Qt::Key_PageUp), [this] { GetSetTime1Click(); });
-  AddSeparator(m, "N3");
-  Addservertothelis1 = AddItem(m, "Addservertothelis1", "&Add server to the list",
-                               QKeySequence(Qt::ALT | Qt::Key_Insert), [this] { Addservertothelis1Click(); });
-  Deleteserverfromlist1 = AddItem(m, "Deleteserverfromlist1", "&Delete server from list",
-                                  QKeySequence(Qt::ALT | Qt::Key_Delete), [this] { Deleteserverfromlist1Click(); });
-  Editselectedhost1 = AddItem(m, "Editselectedhost1", "Edit selected server", QKeySequence(Qt::ALT | Qt::Key_E),
-                              [this] { Editselectedhost1Click(); });
-  AddSeparator(m, "N7");
-  // MOONinformation1 "&MOON information" (Alt+I, picture 4) comes with the
-  // Moon information window.
-  AddSeparator(m, "N5");
-  Save1 = AddItem(
-      m, "Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), [] {}, -1, true);
-  AddSeparator(m, "N6");
-  Timer1 = AddItem(
-      m, "Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), [this] { Timer1Click(); }, kPictureAlarm);
-  // The alarm binding arms and disarms the alarm and sets the marks of
-  // Timer3, s1 and s2.
-  Timer3 = AddItem(
-      m, "Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), [] {}, -1, true);
-  AddSeparator(m, "N1");
-  D1 = AddItem(
-      m, "D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), [this] { D1Click(); }, -1, true);
-  a1 = AddItem(
-      m, "a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), [] {}, -1, true);
-  Sound1 = m->addMenu(ImageList1.value(kPictureSound), QStringLiteral("Alar&m sound"));
-  Sound1->setObjectName(QStringLiteral("Sound1"));
-  Sound1->menuAction()->setObjectName(QStringLiteral("Sound1"));
-  Sound1->setStyle(menu_style_);
-  s1 = AddItem(
-      Sound1, "s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), [] {}, -1, true);
-  s2 = AddItem(
-      Sound1, "s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), [] {}, -1, true);
-  s2->setChecked(true);
-  Onstartup1 = m->addMenu(QStringLiteral("On start&up"));
-  Onstartup1->setObjectName(QStringLiteral("Onstartup1"));
-  Onstartup1->menuAction()->setObjectName(QStringLiteral("Onstartup1"));
-  Onstartup1->setStyle(menu_style_);
-  Gettimeonstartup1 = AddItem(
-      Onstartup1, "Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), [] {}, -1, true);
-  R1 = AddItem(
-      Onstartup1, "R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), [this] { R1Click(); }, -1, true);
-  Minimizetotry1 = AddItem(
-      Onstartup1, "Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M), [] {}, -1, true);
-  AddSeparator(m, "N2");
-  CLOSE1 = AddItem(m, "CLOSE1", "Cl&ose", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { CLOSE1Click(); });
-  AddSeparator(m, "N4");
-  Help1 = AddItem(m, "Help1", "&Help", QKeySequence(Qt::Key_F1), [this] { Help1Click(); });
-  // About1 "A&bout" (Alt+F1, picture 0) comes with the About window.
-}
-
-QAction* TForm1::AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
-                         std::function<void()> command, int picture, bool checkable) {
-  auto* action = new QAction(QString::fromLatin1(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(shortcut);
-  // The shortcuts work while the main window is the active window.
-  action->setShortcutContext(Qt::WindowShortcut);
-  action->setShortcutVisibleInContextMenu(true);
-  action->setCheckable(checkable);
-  if (picture >= 0) action->setIcon(ImageList1.value(picture));
-  connect(action, &QAction::triggered, this, Guarded([command = std::move(command)](bool) { command(); }, this));
-  menu->addAction(action);
-  addAction(action);
-  return action;
-}
-
-void TForm1::AddSeparator(QMenu* menu, const char* name) {
-  QAction* separator = menu->addSeparator();
-  separator->setObjectName(QString::fromLatin1(name));
+  std::map<std::string, QMenu*> submenus;
+  for (const TMenuRow& row : MainMenuRows()) {
+    QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : PopupMenu1;
+    const QString name = QString::fromLatin1(row.Name);
+    const QString caption = QString::fromLatin1(row.Caption);
+    const QIcon picture = row.Picture >= 0 ? ImageList1.value(row.Picture) : QIcon();
+    if (row.Kind == TMenuItemKind::Separator) {
+      menu->addSeparator()->setObjectName(name);
+      continue;
+    }
+    if (row.Kind == TMenuItemKind::Submenu) {
+      QMenu* submenu = menu->addMenu(picture, caption);
+      submenu->setObjectName(name);
+      submenu->menuAction()->setObjectName(name);
+      submenu->setStyle(menu_style_);
+      submenus[row.Name] = submenu;
+      if (row.Menu) this->*row.Menu = submenu;
+      continue;
+    }
+    auto* action = new QAction(picture, caption, this);
+    action->setObjectName(name);
+    if (row.Shortcut.toCombined() != 0) action->setShortcut(row.Shortcut);
+    // The shortcuts work while the main window is the active window (the
+    // clock window takes them over as well).
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    action->setCheckable(row.Kind == TMenuItemKind::Check);
+    action->setChecked(row.Start == TMenuItemStart::Checked);
+    action->setEnabled(row.Start != TMenuItemStart::Disabled);
+    if (row.Command)
+      connect(action, &QAction::triggered, this, Guarded([this, command = row.Command] { (this->*command)(); }, this));
+    menu->addAction(action);
+    addAction(action);
+    if (row.Action) this->*row.Action = action;
+  }
 }
 
 void TForm1::SetServerDialog(TForm4* dialog) {
@@ -238,16 +196,13 @@ void TForm1::FormCreate() {
   ReadMainWindowSettings(*Settings, setting_values_);
   move(setting_values_.FormLeft, setting_values_.FormTop);
   KeepOnScreen();
-  a1->setChecked(setting_values_.StayOnTop);
-  D1->setChecked(setting_values_.ClockMode);
-  R1->setChecked(setting_values_.RunAtStartup);
-  // Each item takes its stored value, so both sounds or neither may come
-  // out checked.
+  // Each check item takes its stored value, so both sounds or neither may
+  // come out checked. The alarm's three go to the alarm, whose binding
+  // keeps their marks.
+  for (const TMenuRow& row : MainMenuRows())
+    if (row.Setting) (this->*row.Action)->setChecked(setting_values_.*row.Setting);
   alarm_.SetArmed(setting_values_.AlarmOn);
   alarm_.SetSounds(setting_values_.SoundPcSpeaker, setting_values_.SoundWave);
-  Save1->setChecked(setting_values_.SaveHostName);
-  Minimizetotry1->setChecked(setting_values_.MinimizeToTray);
-  Gettimeonstartup1->setChecked(setting_values_.GetAndSetAtStartup);
   // Through the boxes' masks: what they cannot take stays blank.
   ui_->Edit2->setMaskedText(QString::fromStdString(setting_values_.AlarmDate));
   ui_->Edit3->setMaskedText(QString::fromStdString(setting_values_.AlarmTime));
@@ -349,15 +304,9 @@ void TForm1::FormCloseQuery(bool interactive) {
     setting_values_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
     setting_values_.AlarmDate = ui_->Edit2->maskedText().toStdString();
     setting_values_.AlarmTime = ui_->Edit3->maskedText().toStdString();
-    setting_values_.StayOnTop = a1->isChecked();
-    setting_values_.ClockMode = D1->isChecked();
-    setting_values_.RunAtStartup = R1->isChecked();
-    setting_values_.AlarmOn = alarm_.Armed();
-    setting_values_.SoundPcSpeaker = alarm_.SoundPC();
-    setting_values_.SoundWave = alarm_.SoundW();
-    setting_values_.SaveHostName = Save1->isChecked();
-    setting_values_.GetAndSetAtStartup = Gettimeonstartup1->isChecked();
-    setting_values_.MinimizeToTray = Minimizetotry1->isChecked();
+    // The alarm binding keeps the alarm's marks as the alarm stands.
+    for (const TMenuRow& row : MainMenuRows())
+      if (row.Setting) setting_values_.*row.Setting = (this->*row.Action)->isChecked();
     // Where the clock window is, shown or not; as read while it does not
     // exist.
     if (form5_) {

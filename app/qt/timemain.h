@@ -157,9 +157,6 @@ private:
   void OffsetDisplayChanged() override;
 
   void CreateMenu();
-  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
-                   std::function<void()> command, int picture = -1, bool checkable = false);
-  void AddSeparator(QMenu* menu, const char* name);
   // Puts the server list into Edit1 without running the change handler.
   void ShowServerList();
   bool TrayAvailable() const;

@@ -4,20 +4,18 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
+#include "app/qt/pictures.h"
 #include "mainwindow_fixture.h"
 #include "platform/qt/windowhints.h"
 
 namespace {
-
-struct TItem {
-  const char* name;
-  const char* caption;
-  QKeySequence shortcut;
-  bool checkable;
-  bool has_picture;
-};
 
 std::vector<std::string> Names(const QMenu* menu) {
   std::vector<std::string> names;
@@ -25,72 +23,159 @@ std::vector<std::string> Names(const QMenu* menu) {
   return names;
 }
 
+std::string ShortcutText(QKeyCombination shortcut) {
+  return QKeySequence(shortcut).toString(QKeySequence::PortableText).toStdString();
+}
+
+bool Same(const char* a, const char* b) { return (!a && !b) || (a && b && std::string(a) == b); }
+
 }  // namespace
 
-TEST_F(MainWindowTest, TheMenuHasItsItemsInOrder) {
-  Create();
-  EXPECT_EQ(Names(form->PopupMenu1), (std::vector<std::string>{"GetTime1",
-                                                               "SetTime1",
-                                                               "GetSetTime1",
-                                                               "N3",
-                                                               "Addservertothelis1",
-                                                               "Deleteserverfromlist1",
-                                                               "Editselectedhost1",
-                                                               "N7",
-                                                               "N5",
-                                                               "Save1",
-                                                               "N6",
-                                                               "Timer1",
-                                                               "Timer3",
-                                                               "N1",
-                                                               "D1",
-                                                               "a1",
-                                                               "Sound1",
-                                                               "Onstartup1",
-                                                               "N2",
-                                                               "CLOSE1",
-                                                               "N4",
-                                                               "Help1"}));
-  EXPECT_EQ(Names(form->Sound1), (std::vector<std::string>{"s1", "s2"}));
-  EXPECT_EQ(form->Sound1->title(), QStringLiteral("Alar&m sound"));
-  EXPECT_FALSE(form->Sound1->menuAction()->icon().isNull());
-  EXPECT_EQ(Names(form->Onstartup1), (std::vector<std::string>{"Gettimeonstartup1", "R1", "Minimizetotry1"}));
-  EXPECT_EQ(form->Onstartup1->title(), QStringLiteral("On start&up"));
-
-  const TItem items[] = {
-      {"GetTime1", "&Get time", QKeySequence(Qt::ALT | Qt::Key_G), false, true},
-      {"SetTime1", "&Set time", QKeySequence(Qt::ALT | Qt::Key_S), false, true},
-      {"GetSetTime1", "G&et and Set time", QKeySequence(Qt::Key_PageUp), false, false},
-      {"Addservertothelis1", "&Add server to the list", QKeySequence(Qt::ALT | Qt::Key_Insert), false, false},
-      {"Deleteserverfromlist1", "&Delete server from list", QKeySequence(Qt::ALT | Qt::Key_Delete), false, false},
-      {"Editselectedhost1", "Edit selected server", QKeySequence(Qt::ALT | Qt::Key_E), false, false},
-      {"Save1", "Sa&ve host name", QKeySequence(Qt::ALT | Qt::Key_V), true, false},
-      {"Timer1", "Se&t alarm clock", QKeySequence(Qt::ALT | Qt::Key_A), false, true},
-      {"Timer3", "Alarm clock &on", QKeySequence(Qt::Key_PageDown), true, false},
-      {"D1", "Display &clock", QKeySequence(Qt::ALT | Qt::Key_C), true, false},
-      {"a1", "A&llways on top", QKeySequence(Qt::ALT | Qt::Key_T), true, false},
-      {"s1", "&PC speaker", QKeySequence(Qt::ALT | Qt::Key_Z), true, false},
-      {"s2", "&Windows", QKeySequence(Qt::ALT | Qt::Key_X), true, false},
-      {"Gettimeonstartup1", "Get a&nd Set time", QKeySequence(Qt::ALT | Qt::Key_D), true, false},
-      {"R1", "&Run on Windows startup", QKeySequence(Qt::ALT | Qt::Key_R), true, false},
-      {"Minimizetotry1", "Minimize to system &tray", QKeySequence(Qt::ALT | Qt::Key_M), true, false},
-      {"CLOSE1", "Cl&ose", QKeySequence(Qt::ALT | Qt::Key_F4), false, false},
-      {"Help1", "&Help", QKeySequence(Qt::Key_F1), false, false},
+// The menu as documented, top to bottom: object, caption, shortcut,
+// picture, kind ("check", "-" for a separator, "sub" for a submenu, "" for a
+// command), the submenu it sits in, its start, the setting it is.
+TEST(MainMenuTable, IsTheDocumentedMenu) {
+  constexpr auto on = TMenuItemStart::Enabled;
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    int picture;
+    const char* kind;
+    const char* submenu;
+    TMenuItemStart start;
+    const char* setting;  // the key of the settings file a check item's mark is
+  } documented[] = {
+      {"GetTime1", "&Get time", "Alt+G", kPictureGetTime, "", nullptr, on, nullptr},
+      {"SetTime1", "&Set time", "Alt+S", kPictureSetTime, "", nullptr, TMenuItemStart::Disabled, nullptr},
+      {"GetSetTime1", "G&et and Set time", "PgUp", -1, "", nullptr, on, nullptr},
+      {"N3", "-", "", -1, "-", nullptr, on, nullptr},
+      {"Addservertothelis1", "&Add server to the list", "Alt+Ins", -1, "", nullptr, on, nullptr},
+      {"Deleteserverfromlist1", "&Delete server from list", "Alt+Del", -1, "", nullptr, on, nullptr},
+      {"Editselectedhost1", "Edit selected server", "Alt+E", -1, "", nullptr, on, nullptr},
+      {"N7", "-", "", -1, "-", nullptr, on, nullptr},
+      {"N5", "-", "", -1, "-", nullptr, on, nullptr},
+      {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
+      {"N6", "-", "", -1, "-", nullptr, on, nullptr},
+      {"Timer1", "Se&t alarm clock", "Alt+A", kPictureAlarm, "", nullptr, on, nullptr},
+      {"Timer3", "Alarm clock &on", "PgDown", -1, "check", nullptr, on, "Timer On"},
+      {"N1", "-", "", -1, "-", nullptr, on, nullptr},
+      {"D1", "Display &clock", "Alt+C", -1, "check", nullptr, on, "Clock Checked"},
+      {"a1", "A&llways on top", "Alt+T", -1, "check", nullptr, on, "StayOnTop Checked"},
+      {"Sound1", "Alar&m sound", "", kPictureSound, "sub", nullptr, on, nullptr},
+      {"s1", "&PC speaker", "Alt+Z", -1, "check", "Sound1", on, "Sound PC"},
+      {"s2", "&Windows", "Alt+X", -1, "check", "Sound1", TMenuItemStart::Checked, "Sound W"},
+      {"Onstartup1", "On start&up", "", -1, "sub", nullptr, on, nullptr},
+      {"Gettimeonstartup1", "Get a&nd Set time", "Alt+D", -1, "check", "Onstartup1", on, "Host G"},
+      {"R1", "&Run on Windows startup", "Alt+R", -1, "check", "Onstartup1", on, "Run Checked"},
+      {"Minimizetotry1", "Minimize to system &tray", "Alt+M", -1, "check", "Onstartup1", on, "Try Y"},
+      {"N2", "-", "", -1, "-", nullptr, on, nullptr},
+      {"CLOSE1", "Cl&ose", "Alt+F4", -1, "", nullptr, on, nullptr},
+      {"N4", "-", "", -1, "-", nullptr, on, nullptr},
+      {"Help1", "&Help", "F1", -1, "", nullptr, on, nullptr},
   };
-  for (const TItem& item : items) {
-    const QAction* action = form->findChild<QAction*>(QString::fromLatin1(item.name));
-    ASSERT_NE(action, nullptr) << item.name;
-    EXPECT_EQ(action->text(), QString::fromLatin1(item.caption)) << item.name;
-    EXPECT_EQ(action->shortcut(), item.shortcut) << item.name;
-    EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut) << item.name;
-    EXPECT_EQ(action->isCheckable(), item.checkable) << item.name;
-    EXPECT_EQ(!action->icon().isNull(), item.has_picture) << item.name;
-    EXPECT_EQ(action->isEnabled(), std::string(item.name) != "SetTime1") << item.name;
-    // Of the check items only "&Windows" is checked at design.
-    EXPECT_EQ(action->isChecked(), std::string(item.name) == "s2") << item.name;
+  const auto kind_of = [](TMenuItemKind kind) {
+    switch (kind) {
+      case TMenuItemKind::Command:
+        return "";
+      case TMenuItemKind::Check:
+        return "check";
+      case TMenuItemKind::Separator:
+        return "-";
+      case TMenuItemKind::Submenu:
+        return "sub";
+    }
+    return "?";
+  };
+  const std::span<const TMenuRow> rows = MainMenuRows();
+  ASSERT_EQ(rows.size(), std::size(documented));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TMenuRow& row = rows[i];
+    const auto& doc = documented[i];
+    SCOPED_TRACE(doc.name);
+    EXPECT_STREQ(row.Name, doc.name);
+    EXPECT_STREQ(row.Caption, doc.caption);
+    EXPECT_EQ(ShortcutText(row.Shortcut), doc.shortcut);
+    EXPECT_EQ(row.Picture, doc.picture);
+    EXPECT_STREQ(kind_of(row.Kind), doc.kind);
+    EXPECT_TRUE(Same(row.Submenu, doc.submenu));
+    EXPECT_EQ(row.Start, doc.start);
+    std::string setting_name;
+    for (const TSettingKey<TSettings>& key : kSettingsKeys)
+      if (row.Setting && key.Member == TSettingKey<TSettings>::TMember(row.Setting))
+        setting_name = std::string(key.Section) + " " + key.Key;
+    EXPECT_EQ(setting_name, doc.setting ? doc.setting : "");
   }
+}
+
+// Every row became its item, in its menu, in the table's order.
+TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
+  Create(false);
+  std::map<std::string, std::vector<std::string>> expected_order;
+  for (const TMenuRow& row : MainMenuRows()) {
+    SCOPED_TRACE(row.Name);
+    const std::string menu_name = row.Submenu ? row.Submenu : "PopupMenu1";
+    expected_order[menu_name].push_back(row.Name);
+    const QString name = QString::fromLatin1(row.Name);
+    if (row.Kind == TMenuItemKind::Submenu) {
+      const QMenu* submenu = form->findChild<QMenu*>(name);
+      ASSERT_NE(submenu, nullptr);
+      EXPECT_EQ(submenu->title(), QString::fromLatin1(row.Caption));
+      EXPECT_EQ(!submenu->menuAction()->icon().isNull(), row.Picture >= 0);
+      EXPECT_EQ(form.get()->*row.Menu, submenu);
+      continue;
+    }
+    const QAction* action = nullptr;
+    for (const QAction* candidate : form->findChild<QMenu*>(QString::fromStdString(menu_name))->actions())
+      if (candidate->objectName() == name) action = candidate;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->isSeparator(), row.Kind == TMenuItemKind::Separator);
+    if (row.Kind == TMenuItemKind::Separator) continue;
+    EXPECT_EQ(form.get()->*row.Action, action);
+    EXPECT_EQ(action->text(), QString::fromLatin1(row.Caption));
+    EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut));
+    EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_EQ(action->isCheckable(), row.Kind == TMenuItemKind::Check);
+    EXPECT_EQ(!action->icon().isNull(), row.Picture >= 0);
+    if (row.Picture >= 0) {
+      EXPECT_EQ(action->icon().cacheKey(), form->ImageList1.value(row.Picture).cacheKey());
+    }
+    EXPECT_EQ(action->isEnabled(), row.Start != TMenuItemStart::Disabled);
+    EXPECT_EQ(action->isChecked(), row.Start == TMenuItemStart::Checked);
+    // The main window takes the shortcuts, submenus included.
+    EXPECT_TRUE(form->actions().contains(action));
+  }
+  for (const auto& [menu_name, names] : expected_order)
+    EXPECT_EQ(Names(form->findChild<QMenu*>(QString::fromStdString(menu_name))), names) << menu_name;
   EXPECT_EQ(form->ImageList1.size(), 6);
   for (const QIcon& picture : form->ImageList1) EXPECT_FALSE(picture.isNull());
+}
+
+// Each check item's mark is its key of the settings file: read at start,
+// written at close, and no other key moves it.
+TEST_F(MainWindowTest, EachCheckItemIsItsKeyOfTheSettingsFile) {
+  for (const TMenuRow& linked : MainMenuRows()) {
+    if (!linked.Setting) continue;
+    SCOPED_TRACE(linked.Name);
+    const TSettingKey<TSettings>* key = nullptr;
+    for (const TSettingKey<TSettings>& candidate : kSettingsKeys)
+      if (candidate.Member == TSettingKey<TSettings>::TMember(linked.Setting)) key = &candidate;
+    ASSERT_NE(key, nullptr);
+    const TSettings design;
+    const bool design_mark = design.*linked.Setting;
+    WriteFile(paths.SettingsFile,
+              std::string("[") + key->Section + "]\n" + key->Key + "=" + (design_mark ? "0" : "1") + "\n");
+    Create(true);
+    for (const TMenuRow& row : MainMenuRows()) {
+      if (!row.Setting) continue;
+      EXPECT_EQ((form.get()->*row.Action)->isChecked(), (&row == &linked) != (design.*row.Setting)) << row.Name;
+    }
+    (form.get()->*linked.Action)->setChecked(design_mark);
+    form->FormCloseQuery(false);
+    EXPECT_EQ(TIniFile(paths.SettingsFile).ReadBool(key->Section, key->Key, !design_mark), design_mark);
+    form.reset();
+    boxes.shown.clear();
+  }
 }
 
 TEST_F(MainWindowTest, MenuItemsAre32PixelsHighAndAtLeast180Wide) {

@@ -1,0 +1,78 @@
+#include "app/qt/mainmenu.h"
+
+#include "app/qt/pictures.h"
+#include "app/qt/timemain.h"
+
+namespace {
+
+using F = TForm1;
+using S = TSettings;
+using K = TMenuItemKind;
+
+constexpr TMenuRow Item(const char* name, const char* caption, QKeyCombination shortcut, QAction* F::*action,
+                        void (F::*command)(), int picture = -1) {
+  return {name, caption, shortcut, picture, K::Command, command, action};
+}
+
+constexpr TMenuRow Check(const char* name, const char* caption, QKeyCombination shortcut, QAction* F::*action,
+                         bool S::*setting, void (F::*command)() = nullptr) {
+  return {name, caption, shortcut, -1, K::Check, command, action, nullptr, setting};
+}
+
+constexpr TMenuRow Separator(const char* name) { return {name, "-", kNoShortcut, -1, K::Separator}; }
+
+constexpr TMenuRow Submenu(const char* name, const char* caption, QMenu* F::*menu, int picture = -1) {
+  return {name, caption, kNoShortcut, picture, K::Submenu, nullptr, nullptr, menu};
+}
+
+constexpr TMenuRow Start(TMenuRow row, TMenuItemStart start) {
+  row.Start = start;
+  return row;
+}
+
+constexpr TMenuRow In(const char* submenu, TMenuRow row) {
+  row.Submenu = submenu;
+  return row;
+}
+
+// The alarm binding arms and disarms the alarm through Timer3, s1 and s2,
+// and keeps their marks; the other check items are toggled and nothing
+// more, their marks being used at the next start.
+const TMenuRow kRows[] = {
+    Item("GetTime1", "&Get time", Qt::ALT | Qt::Key_G, &F::GetTime1, &F::Button1Click, kPictureGetTime),
+    Start(Item("SetTime1", "&Set time", Qt::ALT | Qt::Key_S, &F::SetTime1, &F::Button2Click, kPictureSetTime),
+          TMenuItemStart::Disabled),
+    Item("GetSetTime1", "G&et and Set time", Qt::Key_PageUp, &F::GetSetTime1, &F::GetSetTime1Click), Separator("N3"),
+    Item("Addservertothelis1", "&Add server to the list", Qt::ALT | Qt::Key_Insert, &F::Addservertothelis1,
+         &F::Addservertothelis1Click),
+    Item("Deleteserverfromlist1", "&Delete server from list", Qt::ALT | Qt::Key_Delete, &F::Deleteserverfromlist1,
+         &F::Deleteserverfromlist1Click),
+    Item("Editselectedhost1", "Edit selected server", Qt::ALT | Qt::Key_E, &F::Editselectedhost1,
+         &F::Editselectedhost1Click),
+    Separator("N7"),
+    // MOONinformation1 "&MOON information", Alt+I, picture 4, comes here with
+    // the Moon information window.
+    Separator("N5"), Check("Save1", "Sa&ve host name", Qt::ALT | Qt::Key_V, &F::Save1, &S::SaveHostName),
+    Separator("N6"),
+    Item("Timer1", "Se&t alarm clock", Qt::ALT | Qt::Key_A, &F::Timer1, &F::Timer1Click, kPictureAlarm),
+    Check("Timer3", "Alarm clock &on", Qt::Key_PageDown, &F::Timer3, &S::AlarmOn), Separator("N1"),
+    Check("D1", "Display &clock", Qt::ALT | Qt::Key_C, &F::D1, &S::ClockMode, &F::D1Click),
+    Check("a1", "A&llways on top", Qt::ALT | Qt::Key_T, &F::a1, &S::StayOnTop),
+    Submenu("Sound1", "Alar&m sound", &F::Sound1, kPictureSound),
+    In("Sound1", Check("s1", "&PC speaker", Qt::ALT | Qt::Key_Z, &F::s1, &S::SoundPcSpeaker)),
+    In("Sound1", Start(Check("s2", "&Windows", Qt::ALT | Qt::Key_X, &F::s2, &S::SoundWave), TMenuItemStart::Checked)),
+    Submenu("Onstartup1", "On start&up", &F::Onstartup1),
+    In("Onstartup1", Check("Gettimeonstartup1", "Get a&nd Set time", Qt::ALT | Qt::Key_D, &F::Gettimeonstartup1,
+                           &S::GetAndSetAtStartup)),
+    In("Onstartup1",
+       Check("R1", "&Run on Windows startup", Qt::ALT | Qt::Key_R, &F::R1, &S::RunAtStartup, &F::R1Click)),
+    In("Onstartup1", Check("Minimizetotry1", "Minimize to system &tray", Qt::ALT | Qt::Key_M, &F::Minimizetotry1,
+                           &S::MinimizeToTray)),
+    Separator("N2"), Item("CLOSE1", "Cl&ose", Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click), Separator("N4"),
+    Item("Help1", "&Help", Qt::Key_F1, &F::Help1, &F::Help1Click),
+    // About1 "A&bout", Alt+F1, picture 0, comes last with the About window.
+};
+
+}  // namespace
+
+std::span<const TMenuRow> MainMenuRows() { return kRows; }
