@@ -37,6 +37,16 @@ public:
 std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int hour, int minute, int second,
                                              int millisecond);
 
+#ifdef _WIN32
+// The clock through the system's local-time service: GetLocalTime and
+// SetLocalTime (which needs the right to change the system time; a refusal
+// is an ESystemClockError with the system's message).
+class TLocalTimeClock final : public TSystemClock {
+public:
+  TDateTime Now() override;
+  void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) override;
+};
+#else
 // True if this process may set the clock itself (CAP_SYS_TIME in its
 // effective set).
 bool ProcessMaySetClock();
@@ -44,3 +54,4 @@ bool ProcessMaySetClock();
 // clock_settime(CLOCK_REALTIME). Returns 0, or the errno of the failure
 // (EPERM: the process may not set the clock).
 int SetClockDirectly(std::int64_t unix_microseconds);
+#endif

@@ -1,6 +1,6 @@
-#include "platform/timezone.h"
-
 #include <ctime>
+
+#include "platform/timezone.h"
 
 TTimeZoneInformation GetTimeZoneInformationAt(std::int64_t unix_seconds) {
   TTimeZoneInformation info;
