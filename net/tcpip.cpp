@@ -219,6 +219,9 @@ void T_Time::Fetch() {
   std::array<std::uint8_t, 4> reply{};
   std::size_t length = 0;
   receive_error_ = 0;
+  // Only the server's own close ends a good reply; a reset (seen by the
+  // receive or by the peer check) may come after any byte.
+  bool closed = false;
   while (!AtEnd(Socket)) {
     std::uint8_t byte = 0;
     int count = 0;
@@ -231,16 +234,20 @@ void T_Time::Fetch() {
                           TimeoutText());
       throw;
     }
-    if (count != 1) continue;
+    if (count != 1) {
+      closed = Ended && receive_error_ == 0;
+      continue;
+    }
     if (length == reply.size()) throw ETcpIpError("Wrong reply from host " + Hostname + ": more than 4 bytes");
     reply[length++] = byte;
   }
-  if (length != reply.size()) {
-    if (receive_error_ != 0)
-      throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) + " of 4 bytes (" +
-                        std::to_string(receive_error_) + ")");
-    throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
+  if (!closed) {
+    const std::string code = receive_error_ != 0 ? " (" + std::to_string(receive_error_) + ")" : "";
+    throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) + " of 4 bytes" +
+                      code);
   }
+  if (length != reply.size())
+    throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
   TDateTime time = TimeProtocolToDateTime(TimeProtocolSeconds(reply));
   // The bias is minutes to add to local time to get UTC: east of Greenwich
   // it is negative and the local time later.

@@ -149,19 +149,34 @@ TEST(T_Time, RejectsAFifthByteThatComesLate) {
   EXPECT_EQ(client.ServerTime, 0);
 }
 
-TEST(T_Time, AResetBeforeTheReplyIsAnError) {
-  TTimeServer server(TReply::Bytes({}).Reset());
-  T_Time client;
-  Aim(client, server.Port());
-  try {
-    client.Fetch();
-    ADD_FAILURE() << "no error";
-  } catch (const ESocketError& e) {
-    ADD_FAILURE() << "socket error " << e.ErrorCode;
-  } catch (const ETcpIpError& e) {
-    EXPECT_NE(e.Message().find("host 127.0.0.1"), std::string::npos) << e.Message();
+// A reset is no close: whatever came before it, even all four bytes, is not
+// a time to set the clock by.
+TEST(T_Time, AResetIsAnErrorWhateverCameBeforeIt) {
+  struct Case {
+    const char* name;
+    TReply reply;
+  };
+  const Case cases[] = {
+      {"before the reply", TReply::Bytes({}).Reset()},
+      {"after three bytes", TReply::Bytes({0xBC, 0x17, 0xC2}).Reset()},
+      {"right after four bytes", TReply::Seconds(kSeconds2000).Reset()},
+      // The client has read every byte by the time the reset comes.
+      {"after four slow bytes", TReply::Seconds(kSeconds2000).Gap(30ms).Reset()},
+  };
+  for (const Case& c : cases) {
+    TTimeServer server(c.reply);
+    T_Time client;
+    Aim(client, server.Port());
+    try {
+      client.Fetch();
+      ADD_FAILURE() << c.name << ": no error, ServerTime " << Stamp(client.ServerTime);
+    } catch (const ESocketError& e) {
+      ADD_FAILURE() << c.name << ": socket error " << e.ErrorCode;
+    } catch (const ETcpIpError& e) {
+      EXPECT_NE(e.Message().find("host 127.0.0.1"), std::string::npos) << c.name << ": " << e.Message();
+    }
+    EXPECT_EQ(client.ServerTime, 0) << c.name;
   }
-  EXPECT_EQ(client.ServerTime, 0);
 }
 
 // Servers that accept and then hang: every one ends in an error within the
