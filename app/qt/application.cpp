@@ -40,13 +40,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void ChoosePlatform(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM")) return;
+bool ChoosePlatform(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM")) return true;
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0) return;
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0) return true;
   const char* session = std::getenv("XDG_SESSION_TYPE");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool on_wayland = (session && std::strcmp(session, "wayland") == 0) || (wayland && *wayland);
   const char* display = std::getenv("DISPLAY");
-  if (on_wayland && display && *display) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const bool has_display = display && *display;
+  if (on_wayland && has_display) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return has_display;
 }

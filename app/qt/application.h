@@ -16,5 +16,7 @@ public:
 // The tray program runs through XWayland on a Wayland session unless the
 // user chose a platform (QT_QPA_PLATFORM, or -platform on the command line):
 // it places its own windows and keeps one on top, which Wayland does not let
-// a client do. Call before the application object exists.
-void ChoosePlatform(int argc, char** argv);
+// a client do. Call before the application object exists. False when no
+// desktop session is there to run in: no platform chosen, and neither an X
+// display nor a Wayland session with XWayland.
+bool ChoosePlatform(int argc, char** argv);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/configpaths.h"
 #include "app/qt/Unit4.h"
@@ -35,17 +37,61 @@ public:
   }
 };
 
+// ORVALE_CLOCK is "readonly" or nothing (unset or empty). Anything else is
+// refused rather than read as nothing: a typo must not switch setting the
+// clock back on.
+bool ClockChoiceKnown(std::string* refusal) {
+  const char* choice = std::getenv("ORVALE_CLOCK");
+  if (!choice || !*choice || std::strcmp(choice, "readonly") == 0) return true;
+  std::string shown;
+  for (const char* c = choice; *c; ++c) shown += static_cast<unsigned char>(*c) < 0x20 ? '?' : *c;
+  *refusal = "orvale: ORVALE_CLOCK may be \"readonly\" or empty, not \"" + shown + "\"";
+  return false;
+}
+
 std::unique_ptr<TSystemClock> MakeSystemClock() {
   const char* choice = std::getenv("ORVALE_CLOCK");
   if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
   return std::make_unique<TDBusSystemClock>();
 }
 
+constexpr const char* kNoDesktopSession =
+    "orvale: the tray program needs a desktop session (X11, or Wayland with XWayland); "
+    "orvale --help lists the commands that need none";
+
+// The toolkit ends the process when no platform can be had (an X display
+// that cannot be opened). While the application object is made, that end is
+// our one line and status 1; the toolkit's messages of the attempt are kept
+// back and shown only when the start goes on.
+QStringList held_messages;
+
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+    std::cerr << kNoDesktopSession << std::endl;
+    std::_Exit(kExitFailure);
+  }
+  held_messages << qFormatLogMessage(type, context, message);
+  if (type == QtFatalMsg) {
+    for (const QString& held : held_messages) std::cerr << held.toLocal8Bit().constData() << '\n';
+    std::abort();
+  }
+}
+
 }  // namespace
 
 int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
-  ChoosePlatform(argc, argv);
+  if (std::string refusal; !ClockChoiceKnown(&refusal)) {
+    std::cerr << refusal << '\n';
+    return kExitUsage;
+  }
+  if (!ChoosePlatform(argc, argv)) {
+    std::cerr << kNoDesktopSession << '\n';
+    return kExitFailure;
+  }
+  const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
   TApplication app(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
 
   // One running instance per user: a later start brings the first one
   // forward and ends without a window and without touching a file.

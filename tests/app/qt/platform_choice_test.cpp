@@ -49,13 +49,18 @@ TEST(ChoosePlatform, WaylandSessionsRunThroughXWaylandUnlessThePlatformWasChosen
     const char* display;
     bool flag;
     const char* chosen;  // QT_QPA_PLATFORM afterwards, nullptr for unset
+    bool runs;           // a desktop session to run in
   } rows[] = {
-      {nullptr, "wayland", "wayland-0", ":0", false, "xcb"},
-      {nullptr, nullptr, "wayland-0", ":0", false, "xcb"},
-      {nullptr, "wayland", "wayland-0", nullptr, false, nullptr},  // no XWayland
-      {nullptr, "x11", nullptr, ":0", false, nullptr},
-      {"wayland", "wayland", "wayland-0", ":0", false, "wayland"},
-      {nullptr, "wayland", "wayland-0", ":0", true, nullptr},  // -platform given
+      {nullptr, "wayland", "wayland-0", ":0", false, "xcb", true},
+      {nullptr, nullptr, "wayland-0", ":0", false, "xcb", true},
+      {nullptr, "wayland", "wayland-0", nullptr, false, nullptr, false},  // no XWayland
+      {nullptr, "x11", nullptr, ":0", false, nullptr, true},
+      {nullptr, "x11", nullptr, nullptr, false, nullptr, false},  // over SSH
+      {nullptr, nullptr, nullptr, "", false, nullptr, false},
+      {"wayland", "wayland", "wayland-0", ":0", false, "wayland", true},
+      {"offscreen", nullptr, nullptr, nullptr, false, "offscreen", true},  // the user's choice stands
+      {nullptr, "wayland", "wayland-0", ":0", true, nullptr, true},        // -platform given
+      {nullptr, nullptr, nullptr, nullptr, true, nullptr, true},
   };
   for (const auto& row : rows) {
     TScopedEnvironment env{{"QT_QPA_PLATFORM", row.platform},
@@ -65,7 +70,8 @@ TEST(ChoosePlatform, WaylandSessionsRunThroughXWaylandUnlessThePlatformWasChosen
     char program[] = "orvale", option[] = "-platform", value[] = "wayland";
     char* with_flag[] = {program, option, value, nullptr};
     char* without[] = {program, nullptr};
-    ChoosePlatform(row.flag ? 3 : 1, row.flag ? with_flag : without);
+    EXPECT_EQ(ChoosePlatform(row.flag ? 3 : 1, row.flag ? with_flag : without), row.runs)
+        << (row.session ? row.session : "-") << " display " << (row.display ? row.display : "-");
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (row.chosen) {
       EXPECT_EQ(chosen.toStdString(), row.chosen) << (row.session ? row.session : "-");

@@ -77,6 +77,43 @@ protected:
     return false;
   }
 
+  struct TFinished {
+    bool finished = false;
+    int status = -1;
+    QString err;
+  };
+
+  // Runs the program to its end with the fixture's environment, changed by
+  // `changes` (a null value removes the variable), and its error output kept.
+  TFinished RunToEnd(const std::vector<std::pair<QString, const char*>>& changes, int timeout_ms = 10000) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("ORVALE_CLOCK", "readonly");
+    for (const auto& [name, value] : changes) {
+      if (value)
+        env.insert(name, QString::fromUtf8(value));
+      else
+        env.remove(name);
+    }
+    process.setProcessEnvironment(env);
+    process.start(program, {"--config-dir", config});
+    TFinished result;
+    if (!process.waitForStarted(5000)) return result;
+    result.finished = process.waitForFinished(timeout_ms);
+    if (!result.finished) {
+      process.kill();
+      process.waitForFinished(5000);
+      return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+  }
+
   static void Signal(QProcess* process, int signo) { ::kill(pid_t(process->processId()), signo); }
 
   std::string File(const char* name) const {
@@ -190,5 +227,47 @@ TEST_F(ProgramTest, AKillDuringTheCloseNeverLeavesAHalfWrittenFile) {
     ASSERT_TRUE(orvale->waitForFinished(10000));
     EXPECT_EQ(File(kServerListFileName), list);
     EXPECT_EQ(File(kSettingsFileName), settings);
+  }
+}
+
+// A clock choice the program does not know is refused before anything runs:
+// a typo must not switch setting the clock back on.
+TEST_F(ProgramTest, RefusesAnUnknownClockChoice) {
+  for (const char* choice : {"readOnly", "read-only", "readonly ", "0", "fake\nreadonly"}) {
+    SCOPED_TRACE(choice);
+    const TFinished run = RunToEnd({{"ORVALE_CLOCK", choice}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.startsWith("orvale: ORVALE_CLOCK")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(config)) << "the refused start made its config directory";
+  }
+}
+
+// Without a display the tray program says what it needs in one line and
+// ends with status 1, instead of aborting in the toolkit.
+TEST_F(ProgramTest, WithoutADisplayItSaysWhatItNeeds) {
+  const struct {
+    const char* name;
+    const char* session;
+    const char* wayland;
+    const char* display;
+  } rows[] = {
+      {"no display at all", nullptr, nullptr, nullptr},
+      {"a Wayland session without XWayland", "wayland", "wayland-0", nullptr},
+      {"an X display that is not there", "x11", nullptr, ":9876"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TFinished run = RunToEnd({{"QT_QPA_PLATFORM", nullptr},
+                                    {"XDG_SESSION_TYPE", row.session},
+                                    {"WAYLAND_DISPLAY", row.wayland},
+                                    {"DISPLAY", row.display}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("desktop session")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("orvale --help")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(config)) << "the start without a display made its config directory";
   }
 }
