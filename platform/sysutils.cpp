@@ -2,10 +2,13 @@
 
 #include <langinfo.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -23,10 +26,9 @@ std::string Pad(int value, int width) {
 }
 
 // Converts a strftime pattern of the locale into one of ours.
-std::string FromStrftime(const char* fmt, char* separator) {
+std::string FromStrftime(const char* fmt) {
   std::string out;
   auto literal = [&](char c) {
-    if (separator && *separator == 0 && c != ' ' && c != '%') *separator = c;
     if (c == '/' || c == ':') {
       out += c;  // becomes the separator again when formatted
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
@@ -93,23 +95,18 @@ std::string FromStrftime(const char* fmt, char* separator) {
         break;
       case 'D':
         out += "mm/dd/yy";
-        if (separator && !*separator) *separator = '/';
         break;
       case 'F':
         out += "yyyy-mm-dd";
-        if (separator && !*separator) *separator = '-';
         break;
       case 'T':
         out += "hh:nn:ss";
-        if (separator && !*separator) *separator = ':';
         break;
       case 'R':
         out += "hh:nn";
-        if (separator && !*separator) *separator = ':';
         break;
       case 'r':
         out += "hh:nn:ss ampm";
-        if (separator && !*separator) *separator = ':';
         break;
       case '%':
         out += '%';
@@ -121,6 +118,84 @@ std::string FromStrftime(const char* fmt, char* separator) {
     }
   }
   return out;
+}
+
+// A strftime pattern as a list of conversions (one letter, e.g. "H") and
+// literal texts (longer, or marked by a leading '='), with %T, %R, %r, %D
+// and %F spelled out.
+std::vector<std::string> StrftimeTokens(const char* fmt) {
+  std::vector<std::string> tokens;
+  auto text = [&](char c) {
+    if (tokens.empty() || tokens.back().size() == 1 || tokens.back()[0] != '=') tokens.emplace_back("=");
+    tokens.back() += c;
+  };
+  auto conversions = [&](const char* spelled) {
+    for (const char* q = spelled; *q; ++q) {
+      if (*q == '%') {
+        tokens.emplace_back(1, *++q);
+      } else {
+        text(*q);
+      }
+    }
+  };
+  for (const char* p = fmt; p && *p; ++p) {
+    if (*p != '%') {
+      text(*p);
+      continue;
+    }
+    ++p;
+    while (*p == 'E' || *p == 'O' || *p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#') ++p;
+    if (*p == '\0') break;
+    switch (*p) {
+      case 'T':
+        conversions("%H:%M:%S");
+        break;
+      case 'R':
+        conversions("%H:%M");
+        break;
+      case 'r':
+        conversions("%I:%M:%S %p");
+        break;
+      case 'D':
+        conversions("%m/%d/%y");
+        break;
+      case 'F':
+        conversions("%Y-%m-%d");
+        break;
+      case '%':
+        text('%');
+        break;
+      default:
+        tokens.emplace_back(1, *p);
+    }
+  }
+  return tokens;
+}
+
+// The separator of a pattern: the one punctuation character (blanks aside)
+// between the first conversion of `first` and a following one of `second`;
+// `fallback` where the text between is anything else, a letter or a
+// character of more than one byte (時 between hour and minute).
+char SeparatorOf(const char* fmt, const char* first, const char* second, char fallback) {
+  const std::vector<std::string> tokens = StrftimeTokens(fmt);
+  auto is_conversion_of = [](const std::string& token, const char* set) {
+    return token.size() == 1 && std::strchr(set, token[0]) != nullptr;
+  };
+  for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+    if (!is_conversion_of(tokens[i], first)) continue;
+    if (tokens[i + 1].size() < 2 || tokens[i + 1][0] != '=' || !is_conversion_of(tokens[i + 2], second))
+      return fallback;
+    char found = 0;
+    for (std::size_t k = 1; k < tokens[i + 1].size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(tokens[i + 1][k]);
+      if (c == ' ') continue;
+      // ASCII punctuation only: a byte of a longer character is no separator.
+      if (found || c >= 0x80 || !std::ispunct(c)) return fallback;
+      found = static_cast<char>(c);
+    }
+    return found ? found : fallback;
+  }
+  return fallback;
 }
 
 bool StartsWithNoCase(const std::string& s, std::size_t pos, const char* word) {
@@ -357,17 +432,23 @@ TFormatSettings TFormatSettings::English() {
 
 TFormatSettings TFormatSettings::FromLocale() {
   TFormatSettings fs = English();
-  char date_sep = 0;
-  char time_sep = 0;
-  fs.ShortDateFormat = FromStrftime(nl_langinfo(D_FMT), &date_sep);
-  fs.LongTimeFormat = FromStrftime(nl_langinfo(T_FMT), &time_sep);
+  const char* date_format = nl_langinfo(D_FMT);
+  const char* time_format = nl_langinfo(T_FMT);
+  fs.ShortDateFormat = FromStrftime(date_format);
+  fs.LongTimeFormat = FromStrftime(time_format);
   if (fs.ShortDateFormat.empty()) fs.ShortDateFormat = "mm/dd/yy";
   if (fs.LongTimeFormat.empty()) fs.LongTimeFormat = "hh:nn:ss";
-  fs.DateSeparator = date_sep ? date_sep : '/';
-  fs.TimeSeparator = time_sep ? time_sep : ':';
+  // Where the locale's format has none, the C locale's separators.
+  fs.DateSeparator = SeparatorOf(date_format, "deymYCbBh", "deymYCbBh", '/');
+  fs.TimeSeparator = SeparatorOf(time_format, "HIkl", "M", ':');
   // The short time is the long time without its seconds.
   std::string short_time = fs.LongTimeFormat;
-  if (auto pos = short_time.find(":ss"); pos != std::string::npos) short_time.erase(pos, 3);
+  for (const std::string& seconds : {std::string(":ss"), fs.TimeSeparator + std::string("ss")}) {
+    if (auto pos = short_time.find(seconds); pos != std::string::npos) {
+      short_time.erase(pos, seconds.size());
+      break;
+    }
+  }
   fs.ShortTimeFormat = short_time;
   const char* am = nl_langinfo(AM_STR);
   const char* pm = nl_langinfo(PM_STR);
