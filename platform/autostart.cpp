@@ -7,6 +7,11 @@ std::string AutostartEntryPath() { return XdgConfigHome() + "/autostart/orvale.d
 
 std::string AutostartProgramPath() { return ProgramDirectory() + "orvale"; }
 
+std::vector<std::string> AutostartCommand(const std::string& program, const std::string& config_dir) {
+  if (config_dir.empty()) return {program};
+  return {program, "--config-dir", config_dir};
+}
+
 std::string QuoteExecArgument(const std::string& argument) {
   // Exec quoting: inside double quotes, '"', '`', '$' and '\' are escaped
   // with a backslash; '%' is always doubled (field codes).
@@ -41,8 +46,15 @@ std::string QuoteExecArgument(const std::string& argument) {
 }
 
 std::string AutostartEntryText(bool on, const std::vector<std::string>& command) {
+  std::vector<std::string> launched = command;
+  // GLib checks that the first word names a program before it turns "%%"
+  // back into "%", so a program path with '%' would never start there. Such
+  // a path goes to a fixed shell line as an argument instead ($0), never
+  // into the line itself.
+  if (!launched.empty() && launched.front().find('%') != std::string::npos)
+    launched.insert(launched.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\""});
   std::string exec;
-  for (const std::string& argument : command) {
+  for (const std::string& argument : launched) {
     if (!exec.empty()) exec += ' ';
     exec += QuoteExecArgument(argument);
   }

@@ -25,8 +25,14 @@ std::string AutostartEntryPath();
 // running file is called.
 std::string AutostartProgramPath();
 
+// What the entry starts: `program`, with --config-dir `config_dir` when the
+// settings place was chosen on the command line (not empty).
+std::vector<std::string> AutostartCommand(const std::string& program, const std::string& config_dir);
+
 // Writes the entry. `command` is the program and its arguments; each is
-// quoted for Exec by QuoteExecArgument. Throws EAutostartError.
+// quoted for Exec by QuoteExecArgument. A program path with '%' is started
+// through /bin/sh as an argument of a fixed line, since GLib cannot start
+// it directly. Throws EAutostartError.
 void SetRunAtStartup(bool on, const std::vector<std::string>& command, const std::string& entry_path);
 inline void SetRunAtStartup(bool on) { SetRunAtStartup(on, {AutostartProgramPath()}, AutostartEntryPath()); }
 

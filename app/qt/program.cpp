@@ -17,6 +17,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
 #include "app/qt/timesource.h"
+#include "platform/autostart.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
@@ -128,6 +129,10 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   services.Clock = clock.get();
   services.Paths = paths;
   services.HelpFile = ProgramDirectory() + kHelpFileName;
+  // Started with the session, the program uses the same settings place.
+  services.RunAtStartup = [config_dir = options.ConfigDir.empty() ? std::string() : paths.Directory](bool on) {
+    SetRunAtStartup(on, AutostartCommand(AutostartProgramPath(), config_dir), AutostartEntryPath());
+  };
   TForm1 form1(services);
   QObject::connect(&signal_watcher, &TSignalWatcher::received, &form1,
                    Guarded([&form1](int) { form1.CloseWithoutQuestions(); }));

@@ -1,7 +1,10 @@
 #include "platform/autostart.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -122,6 +125,49 @@ TEST(RunAtStartup, FailuresKeepTheirMessages) {
   } catch (const EAutostartError& e) {
     EXPECT_EQ(e.Message(), "Failed to set data for '" + entry + "'");
   }
+}
+
+// The entry as a GLib desktop starts it: each odd place, for the program and
+// for its settings, reaches the program as the very same arguments.
+TEST(RunAtStartup, GioLaunchStartsTheSameProgramWithItsSettingsPlace) {
+  const char* gio = "/usr/bin/gio";
+  if (::access(gio, X_OK) != 0) GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
+  const std::string names[] = {
+      "plain",      "My Apps",        "quote\"d",          "it's",        "50%",
+      "%u field%f", "100%%",          "$HOME $(id)",       "back\\slash", "tick`id`",
+      "tab\there",  "semi;colon&amp", "\xC3\xBCn\xC3\xAF", "new\nline",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    TScratchDir dir;
+    const std::string place = dir.Path() + name;
+    ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    // A stand-in for the program that writes down how it was called.
+    const std::string program = place + "/orvale";
+    const std::string record = dir.File("record");
+    WriteWholeFile(program, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > " + record +
+                                ".part && mv " + record + ".part " + record + "\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+    const std::string entry = dir.File("autostart/orvale.desktop");
+    SetRunAtStartup(true, AutostartCommand(program, place), entry);
+
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("gio"), const_cast<char*>("launch"), const_cast<char*>(entry.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid, gio, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(entry);
+    std::string got = "<missing>";
+    for (int i = 0; i < 100 && (got = ReadWholeFile(record)) == "<missing>"; ++i) ::usleep(50000);
+    EXPECT_EQ(got, program + '\0' + "--config-dir" + '\0' + place + '\0') << ReadWholeFile(entry);
+  }
+}
+
+// The command keeps the settings place chosen on the command line.
+TEST(RunAtStartup, TheCommandKeepsTheSettingsPlace) {
+  EXPECT_EQ(AutostartCommand("/opt/orvale", ""), std::vector<std::string>{"/opt/orvale"});
+  EXPECT_EQ(AutostartCommand("/opt/orvale", "/home/u/my settings/"),
+            (std::vector<std::string>{"/opt/orvale", "--config-dir", "/home/u/my settings/"}));
 }
 
 TEST(RunAtStartup, DefaultPlaces) {
