@@ -89,6 +89,6 @@ TConfigPaths ConfigPaths(const std::string& config_dir_option) {
   return ChooseConfigPaths(ProgramDirectory(), config_dir_option, Env("XDG_CONFIG_HOME"), HomeDirectory());
 }
 
-TConfigPaths FindConfigPaths() {
-  return PathsIn(ChooseDirectory(ProgramDirectory(), "", Env("XDG_CONFIG_HOME"), HomeDirectory()));
+TConfigPaths FindConfigPaths(const std::string& config_dir_option) {
+  return PathsIn(ChooseDirectory(ProgramDirectory(), config_dir_option, Env("XDG_CONFIG_HOME"), HomeDirectory()));
 }

@@ -27,9 +27,10 @@ struct TConfigPaths {
 // returned, and reads then give defaults and writes report the failure.
 TConfigPaths ConfigPaths(const std::string& config_dir_option);
 
-// The tray program's default choice, without creating anything: for the
-// command line, which only reads what the program saved.
-TConfigPaths FindConfigPaths();
+// The same choice without creating anything: for the command line, which
+// only reads what the program saved (the tray program's default place), and
+// for telling which place a start is for before it touches a file.
+TConfigPaths FindConfigPaths(const std::string& config_dir_option = "");
 
 // The same with every input given, for tests.
 TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::string& config_dir_option,

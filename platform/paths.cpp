@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -42,4 +43,41 @@ bool MakeDirectories(const std::string& dir) {
   }
   struct stat st {};
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute.front() != '/') {
+    std::vector<char> buffer(PATH_MAX);
+    if (::getcwd(buffer.data(), buffer.size())) absolute = std::string(buffer.data()) + "/" + absolute;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t pos = 0; pos <= absolute.size();) {
+    const std::size_t slash = std::min(absolute.find('/', pos), absolute.size());
+    if (slash > pos) parts.push_back(absolute.substr(pos, slash - pos));
+    pos = slash + 1;
+  }
+  // The longest start that exists, resolved by the system.
+  std::string resolved = "/";
+  std::size_t used = parts.size();
+  for (; used > 0; --used) {
+    std::string prefix;
+    for (std::size_t i = 0; i < used; ++i) prefix += "/" + parts[i];
+    if (char* real = ::realpath(prefix.c_str(), nullptr)) {
+      resolved = real;
+      std::free(real);
+      break;
+    }
+  }
+  for (std::size_t i = used; i < parts.size(); ++i) {
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      const auto slash = resolved.rfind('/');
+      resolved.resize(slash == 0 ? 1 : slash);
+      continue;
+    }
+    if (resolved.back() != '/') resolved += '/';
+    resolved += parts[i];
+  }
+  return resolved;
 }

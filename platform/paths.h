@@ -17,3 +17,10 @@ std::string XdgConfigHome();
 // mkdir -p: what it makes gets mode 0700 (less the umask); what is there
 // keeps its mode. True if the directory exists afterwards.
 bool MakeDirectories(const std::string& dir);
+
+// The path with every link, "." and ".." resolved, as realpath(3) gives it,
+// also when its last parts do not exist yet: the longest existing start is
+// resolved and the rest added as written (without "." and empty parts, and a
+// ".." there takes back the part before it). Relative paths start at the
+// current directory. No trailing '/', except for "/" itself.
+std::string CanonicalPath(const std::string& path);

@@ -94,9 +94,10 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   qInstallMessageHandler(previous);
   for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
 
-  // One running instance per user: a later start brings the first one
-  // forward and ends without a window and without touching a file.
-  TSingleInstance instance;
+  // One running instance per user and settings place: a later start for
+  // the same place brings the first one forward and ends without a window
+  // and without touching a file.
+  TSingleInstance instance({}, QString::fromStdString(CanonicalPath(FindConfigPaths(options.ConfigDir).Directory)));
   switch (instance.Claim()) {
     case TSingleInstance::TRole::Primary:
       break;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -44,8 +45,14 @@ bool IsPrivateDirectory(const QString& path, QString* why) {
 
 }  // namespace
 
-TSingleInstance::TSingleInstance(QString directory, QObject* parent)
-    : QObject(parent), directory_(std::move(directory)) {}
+TSingleInstance::TSingleInstance(QString directory, QString place, QObject* parent)
+    : QObject(parent), directory_(std::move(directory)), place_(std::move(place)) {}
+
+QString TSingleInstance::SocketName(const QString& place) {
+  if (place.isEmpty()) return QLatin1String(kSocketName);
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(place), QCryptographicHash::Sha256);
+  return QLatin1String(kSocketName) + QLatin1Char('-') + QString::fromLatin1(hash.toHex().left(16));
+}
 
 TSingleInstance::~TSingleInstance() {
   if (server_) server_->close();  // removes the socket file
@@ -82,7 +89,7 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
     error_ = why;
     return TRole::Failed;
   }
-  socket_path_ = dir + QLatin1Char('/') + QLatin1String(kSocketName);
+  socket_path_ = dir + QLatin1Char('/') + SocketName(place_);
   lock_path_ = socket_path_ + QStringLiteral(".lock");
 
   // Whoever answers on the socket is the running instance.

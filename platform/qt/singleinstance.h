@@ -21,7 +21,9 @@ public:
 
   // directory: where the socket lives; empty for the user's runtime
   // directory. It must belong to this user and be closed to everyone else.
-  explicit TSingleInstance(QString directory = {}, QObject* parent = nullptr);
+  // place: what one instance stands for (the canonical path of its settings
+  // place); instances of different places do not meet.
+  explicit TSingleInstance(QString directory = {}, QString place = {}, QObject* parent = nullptr);
   ~TSingleInstance() override;
 
   // Becomes the running instance, or asks the running one to come forward.
@@ -29,6 +31,9 @@ public:
   TRole Claim(int waitMs = 5000);
 
   QString SocketPath() const { return socket_path_; }
+  // The socket's name in the directory for a place: a hash of the place, so
+  // any path gives a short name.
+  static QString SocketName(const QString& place);
   QString Error() const { return error_; }
 
   // The user's runtime directory (XDG_RUNTIME_DIR, else a 0700 directory of
@@ -46,6 +51,7 @@ private:
   bool Listen();
 
   QString directory_;
+  QString place_;
   QString socket_path_;
   QString lock_path_;
   QString error_;

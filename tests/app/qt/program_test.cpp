@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,7 +20,9 @@
 
 #include "app/serverlist.h"
 #include "app/settings.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/qt/singleinstance.h"
 
 namespace {
 
@@ -62,11 +66,15 @@ protected:
 
   // True once the running instance answers on its socket: its event loop
   // runs, start-up is over.
-  bool WaitUntilRunning(int timeout_ms = 15000) {
+  bool WaitUntilRunning(int timeout_ms = 15000) { return WaitUntilRunningIn(config, timeout_ms); }
+
+  // The same for the instance that keeps its files in `config_dir`.
+  bool WaitUntilRunningIn(const QString& config_dir, int timeout_ms = 15000) {
+    const QString name = TSingleInstance::SocketName(QString::fromStdString(CanonicalPath(config_dir.toStdString())));
     QDeadlineTimer deadline(timeout_ms);
     while (!deadline.hasExpired()) {
       QLocalSocket socket;
-      socket.connectToServer(runtime + "/orvale-instance");
+      socket.connectToServer(runtime + "/" + name);
       if (socket.waitForConnected(200)) {
         socket.write("show\n");
         socket.waitForBytesWritten(500);
@@ -174,14 +182,39 @@ TEST_F(ProgramTest, SettingsAndListSurviveARestart) {
 TEST_F(ProgramTest, ASecondStartHandsOverAndTouchesNoFile) {
   QProcess* first = Start(config);
   ASSERT_TRUE(WaitUntilRunning());
-  const QString other = home.path() + "/second-config";
-  QProcess* second = Start(other);
+  const QString list = config + "/" + kServerListFileName;
+  ASSERT_TRUE(QFile::exists(config));
+  const QDateTime before = QFileInfo(config).lastModified();
+  // The same place, spelt another way.
+  QProcess* second = Start(home.path() + "/./config-dir/");
   ASSERT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_FALSE(QFile::exists(other)) << "the second start created its config directory";
+  EXPECT_FALSE(QFile::exists(list)) << "the second start saved the server list";
+  EXPECT_EQ(QFileInfo(config).lastModified(), before);
   EXPECT_EQ(first->state(), QProcess::Running);
   Signal(first, SIGTERM);
   ASSERT_TRUE(first->waitForFinished(10000));
+}
+
+// Another settings place is another instance: it runs on its own files, and
+// a start for either place brings up its own.
+TEST_F(ProgramTest, EachSettingsPlaceHasItsOwnInstance) {
+  const QString other = home.path() + "/second-config";
+  QProcess* first = Start(config);
+  ASSERT_TRUE(WaitUntilRunningIn(config));
+  QProcess* second = Start(other);
+  ASSERT_TRUE(WaitUntilRunningIn(other)) << "the start for another place did not run";
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(second->state(), QProcess::Running);
+  QProcess* third = Start(other);
+  ASSERT_TRUE(third->waitForFinished(10000));
+  EXPECT_EQ(third->exitCode(), 0);
+  for (QProcess* p : {first, second}) {
+    Signal(p, SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(10000));
+  }
+  EXPECT_TRUE(QFile::exists(config + "/" + kSettingsFileName));
+  EXPECT_TRUE(QFile::exists(other + "/" + kSettingsFileName));
 }
 
 TEST_F(ProgramTest, TenStartsAtOnceLeaveExactlyOneRunning) {

@@ -21,9 +21,9 @@ using TRole = TSingleInstance::TRole;
 
 // A later start runs in a thread of its own, so that this thread's event
 // loop can answer it as the running instance's would.
-TRole ClaimElsewhere(const QString& dir, int wait_ms) {
-  auto later = std::async(std::launch::async, [dir, wait_ms] {
-    TSingleInstance instance(dir);
+TRole ClaimElsewhere(const QString& dir, int wait_ms, const QString& place = {}) {
+  auto later = std::async(std::launch::async, [dir, wait_ms, place] {
+    TSingleInstance instance(dir, place);
     return instance.Claim(wait_ms);
   });
   while (later.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
@@ -111,4 +111,14 @@ TEST_F(SingleInstanceTest, WithoutARuntimeDirectoryAPrivateOneIsUsed) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_uid, geteuid());
   EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(SingleInstanceTest, EachPlaceHasItsOwnInstance) {
+  TSingleInstance first(dir.path(), QStringLiteral("/home/u/.config/Orvale"));
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000, QStringLiteral("/home/u/.config/Orvale")), TRole::Secondary);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000, QStringLiteral("/home/u/portable")), TRole::Primary);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Primary);
+  // A place of any length gives a socket name that fits.
+  EXPECT_LT(TSingleInstance::SocketName(QString(4000, QLatin1Char('x'))).size(), 40);
 }
