@@ -1,7 +1,13 @@
 #include "app/qt/mainmenu.h"
 
+#include <QAction>
+#include <QMenu>
+#include <map>
+#include <string>
+
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
+#include "platform/qt/messages.h"
 
 namespace {
 
@@ -76,3 +82,42 @@ const TMenuRow kRows[] = {
 }  // namespace
 
 std::span<const TMenuRow> MainMenuRows() { return kRows; }
+
+void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QStyle* style) {
+  std::map<std::string, QMenu*> submenus;
+  for (const TMenuRow& row : MainMenuRows()) {
+    QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : &popup;
+    const QString name = QString::fromLatin1(row.Name);
+    const QString caption = QString::fromLatin1(row.Caption);
+    const QIcon picture = row.Picture >= 0 ? pictures.value(row.Picture) : QIcon();
+    if (row.Kind == TMenuItemKind::Separator) {
+      menu->addSeparator()->setObjectName(name);
+      continue;
+    }
+    if (row.Kind == TMenuItemKind::Submenu) {
+      QMenu* submenu = menu->addMenu(picture, caption);
+      submenu->setObjectName(name);
+      submenu->menuAction()->setObjectName(name);
+      submenu->setStyle(style);
+      submenus[row.Name] = submenu;
+      if (row.Menu) form.*row.Menu = submenu;
+      continue;
+    }
+    auto* action = new QAction(picture, caption, &form);
+    action->setObjectName(name);
+    if (row.Shortcut.toCombined() != 0) action->setShortcut(row.Shortcut);
+    // The shortcuts work while the main window is the active window (the
+    // clock window takes them over as well).
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    action->setCheckable(row.Kind == TMenuItemKind::Check);
+    action->setChecked(row.Start == TMenuItemStart::Checked);
+    action->setEnabled(row.Start != TMenuItemStart::Disabled);
+    if (row.Command)
+      QObject::connect(action, &QAction::triggered, &form,
+                       Guarded([&form, command = row.Command] { (form.*command)(); }, &form));
+    menu->addAction(action);
+    form.addAction(action);
+    if (row.Action) form.*row.Action = action;
+  }
+}

@@ -4,13 +4,16 @@
 // something, its command in TForm1.
 #pragma once
 
+#include <QIcon>
 #include <QKeyCombination>
+#include <QList>
 #include <span>
 
 #include "app/settings.h"
 
 class QAction;
 class QMenu;
+class QStyle;
 class TForm1;
 
 enum class TMenuItemKind {
@@ -43,3 +46,8 @@ struct TMenuRow {
 
 // The rows in menu order, each submenu's items right after it.
 std::span<const TMenuRow> MainMenuRows();
+
+// Fills `popup` with the rows' items, owned by the form, whose members they
+// are put in; their shortcuts go to the form, their commands run guarded.
+// Submenus get `style`.
+void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QStyle* style);

@@ -9,13 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <iostream>
-#include <map>
 
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
@@ -25,9 +22,10 @@
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
+#include "app/qt/windowmode.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
-#include "platform/qt/windowhints.h"
+#include "platform/qt/placement.h"
 #include "ui_timemain.h"
 
 namespace {
@@ -35,27 +33,6 @@ namespace {
 constexpr const char* kDeleteQuestion = "Do you really want to delete selected server from list?";
 
 QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
-
-// A place saved on a screen that is gone (or junk in the file) would put a
-// window where nobody can reach it. True when a strip of the window's top
-// (its title bar, or the whole of a small window) lies on some screen.
-bool OnSomeScreen(QPoint place, QSize size) {
-  const QRect grip(place, QSize(size.width(), std::min(size.height(), 24)));
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect visible = screen->availableGeometry().intersected(grip);
-    if (visible.width() >= std::min(40, grip.width()) && visible.height() >= std::min(12, grip.height())) return true;
-  }
-  return false;
-}
-
-// The place to put a window at: the saved one if it is on a screen, else
-// the design one, else the primary screen's corner.
-QPoint ReachablePlace(QPoint saved, QPoint design, QSize size) {
-  if (OnSomeScreen(saved, size)) return saved;
-  if (OnSomeScreen(design, size)) return design;
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) return primary->availableGeometry().topLeft();
-  return design;
-}
 
 // The masked boxes' refusal in the program's standard error box.
 void ShowRefusal(QWidget* box, const QString& message) {
@@ -87,6 +64,8 @@ TForm1::TForm1(TServices services, QWidget* parent)
   setWindowIcon(ProgramIcon());
 
   getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
+  window_mode_ = std::make_unique<TWindowMode>(
+      *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); }});
 
   connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }, this));
   connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }, this));
@@ -127,6 +106,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  window_mode_->SetClockWindow(nullptr);
   form5_.reset();
   alarm_binding_.reset();
   delete ui_;
@@ -142,41 +122,7 @@ void TForm1::CreateMenu() {
   PopupMenu1->setStyle(menu_style_);
   connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
 
-  std::map<std::string, QMenu*> submenus;
-  for (const TMenuRow& row : MainMenuRows()) {
-    QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : PopupMenu1;
-    const QString name = QString::fromLatin1(row.Name);
-    const QString caption = QString::fromLatin1(row.Caption);
-    const QIcon picture = row.Picture >= 0 ? ImageList1.value(row.Picture) : QIcon();
-    if (row.Kind == TMenuItemKind::Separator) {
-      menu->addSeparator()->setObjectName(name);
-      continue;
-    }
-    if (row.Kind == TMenuItemKind::Submenu) {
-      QMenu* submenu = menu->addMenu(picture, caption);
-      submenu->setObjectName(name);
-      submenu->menuAction()->setObjectName(name);
-      submenu->setStyle(menu_style_);
-      submenus[row.Name] = submenu;
-      if (row.Menu) this->*row.Menu = submenu;
-      continue;
-    }
-    auto* action = new QAction(picture, caption, this);
-    action->setObjectName(name);
-    if (row.Shortcut.toCombined() != 0) action->setShortcut(row.Shortcut);
-    // The shortcuts work while the main window is the active window (the
-    // clock window takes them over as well).
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setShortcutVisibleInContextMenu(true);
-    action->setCheckable(row.Kind == TMenuItemKind::Check);
-    action->setChecked(row.Start == TMenuItemStart::Checked);
-    action->setEnabled(row.Start != TMenuItemStart::Disabled);
-    if (row.Command)
-      connect(action, &QAction::triggered, this, Guarded([this, command = row.Command] { (this->*command)(); }, this));
-    menu->addAction(action);
-    addAction(action);
-    if (row.Action) this->*row.Action = action;
-  }
+  BuildMainMenu(*this, *PopupMenu1, ImageList1, menu_style_);
 }
 
 void TForm1::SetServerDialog(TForm4* dialog) {
@@ -184,7 +130,7 @@ void TForm1::SetServerDialog(TForm4* dialog) {
   dialog_->SetAddHandler([this](const QString& name, const QString& host) { AddServerFromDialog(name, host); });
 }
 
-bool TForm1::TrayAvailable() const { return services_.TrayAvailable(); }
+// Start-up ------------------------------------------------------------------
 
 void TForm1::FormCreate() {
   server_list_.Items = LoadServerList(services_.Paths.ServerListFile);
@@ -194,8 +140,19 @@ void TForm1::FormCreate() {
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
   // What cannot be read keeps its design value.
   ReadMainWindowSettings(*Settings, setting_values_);
+  ShowSettings();
+
+  if (Save1->isChecked()) {
+    server_list_.SelectIndex(setting_values_.SelectedServer);
+    ShowServerList();
+  }
+  if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
+}
+
+void TForm1::ShowSettings() {
   move(setting_values_.FormLeft, setting_values_.FormTop);
-  KeepOnScreen();
+  const TSettings design;
+  KeepOnScreen(this, QPoint(design.FormLeft, design.FormTop));
   // Each check item takes its stored value, so both sounds or neither may
   // come out checked. The alarm's three go to the alarm, whose binding
   // keeps their marks.
@@ -206,17 +163,25 @@ void TForm1::FormCreate() {
   // Through the boxes' masks: what they cannot take stays blank.
   ui_->Edit2->setMaskedText(QString::fromStdString(setting_values_.AlarmDate));
   ui_->Edit3->setMaskedText(QString::fromStdString(setting_values_.AlarmTime));
-
-  if (Save1->isChecked()) {
-    server_list_.SelectIndex(setting_values_.SelectedServer);
-    ShowServerList();
-  }
-  if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
 }
 
-void TForm1::KeepOnScreen() {
-  const TSettings design;
-  move(ReachablePlace(pos(), QPoint(design.FormLeft, design.FormTop), size()));
+void TForm1::TakeSettings() {
+  setting_values_.FormLeft = pos().x();
+  setting_values_.FormTop = pos().y();
+  setting_values_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
+  setting_values_.AlarmDate = ui_->Edit2->maskedText().toStdString();
+  setting_values_.AlarmTime = ui_->Edit3->maskedText().toStdString();
+  // The alarm binding keeps the alarm's marks as the alarm stands.
+  for (const TMenuRow& row : MainMenuRows())
+    if (row.Setting) setting_values_.*row.Setting = (this->*row.Action)->isChecked();
+  // Where the clock window is, shown or not; as read while it does not
+  // exist.
+  if (form5_) {
+    setting_values_.ClockTop = form5_->Top();
+    setting_values_.ClockLeft = form5_->Left();
+  } else {
+    ReadClockWindowSettings(*Settings, setting_values_);
+  }
 }
 
 void TForm1::CreateClockWindow() {
@@ -238,59 +203,21 @@ void TForm1::CreateClockWindow() {
   if (Settings) ReadClockWindowSettings(*Settings, setting_values_);
   const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
                                       QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
+  window_mode_->SetClockWindow(form5_.get());
   form5_->FormCreate(place.y(), place.x());
 }
 
-void TForm1::ApplyDisplayMode() {
-  // A minimised program stays so until it is restored (the clock window's
-  // one-shot after start must not bring it back).
-  if (minimized_ || isMinimized()) return;
-  if (form5_ && D1->isChecked()) {
-    hide();
-    form5_->show();
-  } else {
-    if (form5_) form5_->hide();
-    show();
-  }
-}
-
-void TForm1::MinimizeApplication() {
-  if (form5_) form5_->hide();
-  if (!TrayAvailable()) {
-    // Never hide into a tray that is not there: stay reachable through the
-    // taskbar entry of a minimised main window, also in clock mode (the
-    // clock window has none); restoring it brings back the mode's window.
-    minimized_ = false;
-    SetSkipTaskbar(this, false);
-    showMinimized();
-    return;
-  }
-  minimized_ = true;
-  setWindowState(windowState() & ~Qt::WindowMinimized);
-  hide();
-}
-
-void TForm1::Unminimize() {
-  minimized_ = false;
-  if (!isMinimized()) return;
-  restoring_ = true;
-  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  restoring_ = false;
-}
-
-void TForm1::RestoreApplication() {
-  Unminimize();
-  ApplyDisplayMode();
-  QWidget* shown = form5_ && form5_->isVisible() && !isVisible() ? static_cast<QWidget*>(form5_.get()) : this;
-  if (shown->isVisible()) {
-    shown->raise();
-    shown->activateWindow();
-  }
-}
+// Close ---------------------------------------------------------------------
 
 void TForm1::FormCloseQuery(bool interactive) {
   if (closed_) return;
   closed_ = true;
+  // The end is asked for however the saving and its report go.
+  const auto quit = qScopeGuard([this] { services_.Quit(); });
+  ReportCloseFailures(SaveAtClose(), interactive);
+}
+
+QStringList TForm1::SaveAtClose() {
   QStringList failures;
   // One failed save does not lose the other.
   try {
@@ -299,22 +226,7 @@ void TForm1::FormCloseQuery(bool interactive) {
     failures << QString::fromUtf8(error.what());
   }
   if (Settings) {
-    setting_values_.FormLeft = pos().x();
-    setting_values_.FormTop = pos().y();
-    setting_values_.SelectedServer = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
-    setting_values_.AlarmDate = ui_->Edit2->maskedText().toStdString();
-    setting_values_.AlarmTime = ui_->Edit3->maskedText().toStdString();
-    // The alarm binding keeps the alarm's marks as the alarm stands.
-    for (const TMenuRow& row : MainMenuRows())
-      if (row.Setting) setting_values_.*row.Setting = (this->*row.Action)->isChecked();
-    // Where the clock window is, shown or not; as read while it does not
-    // exist.
-    if (form5_) {
-      setting_values_.ClockTop = form5_->Top();
-      setting_values_.ClockLeft = form5_->Left();
-    } else {
-      ReadClockWindowSettings(*Settings, setting_values_);
-    }
+    TakeSettings();
     try {
       WriteSettings(*Settings, setting_values_);
     } catch (const std::exception& error) {
@@ -322,16 +234,13 @@ void TForm1::FormCloseQuery(bool interactive) {
     }
     Settings.reset();
   }
-  for (const QString& failure : failures) {
-    std::cerr << "orvale: " << StandardErrorText(failure).toStdString() << '\n';
-    if (interactive) {
-      try {
-        Messages().Show(this, TMessageKind::Error, StandardErrorText(failure));
-      } catch (...) {
-      }
-    }
-  }
-  services_.Quit();
+  return failures;
+}
+
+void TForm1::ReportCloseFailures(const QStringList& failures, bool interactive) {
+  for (const QString& failure : failures) std::cerr << "orvale: " << StandardErrorText(failure).toStdString() << '\n';
+  if (!interactive) return;
+  for (const QString& failure : failures) Messages().Show(this, TMessageKind::Error, StandardErrorText(failure));
 }
 
 void TForm1::CloseWithoutQuestions() {
@@ -350,37 +259,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// Display mode and tray -----------------------------------------------------
+
+void TForm1::ApplyDisplayMode() { window_mode_->ApplyDisplayMode(); }
+
+void TForm1::MinimizeApplication() { window_mode_->MinimizeApplication(); }
+
+void TForm1::RestoreApplication() { window_mode_->RestoreApplication(); }
+
+bool TForm1::ApplicationMinimized() const { return window_mode_->Minimized(); }
+
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  if (!isMinimized()) {
-    // Without a tray the minimised program comes back through the main
-    // window's taskbar entry: in clock mode the clock window takes over.
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMinimized) && !restoring_ && form5_ && D1->isChecked())
-      QTimer::singleShot(0, this, Guarded([this] {
-                           if (!isMinimized()) RestoreApplication();
-                         }));
-    return;
-  }
-  if (TrayAvailable()) {
-    // Minimising takes the program into its tray icon; done after the state
-    // change has been handled.
-    QTimer::singleShot(0, this, Guarded([this] {
-                         if (isMinimized()) MinimizeApplication();
-                       }));
-  } else if (SkipsTaskbar(this)) {
-    // The tray went away since the window was shown: the minimised window
-    // needs its taskbar entry to be found again.
-    SetSkipTaskbar(this, false);
-  }
+  window_mode_->MainWindowChanged(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The tray icon is the program's presence; without a tray the window
-  // keeps its taskbar entry.
-  SetSkipTaskbar(this, TrayAvailable());
+  window_mode_->MainWindowShown();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -499,7 +395,7 @@ void TForm1::ShowAlarmPanel(bool show) {
 void TForm1::Timer1Click() {
   // Also in clock mode, where the main window then stands beside the clock
   // window until the panel is confirmed.
-  if (minimized_ || isMinimized()) RestoreApplication();
+  if (window_mode_->OutOfSight()) RestoreApplication();
   show();
   ShowAlarmPanel(true);
   raise();

@@ -1,10 +1,12 @@
 // The main window: the host panel, the popup menu with every command, the
 // tray icon, and the start-up and close of the program's settings. It wires
-// the core's workflows (server list, settings table, get-and-set) to its
-// widgets and computes nothing itself.
+// the core's workflows (server list, settings table, get-and-set) and its
+// helpers (the menu table in mainmenu, the display mode and tray in
+// windowmode, the alarm binding) to its widgets and computes nothing itself.
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@ class TAlarmSoundPlayer;
 class TForm4;
 class TForm5;
 class TMenuItemStyle;
+class TWindowMode;
 
 namespace Ui {
 class TForm1;
@@ -68,9 +71,10 @@ public:
   void CreateClockWindow();
   TForm5* Form5() const { return form5_.get(); }
 
-  // "Display &clock" checked: the main window hides, then the clock window
-  // shows; otherwise the reverse. While the program is minimised nothing
-  // shows until it is restored.
+  // The display mode and the tray (TWindowMode): "Display &clock" checked,
+  // the main window hides, then the clock window shows; otherwise the
+  // reverse. While the program is minimised nothing shows until it is
+  // restored.
   void ApplyDisplayMode();
 
   // Saves the server list, then every setting, then releases the store;
@@ -88,7 +92,7 @@ public:
   // Brings the program back from the tray or from being minimised, and its
   // window to the front.
   void RestoreApplication();
-  bool ApplicationMinimized() const { return minimized_; }
+  bool ApplicationMinimized() const;
 
   void SetServerDialog(TForm4* dialog);
 
@@ -122,6 +126,7 @@ public:
   QList<QIcon> ImageList1;
   bool ServerEditMode = false;
 
+  // The popup menu's items, as its table (mainmenu) builds them.
   QAction* GetTime1 = nullptr;
   QAction* SetTime1 = nullptr;
   QAction* GetSetTime1 = nullptr;
@@ -157,16 +162,18 @@ private:
   void OffsetDisplayChanged() override;
 
   void CreateMenu();
+  // The values read at start into the window, its menu and the alarm; and
+  // back from them at close.
+  void ShowSettings();
+  void TakeSettings();
+  // The server list, then every setting; the failures' messages.
+  QStringList SaveAtClose();
+  // On stderr always, in boxes when `interactive`.
+  void ReportCloseFailures(const QStringList& failures, bool interactive);
   // Puts the server list into Edit1 without running the change handler.
   void ShowServerList();
-  bool TrayAvailable() const;
-  // Moves the window back to a place on some screen if it is on none.
-  void KeepOnScreen();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
-  // Takes the program out of the tray or out of being minimised, showing
-  // nothing yet.
-  void Unminimize();
   // The clock window's duties in every tick.
   void ServerListTooltipDuty();
   // "A&llways on top" keeps the More Data window topmost while it is
@@ -183,6 +190,7 @@ private:
   std::unique_ptr<TIniFile> Settings;
   TSettings setting_values_;
   std::unique_ptr<TGetSet> getset_;
+  std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the
   // binding (which lets go of the alarm), then the alarm and its sounds.
   std::unique_ptr<TAlarmSoundPlayer> own_sounds_;
@@ -192,8 +200,5 @@ private:
   std::unique_ptr<TForm5> form5_;
   int updating_list_ = 0;
   bool closed_ = false;
-  bool minimized_ = false;
-  // The program itself takes the main window out of being minimised.
-  bool restoring_ = false;
   bool quiet_close_ = false;
 };

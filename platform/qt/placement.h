@@ -1,0 +1,21 @@
+// Keeping windows where the user can reach them. A place saved on a screen
+// that is gone (or junk in the settings file) would put a window where
+// nobody can get at it.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+// True when a strip of the window's top (its title bar, or the whole of a
+// small window) lies on some screen.
+bool OnSomeScreen(QPoint place, QSize size);
+
+// The place to put a window at: the saved one if it is on a screen, else
+// the design one, else the primary screen's corner.
+QPoint ReachablePlace(QPoint saved, QPoint design, QSize size);
+
+// Moves the window back to its design place (or the primary screen's
+// corner) if it is on no screen.
+void KeepOnScreen(QWidget* window, QPoint design);
