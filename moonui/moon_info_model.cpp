@@ -88,7 +88,11 @@ TMoonInfoTick TMoonInfoModel::Tick(TDateTime now, std::int32_t bias, const TForm
   // Fast mode: one simulated hour per real second, plus the second itself.
   TDateTime t = now;
   if (fast_) {
-    t = now + (now - fastModeStart_) * 3600.0;
+    // The real seconds on whole milliseconds, the clock's own resolution:
+    // times 3600 the rounding of two TDateTimes would reach milliseconds and
+    // show a simulated second too few.
+    const std::int64_t elapsed_ms = Round(static_cast<long double>(now - fastModeStart_) * MSecsPerDay);
+    t = now + static_cast<double>(elapsed_ms) * 3600.0 / MSecsPerDay;
     set(TMoonInfoLabel::Local, "");
   } else {
     set(TMoonInfoLabel::Local, FormatClockTime(t, settings));

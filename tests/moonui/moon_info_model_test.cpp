@@ -93,10 +93,12 @@ TEST(MoonInfoModel, FastModeRunsOneHourPerSecond) {
   EXPECT_TRUE(model.FastMode());
   EXPECT_EQ(model.FastModeStart(), start);
   // Ten real seconds later, 10 hours and 10 seconds after the switch; the
-  // bias still applies. (The factor 3600 magnifies the rounding of a
-  // TDateTime near 2024, 0.6 microseconds, to about 2 milliseconds.)
+  // bias still applies. The real seconds count on whole milliseconds: the
+  // factor 3600 would magnify the rounding of a TDateTime near 2024, 0.6
+  // microseconds, to about 2 milliseconds, and show 21:00:09.
   const TMoonInfoTick fast = model.Tick(start + 10 * second, -60, kEnglish);
-  EXPECT_NEAR((fast.Universal - At(2024, 1, 1, 21, 0, 10)) * 86400, 0, 0.005);
+  EXPECT_NEAR((fast.Universal - At(2024, 1, 1, 21, 0, 10)) * 86400, 0, 0.0005);
+  EXPECT_EQ(fast[TMoonInfoLabel::Utc], "21:00:10 1 January 2024");
   EXPECT_EQ(fast[TMoonInfoLabel::Local], "");
 
   model.ToggleFastMode(start + 11 * second);

@@ -1,0 +1,36 @@
+#include "moonui/phase_tooltip.h"
+
+#include "astro/moonage.h"
+#include "moonui/moon_info_model.h"
+
+TPhaseGlance PhaseGlance(TDateTime universal) {
+  TPhaseGlance glance;
+  glance.Percent = IlluminatedPercent(MoonIllumination(universal));
+  // Waxing or waning by which phase comes first, so the text never
+  // announces a full moon a month away just after one has passed.
+  const TDateTime full = NextPhase(TMoonPhase::FullMoon, universal);
+  const TDateTime fresh = NextPhase(TMoonPhase::NewMoon, universal);
+  glance.Waxing = full < fresh;
+  glance.Next = glance.Waxing ? TMoonPhase::FullMoon : TMoonPhase::NewMoon;
+  glance.NextUniversal = glance.Waxing ? full : fresh;
+  return glance;
+}
+
+std::string FormatPhaseTooltip(const TPhaseGlance& glance, std::int32_t biasAtNext, const TFormatSettings& settings) {
+  const TDateTime local = glance.NextUniversal - biasAtNext / 1440.0;
+  return "Moon " + std::to_string(glance.Percent) + "%, " + (glance.Waxing ? "waxing. " : "waning. ") +
+         (glance.Waxing ? "Full moon " : "New moon ") + FormatDateTime("hh:nn d mmmm", local, settings);
+}
+
+std::optional<std::string> TPhaseTooltip::Update(TDateTime universal, bool redrawn, const TBiasAt& biasAt,
+                                                 const TFormatSettings& settings) {
+  if (made_ && !redrawn && universal >= madeFor_ && universal < until_) return std::nullopt;
+  const TPhaseGlance glance = PhaseGlance(universal);
+  std::string text = FormatPhaseTooltip(glance, biasAt(glance.NextUniversal), settings);
+  made_ = true;
+  madeFor_ = universal;
+  until_ = glance.NextUniversal;
+  if (text == text_) return std::nullopt;
+  text_ = std::move(text);
+  return text_;
+}

@@ -1,0 +1,190 @@
+#include "moonui/qt/main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
+
+#include "astro/qt/tmoon.h"
+#include "net/ip_misc.h"
+#include "platform/qt/messages.h"
+#include "platform/qt/windowhints.h"
+#include "platform/timezone.h"
+#include "ui_main.h"
+
+namespace {
+
+// The client area of the design; the menu bar comes on top.
+constexpr int kClientWidth = 375;
+constexpr int kClientHeight = 260;
+// The tick comes this long after each whole second, as the clock window's
+// does, so that both timers wake the program once.
+constexpr int kTickAfterSecondMs = 5;
+
+std::int64_t UnixSecondsOf(TDateTime universal) {
+  const std::int64_t ms = DateTimeToUnixMs(universal);
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TMainForm>()),
+      hooks_(std::move(hooks)),
+      settings_(hooks_.Settings ? hooks_.Settings : &FormatSettings()) {
+  ui_->setupUi(this);
+  // The design's face, else a sans face of its width that Linux desktops
+  // carry; the longest values (the sun's distance) need the narrow metrics.
+  QFont small = font();
+  small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                     QStringLiteral("sans-serif")});
+  small.setStyleHint(QFont::SansSerif);
+  small.setPixelSize(11);
+  setFont(small);
+  ui_->centralwidget->setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  Moon = ui_->Moon;
+  Moon->SetMoonSize(TMoonSize::ms64);
+  mnu_fast = ui_->mnu_fast;
+  mnu_stop = ui_->mnu_stop;
+  mnu_more = ui_->mnu_more;
+  mnu_southern = ui_->mnu_southern;
+  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
+    values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
+
+  connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
+  connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
+  connect(mnu_more, &QAction::triggered, this, Guarded([this] { mnu_moreClick(); }, this));
+  connect(mnu_southern, &QAction::triggered, this, Guarded([this](bool on) { SetSouthern(on); }, this));
+
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setSingleShot(true);
+  Timer->setTimerType(Qt::PreciseTimer);
+  connect(Timer, &QTimer::timeout, this, &TMainForm::OnTimer);
+
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+TDateTime TMainForm::CurrentTime() const { return hooks_.Now ? hooks_.Now() : Now(); }
+
+std::int32_t TMainForm::CurrentBias() const { return hooks_.Bias ? hooks_.Bias() : TimeZoneBias(); }
+
+void TMainForm::FormCreate() {
+  timer_enabled_ = true;
+  ScheduleTick();
+  // The first tick compares with a LastPercent of 0; the model then stores
+  // 199, so the next tick draws in any case.
+  try {
+    Show(model_.Create(CurrentTime(), CurrentBias(), *settings_));
+  } catch (...) {
+    ShowCurrentException(this);
+  }
+}
+
+void TMainForm::ScheduleTick() {
+  // On the machine's own second, whatever instant the tick shows.
+  const std::chrono::milliseconds ms{DateTimeToUnixMs(Now())};
+  const auto into_second = static_cast<int>((ms - std::chrono::floor<std::chrono::seconds>(ms)).count());
+  Timer->start(1000 - into_second + kTickAfterSecondMs);
+}
+
+void TMainForm::OnTimer() {
+  if (!timer_enabled_) return;
+  // Armed first, so the ticks go on whatever this one meets.
+  ScheduleTick();
+  TimerTimer();
+}
+
+void TMainForm::TimerTimer() {
+  // An error ends this tick only; the labels keep their texts.
+  try {
+    Show(model_.Tick(CurrentTime(), CurrentBias(), *settings_));
+  } catch (...) {
+    ShowCurrentException(this);
+  }
+}
+
+void TMainForm::Show(const TMoonInfoTick& tick) {
+  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i) {
+    const QString text = QString::fromLocal8Bit(tick.Values[i].data(), qsizetype(tick.Values[i].size()));
+    if (values_[i]->text() != text) values_[i]->setText(text);
+  }
+  if (tick.Redraw) {
+    Moon->SetDate(tick.Universal);
+    NewIcon();
+  }
+  const auto biasAt = [this](TDateTime universal) {
+    if (hooks_.BiasAt) return hooks_.BiasAt(universal);
+    return GetTimeZoneInformationAt(UnixSecondsOf(universal)).Bias;
+  };
+  if (const auto text = tooltip_.Update(tick.Universal, tick.Redraw, biasAt, *settings_)) {
+    if (hooks_.TooltipChanged) hooks_.TooltipChanged(QString::fromLocal8Bit(text->data(), qsizetype(text->size())));
+  }
+}
+
+void TMainForm::NewIcon() {
+  icon_ = Moon->PhaseIcon();
+  QApplication::setWindowIcon(icon_);
+  if (hooks_.IconChanged) hooks_.IconChanged(icon_);
+}
+
+void TMainForm::mnu_fastClick() {
+  model_.ToggleFastMode(CurrentTime());
+  mnu_fast->setChecked(model_.FastMode());
+}
+
+void TMainForm::mnu_stopClick() {
+  timer_enabled_ = !timer_enabled_;
+  if (timer_enabled_)
+    ScheduleTick();
+  else
+    Timer->stop();
+  mnu_stop->setText(timer_enabled_ ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+}
+
+void TMainForm::mnu_moreClick() {
+  if (more_data_) more_data_();
+}
+
+void TMainForm::SetMoreDataHandler(std::function<void()> handler) { more_data_ = std::move(handler); }
+
+bool TMainForm::Southern() const { return Moon->Southern(); }
+
+void TMainForm::SetSouthern(bool southern) {
+  mnu_southern->setChecked(southern);
+  if (Moon->Southern() == southern) return;
+  Moon->SetSouthern(southern);
+  NewIcon();
+}
+
+void TMainForm::ShowInFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Only hidden: the timer goes on and keeps the icon current.
+  event->ignore();
+  hide();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Like the clock window: the tray icon stands for the program.
+  SetSkipTaskbar(this, QSystemTrayIcon::isSystemTrayAvailable());
+}
