@@ -96,7 +96,7 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
       alarm_(alarm),
       sounds_(sounds),
       hooks_(std::move(hooks)),
-      settings_(&FormatSettings()) {
+      format_settings_(&FormatSettings()) {
   ui_->setupUi(this);
   setFixedSize(147, 36);
   move(kDesignLeft, kDesignTop);
@@ -156,7 +156,7 @@ void TForm5::FormCreate(int top, int left) {
 }
 
 void TForm5::SetFormatSettings(const TFormatSettings& settings) {
-  settings_ = &settings;
+  format_settings_ = &settings;
   shown_day_ = -1;
   shown_time_ = {};
 }
@@ -207,13 +207,13 @@ void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
   if (day == shown_day_) return;
   shown_day_ = day;
   QLabel* date = ui_->Label6;
-  date->setText(QString::fromStdString(FormatDateTime("dd.mm.yyyy", now, *settings_)));
+  date->setText(QString::fromStdString(FormatDateTime("dd.mm.yyyy", now, *format_settings_)));
   const int width = date->sizeHint().width();
   date->setGeometry(kDateRight - width, 23, width, 11);
   // The day name stays centred on the strip; in a face wider than the
   // design's it is narrowed rather than run into the date.
   QLabel* name = ui_->Label7;
-  const QString text = QString::fromStdString(FormatDateTime("dddd", now, *settings_));
+  const QString text = QString::fromStdString(FormatDateTime("dddd", now, *format_settings_));
   const int centre = name->x() + name->width() / 2;
   const int room = 2 * (date->x() - kDayDateGap - centre);
   name->setFont(FitToWidth(day_font_, text, std::max(1, room)));
@@ -224,7 +224,7 @@ void TForm5::WriteTime(const TDateTimeParts& parts) {
   // hh:mm:ss with the regional time separator, built in place: the string
   // for the label is the tick's only allocation.
   const auto digit = [](int v) { return static_cast<char16_t>(u'0' + v); };
-  const auto separator = static_cast<char16_t>(static_cast<unsigned char>(settings_->TimeSeparator));
+  const auto separator = static_cast<char16_t>(static_cast<unsigned char>(format_settings_->TimeSeparator));
   const std::array<char16_t, 8> text = {digit(parts.Hour / 10),   digit(parts.Hour % 10),   separator,
                                         digit(parts.Minute / 10), digit(parts.Minute % 10), separator,
                                         digit(parts.Second / 10), digit(parts.Second % 10)};

@@ -96,7 +96,7 @@ private:
   TAlarm& alarm_;
   TAlarmSounds& sounds_;
   TClockHooks hooks_;
-  const TFormatSettings* settings_;
+  const TFormatSettings* format_settings_;
 
   QTimer* Timer1;  // once, right after the message loop starts
   QTimer* Timer2;  // the tick
