@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/configpaths.h"
+#include "app/helpfile.h"
 #include "app/qt/Unit4.h"
 #include "app/qt/application.h"
 #include "app/qt/messages.h"
@@ -24,8 +25,6 @@
 #include "platform/qt/systemclock_dbus.h"
 
 namespace {
-
-constexpr const char* kHelpFileName = "Orvale.html";
 
 // ORVALE_CLOCK=readonly: the clock is read but never set; a set is refused
 // with a reason. For trying the program out, above all as root, where the
@@ -129,7 +128,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   services.TimeSource = &time_source;
   services.Clock = clock.get();
   services.Paths = paths;
-  services.HelpFile = ProgramDirectory() + kHelpFileName;
+  services.HelpFile = FindHelpFile(ProgramDirectory());
   // Started with the session, the program uses the same settings place.
   services.RunAtStartup = [config_dir = options.ConfigDir.empty() ? std::string() : paths.Directory](bool on) {
     SetRunAtStartup(on, AutostartCommand(AutostartProgramPath(), config_dir), AutostartEntryPath());

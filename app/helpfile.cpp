@@ -1,0 +1,31 @@
+#include "app/helpfile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "/usr/bin/" -> "/usr/"; "/" and "" have no parent.
+std::string Parent(const std::string& directory) {
+  std::string dir = directory;
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  const auto slash = dir.rfind('/');
+  return slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string FindHelpFile(const std::string& program_directory) {
+  const std::string beside = program_directory + kHelpFileName;
+  if (IsFile(beside)) return beside;
+  const std::string prefix = Parent(program_directory);
+  if (!prefix.empty()) {
+    const std::string installed = prefix + "share/orvale/" + kHelpFileName;
+    if (IsFile(installed)) return installed;
+  }
+  return beside;
+}

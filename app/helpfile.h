@@ -1,0 +1,13 @@
+// Where the help file is.
+#pragma once
+
+#include <string>
+
+constexpr const char* kHelpFileName = "Orvale.html";
+
+// The help file for a program in `program_directory` (ending in '/'):
+// beside the program when it is there (a build tree, a portable copy), else
+// where an installation puts it, share/orvale/ next to the program's bin/
+// (/usr/bin/orvale: /usr/share/orvale/Orvale.html). When neither exists,
+// the path beside the program: a missing help file is not reported.
+std::string FindHelpFile(const std::string& program_directory);

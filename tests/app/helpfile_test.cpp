@@ -1,0 +1,48 @@
+#include "app/helpfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/scratch_dir.h"
+
+namespace {
+
+// A prefix with bin/ for the program; `files` are made under the prefix (a
+// name ending in '/' as a directory).
+struct THelpLayout {
+  const char* what;
+  std::vector<std::string> files;
+  std::string expected;  // under the prefix
+};
+
+TEST(FindHelpFile, BesideTheProgramFirstThenTheInstalledPlace) {
+  const std::vector<THelpLayout> layouts = {
+      {"build tree or portable copy", {"bin/Orvale.html"}, "bin/Orvale.html"},
+      {"installed", {"share/orvale/Orvale.html"}, "share/orvale/Orvale.html"},
+      {"both: the copy beside wins", {"bin/Orvale.html", "share/orvale/Orvale.html"}, "bin/Orvale.html"},
+      {"none: the place beside, unreported", {}, "bin/Orvale.html"},
+      {"a directory is no help file", {"share/orvale/Orvale.html/"}, "bin/Orvale.html"},
+  };
+  for (const THelpLayout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    TScratchDir prefix;
+    for (const char* dir : {"bin", "share", "share/orvale"}) ::mkdir(prefix.File(dir).c_str(), 0755);
+    for (const std::string& file : layout.files) {
+      if (file.back() == '/')
+        ::mkdir(prefix.File(file).c_str(), 0755);
+      else
+        WriteWholeFile(prefix.File(file), "<html></html>");
+    }
+    EXPECT_EQ(FindHelpFile(prefix.File("bin/")), prefix.File(layout.expected));
+  }
+}
+
+TEST(FindHelpFile, ProgramAtTheRootLooksOnlyBesideItself) {
+  EXPECT_EQ(FindHelpFile("/"), "/Orvale.html");
+  EXPECT_EQ(FindHelpFile(""), "Orvale.html");
+}
+
+}  // namespace
