@@ -35,6 +35,7 @@ struct TWaits {
   int wake_write = -1;
 };
 constinit TWaits g_waits;
+std::atomic<int> g_cancel_fd{-1};
 
 int Fail(int code) {
   t_last_error = code;
@@ -79,13 +80,16 @@ int WaitFor(int fd, short events, milliseconds timeout) {
       const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
       wait_ms = left <= 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
     }
-    pollfd fds[2] = {{fd, events, 0}, {cancel_fd, POLLIN, 0}};
-    const int n = poll(fds, cancel_fd >= 0 ? 2 : 1, wait_ms);
+    // The wait itself, the cancel pipe and the outside descriptor, the
+    // last two only where there are.
+    pollfd fds[3] = {{fd, events, 0}, {-1, POLLIN, 0}, {g_cancel_fd.load(), POLLIN, 0}};
+    if (cancel_fd >= 0) fds[1].fd = cancel_fd;
+    const int n = poll(fds, 3, wait_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FailErrno();
     }
-    if (cancel_fd >= 0 && (fds[1].revents & POLLIN)) return Fail(kErrInterrupted);
+    if ((fds[1].revents | fds[2].revents) & (POLLIN | POLLHUP)) return Fail(kErrInterrupted);
     if (n == 0) {
       if (wait_ms == 0 || steady_clock::now() >= deadline) return 0;
       continue;
@@ -309,6 +313,8 @@ int CancelBlockingCall() {
   }
   return 0;
 }
+
+void SetCancelDescriptor(int fd) { g_cancel_fd.store(fd); }
 
 TSocket NewStreamSocket() {
   if (g_started.load() == 0) return Fail(kErrNotInitialised);

@@ -93,6 +93,12 @@ bool IsBlocking();
 // Ends every wait in progress with kErrInterrupted; 0, or -1 with
 // kErrInvalidArgument when nothing was waiting.
 int CancelBlockingCall();
+// A descriptor that ends every wait with kErrInterrupted while it is
+// readable, and makes a wait that starts meanwhile end at once; -1 for none.
+// The tray program gives it the read end of its signal pipe, so a signal to
+// end cuts a fetch short although the waiting thread runs no event loop.
+// The descriptor stays the caller's: nothing here reads or closes it.
+void SetCancelDescriptor(int fd);
 
 constexpr std::chrono::milliseconds kWaitForever{-1};
 

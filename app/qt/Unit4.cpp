@@ -35,7 +35,7 @@ int TForm4::ShowModal(const QString& name, const QString& host) {
   // Centred on the screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-  return exec();
+  return ExecModal(*this);
 }
 
 void TForm4::UpdateAddButton() {

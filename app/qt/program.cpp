@@ -23,6 +23,7 @@
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
 #include "platform/qt/systemclock_dbus.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -112,6 +113,12 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // A signal to end closes the main window with saving, as the close button
   // does; caught from here on, so also during the start-up get-and-set.
   TSignalWatcher signal_watcher({SIGTERM, SIGINT, SIGHUP});
+  // A fetch blocks this thread, so the loop cannot take the signal while it
+  // waits: the socket waits end as soon as one arrives.
+  sockets::SetCancelDescriptor(signal_watcher.PendingDescriptor());
+  struct TUntieSignals {
+    ~TUntieSignals() { sockets::SetCancelDescriptor(-1); }
+  } untie_signals;
 
   app.setWindowIcon(ProgramIcon());
   // The "Digital" font, carried inside the program, is made available once
@@ -132,6 +139,14 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // Started with the session, the program uses the same settings place.
   services.RunAtStartup = [config_dir = options.ConfigDir.empty() ? std::string() : paths.Directory](bool on) {
     SetRunAtStartup(on, AutostartCommand(AutostartProgramPath(), config_dir), AutostartEntryPath());
+  };
+  // The close may come while start-up still runs (a signal while the
+  // start-up get-and-set waits or shows its box), when quit() would be lost
+  // on a loop that has not started: whatever is on screen closes, and the
+  // loops that run end.
+  services.Quit = [] {
+    EndDialogs();
+    QCoreApplication::exit(kExitOk);
   };
   TForm1 form1(services);
   QObject::connect(&signal_watcher, &TSignalWatcher::received, &form1,

@@ -1,10 +1,14 @@
 #include "platform/qt/messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
+
+bool g_dialogs_ended = false;
 
 // Texts of the workflows separate lines with a CR alone; the box breaks
 // lines at LF.
@@ -20,16 +24,18 @@ public:
     QMessageBox::Icon icon = QMessageBox::Information;
     if (kind == TMessageKind::Warning) icon = QMessageBox::Warning;
     if (kind == TMessageKind::Error) icon = QMessageBox::Critical;
+    if (g_dialogs_ended) return;
     QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), ForDisplay(text), QMessageBox::Ok, Visible(parent));
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
   }
   bool Ask(QWidget* parent, const QString& text) override {
+    if (g_dialogs_ended) return false;
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), ForDisplay(text),
                     QMessageBox::Yes | QMessageBox::No, Visible(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return ExecModal(box) == QMessageBox::Yes;
   }
 
 private:
@@ -43,6 +49,30 @@ TMessagePresenter* g_presenter = &g_boxes;
 }  // namespace
 
 TMessagePresenter& Messages() { return *g_presenter; }
+
+void EndDialogs() {
+  g_dialogs_ended = true;
+  // Innermost first: each done() ends the exec() of its dialog.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
+}
+
+bool DialogsEnded() { return g_dialogs_ended; }
+
+int ExecModal(QDialog& dialog) {
+  QPointer<QWidget> window = QApplication::activeWindow();
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  if (!window && dialog.parentWidget()) window = dialog.parentWidget()->window();
+  const int result = dialog.exec();
+  if (g_dialogs_ended) return result;
+  if (window && window->isVisible() && !window->isMinimized()) {
+    window->raise();
+    window->activateWindow();
+    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
+      focus->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  return result;
+}
 
 TScopedPresenter::TScopedPresenter(TMessagePresenter& presenter) : previous_(g_presenter) { g_presenter = &presenter; }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+class QDialog;
 class QWidget;
 
 enum class TMessageKind {
@@ -43,6 +44,18 @@ public:
 private:
   TMessagePresenter* previous_;
 };
+
+// The program is ending (a signal, the end of the session): every dialog
+// and box on screen is closed as if cancelled, and no box comes up from now
+// on (a question is answered No). Boxes wait for nothing any more, so the
+// close that asked for this ends the program at once.
+void EndDialogs();
+bool DialogsEnded();
+
+// Runs a modal dialog or box and then gives the keyboard focus back to the
+// window and the widget that had it (window managers leave it nowhere once
+// a transient window closes). Returns what exec() returned.
+int ExecModal(QDialog& dialog);
 
 // The text of the standard error box: the message with a full stop added
 // when its last character sorts after "." (so "x" and "7" get one, while

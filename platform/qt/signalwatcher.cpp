@@ -47,6 +47,8 @@ TSignalWatcher::~TSignalWatcher() {
   g_pair[0] = g_pair[1] = -1;
 }
 
+int TSignalWatcher::PendingDescriptor() const { return g_pair[1]; }
+
 void TSignalWatcher::Drain() {
   unsigned char bytes[16];
   for (;;) {

@@ -16,6 +16,10 @@ public:
   explicit TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent = nullptr);
   ~TSignalWatcher() override;
 
+  // Readable from the moment a signal arrives until the event loop has
+  // taken it: work that blocks the thread (a fetch) polls it to stop early.
+  int PendingDescriptor() const;
+
 signals:
   void received(int signo);
 

@@ -3,6 +3,7 @@
 #include "platform/sockets.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -222,6 +223,46 @@ TEST(SocketsCancel, EndsAWaitInProgressAndOnlyThat) {
   char byte = 0;
   EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 30ms), -1);
   EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
+}
+
+TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
+  TStarted started;
+  int pair[2];
+  ASSERT_EQ(::pipe(pair), 0);
+  sockets::SetCancelDescriptor(pair[0]);
+  TTimeServer server(TReply::Bytes({}).HoldOpen());
+  TConnected client(server.Port());
+  char byte = 0;
+  // Nothing readable: the wait runs its course.
+  EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 30ms), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
+
+  // Becomes readable during a wait without end.
+  auto waiting = std::async(std::launch::async, [&] {
+    char b = 0;
+    const int result = sockets::Receive(client.socket, &b, 1, sockets::kWaitForever);
+    return std::make_pair(result, sockets::LastError());
+  });
+  while (!sockets::IsBlocking()) std::this_thread::sleep_for(2ms);
+  ASSERT_EQ(::write(pair[1], "x", 1), 1);
+  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), std::make_pair(-1, int(sockets::kErrInterrupted)));
+  // Still readable: a lookup or wait that starts now ends at once, whatever
+  // its time-out.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 20s), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrInterrupted);
+  std::vector<std::uint32_t> addresses;
+  EXPECT_EQ(sockets::LookupHost("localhost", addresses, 20s), sockets::kErrInterrupted);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+
+  // Taken by its owner: waits run their course again.
+  ASSERT_EQ(::read(pair[0], &byte, 1), 1);
+  EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 30ms), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
+  sockets::SetCancelDescriptor(-1);
+  ::close(pair[0]);
+  ::close(pair[1]);
 }
 
 TEST(SocketsByteOrder, PutsTheMostSignificantByteFirst) {

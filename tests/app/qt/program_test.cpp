@@ -2,13 +2,18 @@
 // saving, a second start hands over to the first, and of many starts at once
 // exactly one keeps running.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -25,6 +30,54 @@
 #include "platform/qt/singleinstance.h"
 
 namespace {
+
+// How soon a signal must end the program, whatever it is doing. Sanitized
+// builds check for leaks on the way out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPromptlyMs = 3000;
+#else
+constexpr int kPromptlyMs = 1000;
+#endif
+
+// A time server on port 37, the port the tray program asks, that accepts
+// and then says nothing. On a loopback address of its own, as others may
+// serve 127.0.0.1:37 on the same machine. The port is privileged: without
+// the right to bind it the test cannot run.
+class TSilentPort37 {
+public:
+  static constexpr const char* kAddress = "127.37.0.1";
+  TSilentPort37() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_port = htons(37);
+    sin.sin_addr.s_addr = htonl(0x7F250001);  // kAddress
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0 || ::listen(fd_, 4) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~TSilentPort37() {
+    for (int fd : accepted_) ::close(fd);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Listening() const { return fd_ >= 0; }
+  // True once a client has connected (it is then left waiting).
+  bool WaitForClient(int timeout_ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) != 1) return false;
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return false;
+    accepted_.push_back(fd);
+    return true;
+  }
+
+private:
+  int fd_ = -1;
+  std::vector<int> accepted_;
+};
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -153,6 +206,59 @@ TEST_F(ProgramTest, EachTerminationSignalClosesWithSaving) {
     TIniFile ini((config + "/" + kSettingsFileName).toStdString());
     EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 258);
     EXPECT_EQ(ini.ReadString("Form5", "Left", "<missing>"), "215");
+  }
+}
+
+// The start-up get-and-set runs before the event loop: a signal while it
+// waits on a silent server, or while its box is up, still ends the program
+// at once, and the files are written whole.
+TEST_F(ProgramTest, ASignalDuringTheStartUpGetAndSetEndsItPromptlyWithSaving) {
+  struct TCase {
+    const char* name;
+    bool server_selected;  // else the box "Please select the host!" waits
+  };
+  for (const TCase& c : {TCase{"silent server", true}, TCase{"box up", false}}) {
+    SCOPED_TRACE(c.name);
+    TSilentPort37 server;
+    if (c.server_selected && !server.Listening())
+      GTEST_SKIP() << "cannot listen on " << TSilentPort37::kAddress << ":37 (needs root)";
+    QDir(config).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(config));
+    const std::string list = std::string("[ Silent ]- ") + TSilentPort37::kAddress + "\r\n";
+    {
+      QFile file(config + "/" + kServerListFileName);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(list.data(), qint64(list.size()));
+    }
+    {
+      TIniFile ini((config + "/" + kSettingsFileName).toStdString());
+      ini.WriteBool("Host", "G", true);
+      ini.WriteBool("Host", "S", c.server_selected);
+      ini.WriteInteger("Edit1", "Text", c.server_selected ? 0 : -1);
+      ini.WriteInteger("Form", "Left", 300);
+    }
+    QProcess* orvale = Start(config);
+    if (c.server_selected)
+      ASSERT_TRUE(server.WaitForClient(15000)) << "the start-up fetch never connected";
+    else
+      ASSERT_TRUE(WaitUntilRunning()) << "the box's loop never ran";
+    QThread::msleep(200);
+    ASSERT_EQ(orvale->state(), QProcess::Running);
+    QElapsedTimer since_signal;
+    since_signal.start();
+    Signal(orvale, SIGTERM);
+    if (!orvale->waitForFinished(kPromptlyMs)) {
+      ADD_FAILURE() << "still running after " << kPromptlyMs << " ms";
+      ASSERT_TRUE(orvale->waitForFinished(15000));
+    }
+    EXPECT_LT(since_signal.elapsed(), kPromptlyMs);
+    EXPECT_EQ(orvale->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvale->exitCode(), 0);
+    EXPECT_EQ(File(kServerListFileName), list);
+    TIniFile ini((config + "/" + kSettingsFileName).toStdString());
+    EXPECT_TRUE(ini.ReadBool("Host", "G", false));
+    EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 300);
+    EXPECT_EQ(ini.ReadString("Form5", "Left", "<missing>"), "215") << "the settings were not all written";
   }
 }
 
