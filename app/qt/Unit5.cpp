@@ -1,5 +1,6 @@
 #include "app/qt/Unit5.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -23,6 +24,8 @@ constexpr int kDayDateGap = 3;
 // The tick fires this long after each whole second, so the labels change
 // with the second itself and an early wake-up cannot show the old one.
 constexpr int kTickAfterSecondMs = 5;
+// The ringing bell is shown and hidden by turns this often.
+constexpr int kBlinkMs = 500;
 
 QFont SmallSerif(bool italic) {
   QFont font;
@@ -143,6 +146,11 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &TForm5::Timer2Timer);
   ScheduleTick(CurrentTime());
+
+  blink_ = new QTimer(this);
+  blink_->setObjectName(QStringLiteral("Blink"));
+  blink_->setInterval(kBlinkMs);
+  connect(blink_, &QTimer::timeout, this, &TForm5::Blink);
 }
 
 TForm5::~TForm5() = default;
@@ -197,8 +205,31 @@ void TForm5::refresh(TDateTime now) {
   WriteTime(parts);
 
   alarm_.Check(now);
-  ui_->Image1->setVisible(alarm_.Armed());
+  FollowRinging();
+  if (!shows_ringing_) ui_->Image1->setVisible(alarm_.Armed());
   alarm_.Sound(sounds_);
+}
+
+void TForm5::FollowRinging() {
+  const bool ringing = alarm_.AlarmRinging();
+  if (ringing == shows_ringing_) return;
+  shows_ringing_ = ringing;
+  if (ringing) {
+    // Shown at once, then by turns: seen even where no sound is heard.
+    ui_->Image1->setVisible(true);
+    blink_->start();
+  } else {
+    blink_->stop();
+    ui_->Image1->setVisible(alarm_.Armed());
+  }
+  if (hooks_.RingingChanged) hooks_.RingingChanged(ringing);
+}
+
+void TForm5::Blink() {
+  // Switching the alarm off ends the blinking within a blink, not at the
+  // next tick.
+  FollowRinging();
+  if (shows_ringing_) ui_->Image1->setVisible(ui_->Image1->isHidden());
 }
 
 void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
@@ -270,6 +301,13 @@ void TForm5::showEvent(QShowEvent* event) {
   // Never on the taskbar: the main window's entry or the tray icon stands
   // for the program.
   SetSkipTaskbar(this, true);
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+  // Hiding the only window on screen would leave the program running with
+  // nothing to see and nothing saved.
+  event->ignore();
+  if (hooks_.Close) hooks_.Close();
 }
 
 void TForm5::contextMenuEvent(QContextMenuEvent* event) {

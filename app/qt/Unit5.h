@@ -44,6 +44,13 @@ struct TClockHooks {
   // The main popup menu, opened by a right click; its shortcuts work while
   // the clock window is active.
   QMenu* PopupMenu = nullptr;
+  // A close request on the clock window (the window manager's Alt+F4): the
+  // program's "Cl&ose", which saves and ends it. The window itself is never
+  // closed by the user.
+  std::function<void()> Close;
+  // The alarm began ringing (true) or stopped (false): the owner shows it
+  // where the clock window cannot be seen.
+  std::function<void(bool ringing)> RingingChanged;
 };
 
 class TForm5 : public QWidget {
@@ -78,11 +85,14 @@ public:
   void SetFormatSettings(const TFormatSettings& settings);
 
   bool Dragging() const { return dragging_; }
+  // The alarm is ringing as far as the window has seen: the bell blinks.
+  bool ShowsRinging() const { return shows_ringing_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   TDateTime CurrentTime() const;
@@ -91,6 +101,10 @@ private:
   void ScheduleTick(TDateTime now);
   void WriteDate(TDateTime now, const TDateTimeParts& parts);
   void WriteTime(const TDateTimeParts& parts);
+  // Follows the alarm's ringing: the bell blinks while it rings and shows
+  // the armed state otherwise.
+  void FollowRinging();
+  void Blink();
 
   std::unique_ptr<Ui::TForm5> ui_;
   TAlarm& alarm_;
@@ -100,6 +114,8 @@ private:
 
   QTimer* Timer1;  // once, right after the message loop starts
   QTimer* Timer2;  // the tick
+  QTimer* blink_;  // only while the alarm rings
+  bool shows_ringing_ = false;
 
   bool dragging_ = false;
   QPoint drag_point_;  // screen coordinates

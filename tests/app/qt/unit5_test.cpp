@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ struct Form5Test : ::testing::Test {
   int toggles = 0;
   int duties = 0;
   int minimised = 0;
+  int closes = 0;
+  std::vector<bool> ringing_changes;
   bool minimize_to_tray = false;
   std::unique_ptr<TForm5> form;
 
@@ -60,6 +63,8 @@ struct Form5Test : ::testing::Test {
     };
     hooks.ServerListTooltipDuty = [this] { ++duties; };
     hooks.PopupMenu = &menu;
+    hooks.Close = [this] { ++closes; };
+    hooks.RingingChanged = [this](bool ringing) { ringing_changes.push_back(ringing); };
     form = std::make_unique<TForm5>(alarm, sounds, std::move(hooks));
     form->SetFormatSettings(kEnglish);
   }
@@ -206,6 +211,50 @@ TEST_F(Form5Test, DoubleClickOnTheBellSwitchesTheAlarmOff) {
   form->refresh(At("24.12.1999 07:30:01.200"));
   EXPECT_FALSE(BellShown());
   EXPECT_EQ(sounds.waves, 1);
+}
+
+// Alt+F4 and the window manager's close reach the window as a close request
+// on its native window: it runs the program's close and stays where it is.
+TEST_F(Form5Test, ACloseRequestRunsTheProgramsCloseInsteadOfHiding) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->windowHandle()->close();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(form->isVisible());
+  form->close();
+  EXPECT_EQ(closes, 2);
+  EXPECT_TRUE(form->isVisible());
+}
+
+// A ringing alarm is seen, not only heard: the bell blinks from the tick
+// that rings until the alarm is switched off, and the owner is told both.
+TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
+  alarm.SetDateText("00.00.0000");
+  alarm.SetTimeText("07:30:00");
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 07:29:59.200"));
+  EXPECT_TRUE(ringing_changes.empty());
+  EXPECT_FALSE(form->ShowsRinging());
+
+  form->refresh(At("24.12.1999 07:30:00.200"));
+  EXPECT_TRUE(form->ShowsRinging());
+  EXPECT_EQ(ringing_changes, std::vector<bool>{true});
+  EXPECT_TRUE(BellShown());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !BellShown(); }, 2000)) << "the bell does not blink";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BellShown(); }, 2000)) << "the bell does not come back";
+  // Ticks while it rings tell nothing new.
+  form->refresh(At("24.12.1999 07:30:01.200"));
+  EXPECT_EQ(ringing_changes, std::vector<bool>{true});
+
+  // Off without waiting for the next tick.
+  alarm.SetArmed(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ringing_changes.size() == 2; }, 2000));
+  EXPECT_EQ(ringing_changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(form->ShowsRinging());
+  EXPECT_FALSE(BellShown());
+  QTest::qWait(700);
+  EXPECT_FALSE(BellShown()) << "still blinking";
+  EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive());
 }
 
 // Dragging by any part moves the window by the pointer's travel.
