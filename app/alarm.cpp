@@ -125,7 +125,9 @@ void TAlarm::Check(TDateTime now) {
       break;
     }
   }
-  if (due) ringing_ = true;
+  if (!due || ringing_) return;
+  ringing_ = true;
+  ringing_time_ = when_ == TWhen::EveryDay ? time_text_ : date_text_ + " " + time_text_;
 }
 
 void TAlarm::Sound(TAlarmSounds& sounds) const {

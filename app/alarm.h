@@ -50,6 +50,11 @@ public:
   void SetArmed(bool armed);
   void Toggle() { SetArmed(!armed_); }
   bool AlarmRinging() const { return ringing_; }
+  // What a ringing alarm tells beside its sound: kRingingMessage, and the
+  // time it rings for as its texts stood when it went off ("07:30:00" for
+  // every day, "24.12.1999 18:00:00" for once); empty while it is silent.
+  static constexpr const char* kRingingMessage = "Your alarm clock is ringing";
+  std::string RingingTime() const { return ringing_ ? ringing_time_ : std::string(); }
 
   // "&PC speaker" and "&Windows". A click checks one and unchecks the
   // other; the settings file may give both or neither.
@@ -91,6 +96,7 @@ private:
   std::string date_text_;
   std::string time_text_;
   std::string tooltip_;
+  std::string ringing_time_;
   std::uint64_t revision_ = 0;
   bool armed_ = false;
   bool ringing_ = false;

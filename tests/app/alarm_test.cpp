@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/traytooltip.h"
 #include "support/worked.h"
 
 namespace {
@@ -309,6 +310,52 @@ TEST(AlarmTooltip, FollowsTheTexts) {
   alarm.SetTimeText("07:30:00");
   alarm.SetArmed(true);
   EXPECT_EQ(alarm.Revision(), unchanged);
+}
+
+}  // namespace
+
+namespace {
+
+// What a ringing alarm tells beside its sound, in the tray's tooltip first.
+TEST_F(AlarmTest, ARingingAlarmTellsTheTimeItRingsForAheadOfTheMoon) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* tick;
+    const char* moon;
+    const char* tooltip;
+  };
+  const Case cases[] = {
+      {"00.00.0000", "07:30:00", "24.12.1999 07:30:00.200", "", "Your alarm clock is ringing (07:30:00)"},
+      {"24.12.1999", "18:00:00", "24.12.1999 18:00:00.200", "Moon 78%, waning",
+       "Your alarm clock is ringing (24.12.1999 18:00:00)\nMoon 78%, waning"},
+      // Silent: the moon alone, or nothing.
+      {"24.12.1999", "18:00:00", "24.12.1999 17:00:00.200", "Moon 78%, waning", "Moon 78%, waning"},
+      {"24.12.1999", "18:00:00", "24.12.1999 17:00:00.200", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.time + " at " + c.tick);
+    TAlarm fresh;
+    fresh.SetDateText(c.date);
+    fresh.SetTimeText(c.time);
+    fresh.SetArmed(true);
+    fresh.Check(At(c.tick));
+    EXPECT_EQ(TrayTooltip(fresh, c.moon), c.tooltip);
+  }
+}
+
+TEST_F(AlarmTest, TheRingingTimeIsTheOneItWentOffForUntilSwitchedOff) {
+  Arm("00.00.0000", "07:30:00");
+  EXPECT_EQ(alarm.RingingTime(), "");
+  Tick("24.12.1999 07:30:00.200");
+  ASSERT_TRUE(alarm.AlarmRinging());
+  // Editing the box while it rings changes the next alarm, not this one.
+  alarm.SetTimeText("08:00:00");
+  Tick("24.12.1999 07:30:01.200");
+  EXPECT_EQ(alarm.RingingTime(), "07:30:00");
+  alarm.Toggle();
+  EXPECT_EQ(alarm.RingingTime(), "");
+  EXPECT_EQ(TrayTooltip(alarm), "");
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "app/traytooltip.h"
+
+#include "app/alarm.h"
+
+std::string TrayTooltip(const TAlarm& alarm, const std::string& moon) {
+  std::string text;
+  const auto add = [&text](const std::string& line) {
+    if (line.empty()) return;
+    if (!text.empty()) text += '\n';
+    text += line;
+  };
+  if (alarm.AlarmRinging()) add(std::string(TAlarm::kRingingMessage) + " (" + alarm.RingingTime() + ")");
+  add(moon);
+  return text;
+}

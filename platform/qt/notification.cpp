@@ -1,0 +1,71 @@
+#include "platform/qt/notification.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+// Stays until it is closed: an alarm rings until it is switched off.
+constexpr int kNeverExpires = 0;
+constexpr uchar kUrgencyCritical = 2;
+
+}  // namespace
+
+TDesktopNotification::TDesktopNotification(QString application, QObject* parent)
+    : QObject(parent), application_(std::move(application)) {}
+
+TDesktopNotification::~TDesktopNotification() { Close(); }
+
+void TDesktopNotification::Show(const QString& summary, const QString& body) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  QVariantMap hints;
+  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("orvale"));
+  call << application_ << id_ << QString() << summary << body << QStringList() << hints << kNeverExpires;
+  close_when_answered_ = false;
+  ++pending_;
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    --pending_;
+    const QDBusPendingReply<uint> reply = *w;
+    // No service, or it refused: nothing is on show.
+    Answered(reply.isError() ? 0u : reply.value());
+  });
+}
+
+void TDesktopNotification::Answered(uint id) {
+  if (id == 0) return;
+  if (close_when_answered_) {
+    SendClose(id);
+    if (pending_ == 0) close_when_answered_ = false;
+    return;
+  }
+  id_ = id;
+}
+
+void TDesktopNotification::Close() {
+  if (pending_ > 0) close_when_answered_ = true;
+  if (id_ == 0) return;
+  SendClose(id_);
+  id_ = 0;
+}
+
+void TDesktopNotification::SendClose(uint id) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+  call << id;
+  // Without waiting for an answer; one that already went is no error.
+  bus.send(call);
+}
