@@ -12,3 +12,13 @@ void SetSkipTaskbar(QWidget* window, bool skip);
 
 // What SetSkipTaskbar last asked for this window.
 bool SkipsTaskbar(const QWidget* window);
+
+// Keeps a top-level window above the normal ones (EWMH _NET_WM_STATE_ABOVE
+// on X11) or puts it back among them, without moving, resizing or
+// activating it. Window managers drop the state when the window is hidden:
+// call it again from the window's showEvent. Elsewhere than on X11 it only
+// records the wish (see KeepsAbove).
+void SetKeepAbove(QWidget* window, bool above);
+
+// What SetKeepAbove last asked for this window.
+bool KeepsAbove(const QWidget* window);

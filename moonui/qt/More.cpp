@@ -1,0 +1,180 @@
+#include "moonui/qt/More.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <exception>
+#include <iostream>
+
+#include "net/ip_misc.h"
+#include "platform/qt/spinedit.h"
+#include "platform/qt/windowhints.h"
+#include "ui_More.h"
+
+namespace {
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+void SetText(QLabel* label, const std::string& text) {
+  const QString shown = Local(text);
+  if (label->text() != shown) label->setText(shown);
+}
+
+}  // namespace
+
+Tfrm_more::Tfrm_more(TMoreDataHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::Tfrm_more>()),
+      hooks_(std::move(hooks)) {
+  ui_->setupUi(this);
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+  setFixedSize(369, 393);
+
+  for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
+    const TMoreDataRowInfo& row = MoreDataRowInfo(static_cast<TMoreDataRow>(i));
+    values_[i] = findChild<QLabel*>(QString::fromLatin1(row.ValueName));
+    if (row.KindName) kinds_[i] = findChild<QLabel*>(QString::fromLatin1(row.KindName));
+  }
+
+  connect(ui_->edt_latitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
+  connect(ui_->edt_longitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
+
+  // Shown or hidden, from creation on.
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("Timer"));
+  timer_->setInterval(kTimerInterval);
+  connect(timer_, &QTimer::timeout, this, [this] { GuardedLocationChange(); });
+  timer_->start();
+}
+
+Tfrm_more::~Tfrm_more() = default;
+
+TSpinEdit* Tfrm_more::edt_latitude() const { return ui_->edt_latitude; }
+TSpinEdit* Tfrm_more::edt_longitude() const { return ui_->edt_longitude; }
+QLineEdit* Tfrm_more::edt_location() const { return ui_->edt_location; }
+
+void Tfrm_more::SetFormatSettings(const TFormatSettings& settings) {
+  model_ = TMoreDataModel(settings);
+  ShowTexts();
+}
+
+TMoreDataPlace Tfrm_more::Place() const {
+  TMoreDataPlace place;
+  place.Name = ui_->edt_location->text().toStdString();
+  place.Longitude = ui_->edt_longitude->value();
+  place.Latitude = ui_->edt_latitude->value();
+  return place;
+}
+
+void Tfrm_more::locationChange() {
+  const TDateTime now = hooks_.Now ? hooks_.Now() : ::Now();
+  const std::int32_t bias = hooks_.TimeZoneBias ? hooks_.TimeZoneBias() : ::TimeZoneBias();
+  try {
+    model_.Refresh(now, bias, ui_->edt_latitude->value(), ui_->edt_longitude->value());
+  } catch (...) {
+    // What the refresh wrote before the error shows; the rest keeps its text.
+    ShowTexts();
+    throw;
+  }
+  ShowTexts();
+}
+
+void Tfrm_more::GuardedLocationChange() {
+  try {
+    locationChange();
+  } catch (...) {
+    Report();
+  }
+}
+
+void Tfrm_more::Report() {
+  if (hooks_.ShowCurrentException) {
+    try {
+      hooks_.ShowCurrentException(this);
+    } catch (...) {
+    }
+    return;
+  }
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    std::cerr << "orvale: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "orvale: unknown error\n";
+  }
+}
+
+void Tfrm_more::ShowTexts() {
+  for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
+    const auto row = static_cast<TMoreDataRow>(i);
+    if (values_[i]) SetText(values_[i], model_.Value(row));
+    if (kinds_[i]) SetText(kinds_[i], model_.Kind(row));
+  }
+}
+
+void Tfrm_more::SetKTop(bool on) {
+  if (on == ktop_) return;
+  ktop_ = on;
+  SetKeepAbove(this, on);
+}
+
+void Tfrm_more::ShowWindow() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+void Tfrm_more::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Coming back from being minimised is no new show.
+  if (event->spontaneous()) return;
+  // Before the window is mapped: the window manager forgets both states
+  // whenever a window is hidden.
+  SetSkipTaskbar(this, hooks_.SkipTaskbar && hooks_.SkipTaskbar());
+  SetKeepAbove(this, ktop_);
+  if (!placed_) {
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  FormShow();
+}
+
+void Tfrm_more::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Being minimised is no hide.
+  if (event->spontaneous()) return;
+  FormHide();
+}
+
+void Tfrm_more::FormShow() {
+  if (hooks_.ReadPlace) {
+    try {
+      // Name, Longitude, Latitude, in this order; a field whose text changes
+      // refreshes through its change event already.
+      const TMoreDataPlace place = hooks_.ReadPlace();
+      ui_->edt_location->setText(QString::fromStdString(place.Name));
+      ui_->edt_longitude->setValue(place.Longitude);
+      ui_->edt_latitude->setValue(place.Latitude);
+    } catch (...) {
+      Report();
+    }
+  }
+  // At least once, whether or not a field changed.
+  GuardedLocationChange();
+}
+
+void Tfrm_more::FormHide() {
+  if (!hooks_.WritePlace) return;
+  try {
+    hooks_.WritePlace(Place());
+  } catch (...) {
+    Report();
+  }
+}
