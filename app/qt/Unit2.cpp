@@ -1,0 +1,55 @@
+#include "app/qt/Unit2.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/contacts.h"
+#include "app/qt/messages.h"
+#include "platform/qt/digitalfont.h"
+#include "platform/qt/linklabel.h"
+#include "ui_Unit2.h"
+
+TForm2::TForm2(TServices services, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(new Ui::TForm2),
+      services_(std::move(services)) {
+  if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  ui_->setupUi(this);
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+  setFixedSize(295, 138);
+  ui_->Label8->setFont(DigitalLetterFont(43));
+  // The links' places were made for a narrow font: "E-mail us" takes the
+  // width of its text, the web link's text is narrowed into its box.
+  QLabel* mail = ui_->Label6;
+  mail->resize(std::max(mail->width(), QFontMetrics(mail->font()).horizontalAdvance(mail->text()) + 1), mail->height());
+  QLabel* web = ui_->Label11;
+  web->setFont(FitToWidth(web->font(), web->text(), web->width()));
+  connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
+  connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
+
+  // The creation handler: from now on the program shows in the tray.
+  if (services_.ShowTrayIcon) services_.ShowTrayIcon();
+}
+
+TForm2::~TForm2() { delete ui_; }
+
+int TForm2::ShowModal() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  return exec();
+}
+
+void TForm2::Label6Click() {
+  for (const char* address : kContactMailAddresses)
+    services_.OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(address)));
+}
+
+void TForm2::Label11Click() { services_.OpenUrl(QUrl(QString::fromLatin1(kWebPage))); }

@@ -1,0 +1,38 @@
+// The About window: the program's name and version in digital letters, a
+// notice line, and the links to write mail to the makers and to open the
+// program's web page.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QUrl;
+class TLinkLabel;
+namespace Ui {
+class TForm2;
+}
+
+class TForm2 final : public QDialog {
+  Q_OBJECT
+public:
+  struct TServices {
+    // Opens a mail or web address with its associated program; the result
+    // is not checked.
+    std::function<void(const QUrl& url)> OpenUrl;
+    // Shows the program's tray icon; the window's creation calls it.
+    std::function<void()> ShowTrayIcon;
+  };
+
+  explicit TForm2(TServices services, QWidget* parent = nullptr);
+  ~TForm2() override;
+
+  // Shows the window modally, centred on the screen; closing only hides it.
+  int ShowModal();
+
+  void Label6Click();   // "E-mail us": a new message to each address
+  void Label11Click();  // the web page
+
+private:
+  Ui::TForm2* ui_;
+  TServices services_;
+};
