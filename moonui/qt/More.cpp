@@ -5,10 +5,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <exception>
-#include <iostream>
 
 #include "net/ip_misc.h"
+#include "platform/qt/messages.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
 #include "ui_More.h"
@@ -88,24 +87,7 @@ void Tfrm_more::GuardedLocationChange() {
   try {
     locationChange();
   } catch (...) {
-    Report();
-  }
-}
-
-void Tfrm_more::Report() {
-  if (hooks_.ShowCurrentException) {
-    try {
-      hooks_.ShowCurrentException(this);
-    } catch (...) {
-    }
-    return;
-  }
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    std::cerr << "orvale: " << error.what() << '\n';
-  } catch (...) {
-    std::cerr << "orvale: unknown error\n";
+    ShowCurrentException(this);
   }
 }
 
@@ -163,7 +145,7 @@ void Tfrm_more::FormShow() {
       ui_->edt_longitude->setValue(place.Longitude);
       ui_->edt_latitude->setValue(place.Latitude);
     } catch (...) {
-      Report();
+      ShowCurrentException(this);
     }
   }
   // At least once, whether or not a field changed.
@@ -175,6 +157,6 @@ void Tfrm_more::FormHide() {
   try {
     hooks_.WritePlace(Place());
   } catch (...) {
-    Report();
+    ShowCurrentException(this);
   }
 }

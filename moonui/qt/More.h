@@ -41,9 +41,6 @@ struct TMoreDataHooks {
   // Whether the window keeps off the taskbar (true while a tray host runs);
   // never when empty.
   std::function<bool()> SkipTaskbar;
-  // Called inside a catch block for an error that nothing handled: the
-  // program's standard error box. Written to stderr when empty.
-  std::function<void(QWidget* parent)> ShowCurrentException;
 };
 
 class Tfrm_more : public QWidget {
@@ -91,7 +88,6 @@ private:
   void FormShow();
   void FormHide();
   void ShowTexts();
-  void Report();
 
   std::unique_ptr<Ui::Tfrm_more> ui_;
   TMoreDataHooks hooks_;

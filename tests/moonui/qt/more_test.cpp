@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/messages.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
 #include "platform/sysutils.h"
@@ -22,6 +23,16 @@
 namespace {
 
 using orvale_test::At;
+
+// The error boxes' texts, recorded instead of shown.
+struct TErrorBoxes final : TMessagePresenter {
+  void Show(QWidget*, TMessageKind kind, const QString& text) override {
+    EXPECT_EQ(kind, TMessageKind::Error);
+    texts.push_back(text.toStdString());
+  }
+  bool Ask(QWidget*, const QString&) override { return false; }
+  std::vector<std::string> texts;
+};
 using R = TMoreDataRow;
 
 class MoreDataWindow : public ::testing::Test {
@@ -39,13 +50,6 @@ protected:
     hooks.WritePlace = [this](const TMoreDataPlace& place) {
       if (write_error) throw Exception(write_error);
       writes.push_back(place);
-    };
-    hooks.ShowCurrentException = [this](QWidget*) {
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        errors.push_back(e.what());
-      }
     };
     form = std::make_unique<Tfrm_more>(hooks);
     form->SetFormatSettings(english);
@@ -94,7 +98,9 @@ protected:
   int reads = 0;
   std::vector<TMoreDataPlace> writes;
   const char* write_error = nullptr;
-  std::vector<std::string> errors;
+  TErrorBoxes boxes;
+  TScopedPresenter scoped{boxes};
+  std::vector<std::string>& errors = boxes.texts;
   std::unique_ptr<Tfrm_more> form;
 };
 
@@ -278,7 +284,7 @@ TEST_F(MoreDataWindow, ThePlaceIsReadOnEveryShowAndWrittenOnEveryHide) {
   form->hide();
   EXPECT_TRUE(form->isHidden());
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], write_error);
+  EXPECT_EQ(errors[0], std::string(write_error) + ".");
 }
 
 TEST_F(MoreDataWindow, AnUnguardedErrorReachesTheErrorBoxAndTheLabelsKeepTheirTexts) {
@@ -289,7 +295,7 @@ TEST_F(MoreDataWindow, AnUnguardedErrorReachesTheErrorBoxAndTheLabelsKeepTheirTe
   now = At(3001, 3, 1);  // beyond the seasons' range
   form->edt_latitude()->setValue(45);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "Out of range of the algorithm");
+  EXPECT_EQ(errors[0], "Out of range of the algorithm.");
   for (std::size_t i = 0; i < kMoreDataRowCount; ++i)
     EXPECT_EQ(Value(static_cast<R>(i)), before[i]) << MoreDataRowInfo(static_cast<R>(i)).Caption;
 
