@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "net/ip_misc.h"
+#include "platform/qt/digitalfont.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
@@ -16,9 +17,14 @@ namespace {
 
 QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 
-void SetText(QLabel* label, const std::string& text) {
+void SetText(QLabel* label, const QFont& font, const std::string& text) {
   const QString shown = Local(text);
-  if (label->text() != shown) label->setText(shown);
+  if (label->text() == shown) return;
+  label->setText(shown);
+  // A text wider than its place (a long month name in a wide font) is
+  // narrowed into it rather than cut off.
+  const QFont fitted = FitToWidth(font, shown, label->width());
+  if (label->font() != fitted) label->setFont(fitted);
 }
 
 }  // namespace
@@ -94,8 +100,8 @@ void Tfrm_more::GuardedLocationChange() {
 void Tfrm_more::ShowTexts() {
   for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
     const auto row = static_cast<TMoreDataRow>(i);
-    if (values_[i]) SetText(values_[i], model_.Value(row));
-    if (kinds_[i]) SetText(kinds_[i], model_.Kind(row));
+    if (values_[i]) SetText(values_[i], font(), model_.Value(row));
+    if (kinds_[i]) SetText(kinds_[i], font(), model_.Kind(row));
   }
 }
 

@@ -173,6 +173,23 @@ TEST_F(MoreDataWindow, TheRefreshShowsTheTextModelsLinesForTheLocalTime) {
   EXPECT_EQ(Kind(R::MoonEclipse), "Half shadow");
 }
 
+TEST_F(MoreDataWindow, EveryTextFitsItsLabel) {
+  // September's eclipse of the moon: the longest month name beside a kind.
+  now = At(2024, 9, 1);
+  form->locationChange();
+  ASSERT_NE(Value(R::MoonEclipse).find("September"), std::string::npos);
+  for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
+    const TMoreDataRowInfo& row = MoreDataRowInfo(static_cast<R>(i));
+    for (const char* name : {row.ValueName, row.KindName}) {
+      if (!name) continue;
+      const QLabel* label = Label(name);
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
+      EXPECT_LE(label->geometry().right(), form->width()) << name;
+    }
+  }
+  EXPECT_LT(Label("val_mooneclipse")->geometry().right(), Label("typ_mooneclipse")->x());
+}
+
 TEST_F(MoreDataWindow, EachBodysGuardAndTheEventOutsideTheDay) {
   const struct {
     const char* what;
