@@ -104,8 +104,13 @@ constexpr std::array<const TSettingKey<Values>*, N> WriteOrder(const std::array<
 // unwritten.
 template <typename Values, std::size_t N>
 constexpr bool WritesEveryKeyOnce(const std::array<TSettingKey<Values>, N>& keys) {
-  for (const TSettingKey<Values>* key : WriteOrder(keys))
-    if (!key) return false;
+  std::array<int, N> uses{};
+  for (const TSettingKey<Values>& key : keys) {
+    if (key.WritePosition >= N) return false;
+    ++uses[key.WritePosition];
+  }
+  for (const int use : uses)
+    if (use != 1) return false;
   return true;
 }
 static_assert(WritesEveryKeyOnce(kSettingsKeys));
