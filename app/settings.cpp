@@ -58,6 +58,10 @@ void ReadClockWindowSettings(const TIniFile& ini, TSettings& settings) {
   Read(ini, kSettingsKeys, TSettingsReading::ClockWindow, settings);
 }
 
+void ReadMoonWindowSettings(const TIniFile& ini, TSettings& settings) {
+  Read(ini, kSettingsKeys, TSettingsReading::MoonWindow, settings);
+}
+
 void WriteSettings(TIniFile& ini, const TSettings& settings) { Write(ini, kSettingsKeys, settings); }
 
 TLocationSettings ReadLocationSettings(const TIniFile& ini) {

@@ -31,6 +31,7 @@ struct TSettings {
   int SelectedServer = -1;               // Edit1 Text: server list index, -1 none
   int ClockTop = 204;                    // Form5 Top
   int ClockLeft = 215;                   // Form5 Left
+  bool Southern = false;                 // View Southern: "&Southern hemisphere" of Moon information
 };
 
 // The More Data window's place.
@@ -44,6 +45,7 @@ struct TLocationSettings {
 enum class TSettingsReading {
   MainWindow,   // the main window's creation
   ClockWindow,  // the clock window's creation
+  MoonWindow,   // the Moon information window's creation
   Location,     // the More Data window, each time it is shown
 };
 
@@ -63,8 +65,8 @@ struct TSettingKey {
 // The main window's and the clock window's keys, in the order they are
 // read. The close writes them in another order, given by WritePosition:
 // the sections of a file written from scratch then come as Form, Edit2,
-// Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5.
-inline constexpr std::array<TSettingKey<TSettings>, 16> kSettingsKeys{{
+// Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5, View.
+inline constexpr std::array<TSettingKey<TSettings>, 17> kSettingsKeys{{
     {"Form", "Left", &TSettings::FormLeft, TSettingsReading::MainWindow, 0},
     {"Form", "Top", &TSettings::FormTop, TSettingsReading::MainWindow, 1},
     {"StayOnTop", "Checked", &TSettings::StayOnTop, TSettingsReading::MainWindow, 5},
@@ -82,6 +84,8 @@ inline constexpr std::array<TSettingKey<TSettings>, 16> kSettingsKeys{{
     {"Edit1", "Text", &TSettings::SelectedServer, TSettingsReading::MainWindow, 3},
     {"Form5", "Top", &TSettings::ClockTop, TSettingsReading::ClockWindow, 14},
     {"Form5", "Left", &TSettings::ClockLeft, TSettingsReading::ClockWindow, 15},
+    // The view of the moon, a section of its own.
+    {"View", "Southern", &TSettings::Southern, TSettingsReading::MoonWindow, 16},
 }};
 
 // Written when the More Data window hides, in reading order.
@@ -125,6 +129,9 @@ void ReadMainWindowSettings(const TIniFile& ini, TSettings& settings);
 
 // The clock window's creation: Form5 Top, then Form5 Left.
 void ReadClockWindowSettings(const TIniFile& ini, TSettings& settings);
+
+// The Moon information window's creation: View Southern.
+void ReadMoonWindowSettings(const TIniFile& ini, TSettings& settings);
 
 // The close: every key in writing order. Throws EIniFileException at the
 // first refused write; the writes after it are not made.

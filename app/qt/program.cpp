@@ -157,8 +157,10 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // 2. The About window (TForm2) is created here; its creation shows the
   //    tray icon.
   form1.Taskbar1->show();
-  // 3. The Moon information window (TMainForm), 4. the More Data window
-  //    (Tfrm_more) are created here, hidden.
+  // 3. The Moon information window, hidden: from its first tick on the tray
+  //    icon shows today's moon.
+  form1.CreateMoonInformationWindow();
+  // 4. The More Data window (Tfrm_more) is created here, hidden.
   // 5. The New server dialog, hidden.
   TForm4 form4(&form1);
   form1.SetServerDialog(&form4);

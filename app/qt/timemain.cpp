@@ -23,6 +23,7 @@
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
+#include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/placement.h"
@@ -106,6 +107,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  main_form_.reset();
   window_mode_->SetClockWindow(nullptr);
   form5_.reset();
   alarm_binding_.reset();
@@ -182,6 +184,10 @@ void TForm1::TakeSettings() {
   } else {
     ReadClockWindowSettings(*Settings, setting_values_);
   }
+  if (main_form_)
+    setting_values_.Southern = main_form_->Southern();
+  else
+    ReadMoonWindowSettings(*Settings, setting_values_);
 }
 
 void TForm1::CreateClockWindow() {
@@ -205,6 +211,17 @@ void TForm1::CreateClockWindow() {
                                       QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
   window_mode_->SetClockWindow(form5_.get());
   form5_->FormCreate(place.y(), place.x());
+}
+
+void TForm1::CreateMoonInformationWindow() {
+  if (main_form_) return;
+  TMoonInfoHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  hooks.IconChanged = [this](const QIcon& icon) { Taskbar1->setIcon(icon); };
+  hooks.TooltipChanged = [this](const QString& text) { Taskbar1->setToolTip(text); };
+  main_form_ = std::make_unique<TMainForm>(std::move(hooks));
+  if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
+  main_form_->SetSouthern(setting_values_.Southern);
 }
 
 // Close ---------------------------------------------------------------------
@@ -367,6 +384,11 @@ void TForm1::Help1Click() {
 void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
+
+void TForm1::MOONinformation1Click() {
+  // Not modal; in front even when it was shown already.
+  if (main_form_) main_form_->ShowInFront();
+}
 
 void TForm1::D1Click() {
   // The mark has toggled already. The window of the new mode comes to the

@@ -27,6 +27,7 @@ class TAlarmBinding;
 class TAlarmSoundPlayer;
 class TForm4;
 class TForm5;
+class TMainForm;
 class TMenuItemStyle;
 class TWindowMode;
 
@@ -71,6 +72,12 @@ public:
   void CreateClockWindow();
   TForm5* Form5() const { return form5_.get(); }
 
+  // Creates the Moon information window, the third window of the start-up,
+  // hidden: its tick keeps the tray icon, its tooltip and the program's
+  // window icon on today's moon from now on. Its view takes View Southern.
+  void CreateMoonInformationWindow();
+  TMainForm* MainForm() const { return main_form_.get(); }
+
   // The display mode and the tray (TWindowMode): "Display &clock" checked,
   // the main window hides, then the clock window shows; otherwise the
   // reverse. While the program is minimised nothing shows until it is
@@ -112,6 +119,7 @@ public:
   void Timer1Click();   // "Se&t alarm clock"
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
+  void MOONinformation1Click();
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
@@ -133,6 +141,7 @@ public:
   QAction* Addservertothelis1 = nullptr;
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
+  QAction* MOONinformation1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
@@ -198,6 +207,8 @@ private:
   TAlarm alarm_;
   std::unique_ptr<TAlarmBinding> alarm_binding_;
   std::unique_ptr<TForm5> form5_;
+  // Its hooks reach the tray icon, which outlives it.
+  std::unique_ptr<TMainForm> main_form_;
   int updating_list_ = 0;
   bool closed_ = false;
   bool quiet_close_ = false;

@@ -39,7 +39,9 @@ const char* const kDefaultFile =
     "Y=0\n"
     "[Form5]\n"
     "Top=204\n"
-    "Left=215\n";
+    "Left=215\n"
+    "[View]\n"
+    "Southern=0\n";
 
 void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.FormLeft, 258);
@@ -58,6 +60,7 @@ void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.AlarmDate, "  .  .    ");
   EXPECT_EQ(s.AlarmTime, "00:00:00");
   EXPECT_EQ(s.SelectedServer, -1);
+  EXPECT_FALSE(s.Southern);
 }
 
 // The settings file as documented: its keys in the order the program reads
@@ -78,12 +81,13 @@ const TDocumentedKey kDocumentedReading[] = {
     {"Host", "G", &TSettings::GetAndSetAtStartup, "0"},   {"Edit2", "Text", &TSettings::AlarmDate, "  .  .    "},
     {"Edit3", "Text", &TSettings::AlarmTime, "00:00:00"}, {"Edit1", "Text", &TSettings::SelectedServer, "-1"},
     {"Form5", "Top", &TSettings::ClockTop, "204"},        {"Form5", "Left", &TSettings::ClockLeft, "215"},
+    {"View", "Southern", &TSettings::Southern, "0"},
 };
 // The close's writing, which differs from the reading.
 const char* const kDocumentedWriting[] = {
-    "Form Left",     "Form Top",    "Edit2 Text", "Edit1 Text", "Edit3 Text", "StayOnTop Checked",
-    "Clock Checked", "Run Checked", "Timer On",   "Sound PC",   "Sound W",    "Host S",
-    "Host G",        "Try Y",       "Form5 Top",  "Form5 Left",
+    "Form Left",     "Form Top",    "Edit2 Text", "Edit1 Text", "Edit3 Text",    "StayOnTop Checked",
+    "Clock Checked", "Run Checked", "Timer On",   "Sound PC",   "Sound W",       "Host S",
+    "Host G",        "Try Y",       "Form5 Top",  "Form5 Left", "View Southern",
 };
 
 template <typename Values>
@@ -114,9 +118,12 @@ TEST(SettingsTable, ReadsTheKeysInTheDocumentedOrderIntoTheirValues) {
     EXPECT_EQ(Name(key), std::string(documented.section) + " " + documented.key);
     EXPECT_TRUE(key.Member == documented.member) << Name(key) << " holds another value";
     EXPECT_EQ(DefaultText(key), documented.default_text) << Name(key);
-    // The clock window reads its own place, when it is created.
-    EXPECT_EQ(key.Reading,
-              std::string(key.Section) == "Form5" ? TSettingsReading::ClockWindow : TSettingsReading::MainWindow)
+    // The clock window reads its own place, the Moon information window its
+    // view, each when it is created.
+    const std::string section = key.Section;
+    EXPECT_EQ(key.Reading, section == "Form5"  ? TSettingsReading::ClockWindow
+                           : section == "View" ? TSettingsReading::MoonWindow
+                                               : TSettingsReading::MainWindow)
         << Name(key);
   }
 }
@@ -159,6 +166,7 @@ TEST(SettingsTable, EachKeyReachesItsOwnValue) {
     TSettings read;
     ReadMainWindowSettings(ini, read);
     ReadClockWindowSettings(ini, read);
+    ReadMoonWindowSettings(ini, read);
     for (const TSettingKey<TSettings>& key : kSettingsKeys) {
       TSettings only;
       const bool mine = key.Member == documented.member;
@@ -173,6 +181,7 @@ TEST(Settings, NoFileGivesTheDesignDefaults) {
   TSettings s;
   ReadMainWindowSettings(ini, s);
   ReadClockWindowSettings(ini, s);
+  ReadMoonWindowSettings(ini, s);
   ExpectDesignDefaults(s);
   const TLocationSettings location = ReadLocationSettings(ini);
   EXPECT_EQ(location.Name, "");
@@ -214,11 +223,13 @@ TEST(Settings, EveryValueReadsBackAsWritten) {
   written.SelectedServer = 3;
   written.ClockTop = 1;
   written.ClockLeft = 2;
+  written.Southern = true;
   WriteSettings(ini, written);
 
   TSettings read;
   ReadMainWindowSettings(ini, read);
   ReadClockWindowSettings(ini, read);
+  ReadMoonWindowSettings(ini, read);
   EXPECT_EQ(read.FormLeft, -1200);
   EXPECT_EQ(read.FormTop, 40);
   EXPECT_TRUE(read.StayOnTop && read.ClockMode && read.RunAtStartup && read.AlarmOn && read.SoundPcSpeaker &&
@@ -229,6 +240,7 @@ TEST(Settings, EveryValueReadsBackAsWritten) {
   EXPECT_EQ(read.SelectedServer, 3);
   EXPECT_EQ(read.ClockTop, 1);
   EXPECT_EQ(read.ClockLeft, 2);
+  EXPECT_TRUE(read.Southern);
 
   WriteLocationSettings(ini, {"  Gaithersburg, MD  ", 77, -39});
   const TLocationSettings location = ReadLocationSettings(ini);

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
 
   const std::string ini = ReadFile(paths.SettingsFile);
   EXPECT_EQ(Sections(ini), (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run",
-                                                     "Timer", "Sound", "Host", "Try", "Form5"}));
+                                                     "Timer", "Sound", "Host", "Try", "Form5", "View"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;
@@ -72,6 +72,7 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
       {"Try", "Y", "0"},
       {"Form5", "Top", "204"},
       {"Form5", "Left", "215"},
+      {"View", "Southern", "0"},
   };
   for (const auto& k : keys)
     EXPECT_EQ(settings.ReadString(k.section, k.key, "<missing>"), k.value) << k.section << " " << k.key;
