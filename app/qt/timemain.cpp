@@ -23,6 +23,7 @@
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
+#include "app/traytooltip.h"
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
@@ -218,7 +219,10 @@ void TForm1::CreateMoonInformationWindow() {
   TMoonInfoHooks hooks;
   hooks.Now = [this] { return services_.Clock->Now(); };
   hooks.IconChanged = [this](const QIcon& icon) { Taskbar1->setIcon(icon); };
-  hooks.TooltipChanged = [this](const QString& text) { Taskbar1->setToolTip(text); };
+  hooks.TooltipChanged = [this](const QString& text) {
+    moon_tooltip_ = text.toStdString();
+    ShowTrayTooltip();
+  };
   main_form_ = std::make_unique<TMainForm>(std::move(hooks));
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
   main_form_->SetSouthern(setting_values_.Southern);
@@ -432,6 +436,11 @@ void TForm1::Button3Click() {
   }
   ApplyDisplayMode();
   ShowAlarmPanel(false);
+}
+
+void TForm1::ShowTrayTooltip() {
+  const QString text = QString::fromStdString(TrayTooltip(alarm_, moon_tooltip_));
+  if (Taskbar1->toolTip() != text) Taskbar1->setToolTip(text);
 }
 
 void TForm1::ServerListTooltipDuty() {

@@ -183,6 +183,9 @@ private:
   void ShowServerList();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
+  // The tray icon's tooltip from what there is to tell: a ringing alarm,
+  // the moon's phase.
+  void ShowTrayTooltip();
   // The clock window's duties in every tick.
   void ServerListTooltipDuty();
   // "A&llways on top" keeps the More Data window topmost while it is
@@ -209,6 +212,7 @@ private:
   std::unique_ptr<TForm5> form5_;
   // Its hooks reach the tray icon, which outlives it.
   std::unique_ptr<TMainForm> main_form_;
+  std::string moon_tooltip_;  // the moon's line of the tray tooltip
   int updating_list_ = 0;
   bool closed_ = false;
   bool quiet_close_ = false;
