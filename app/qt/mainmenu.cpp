@@ -81,7 +81,7 @@ const TMenuRow kRows[] = {
     Item("CLOSE1", "Cl&ose", Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click),
     Separator("N4"),
     Item("Help1", "&Help", Qt::Key_F1, &F::Help1, &F::Help1Click),
-    // About1 "A&bout", Alt+F1, picture 0, comes last with the About window.
+    Item("About1", "A&bout", Qt::ALT | Qt::Key_F1, &F::About1, &F::About1Click, kPictureAbout),
 };
 
 }  // namespace

@@ -12,12 +12,16 @@
 
 #include "app/configpaths.h"
 #include "app/helpfile.h"
+#include "app/qt/Unit2.h"
 #include "app/qt/Unit4.h"
+#include "app/qt/Unit5.h"
 #include "app/qt/application.h"
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
 #include "app/qt/timesource.h"
+#include "moonui/qt/More.h"
+#include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/signalwatcher.h"
@@ -79,6 +83,33 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 }  // namespace
+
+std::unique_ptr<TForm4> CreateTheOtherWindows(TForm1& form1, const std::function<void(const QWidget*)>& created) {
+  const auto step = [&created](const QWidget* window) {
+    if (created) created(window);
+  };
+  // 2. The About window: from its creation on the program shows in the tray.
+  form1.CreateAboutWindow();
+  step(form1.Form2());
+  // 3. The Moon information window, hidden: from its first tick on the tray
+  //    icon shows today's moon.
+  form1.CreateMoonInformationWindow();
+  step(form1.MainForm());
+  // 4. The More Data window, hidden; its timer runs from now on.
+  form1.CreateMoreDataWindow();
+  step(form1.frm_more());
+  // 5. The New server dialog, hidden.
+  auto form4 = std::make_unique<TForm4>(&form1);
+  form1.SetServerDialog(form4.get());
+  step(form4.get());
+  // 6. The clock window: it takes its place from the settings, applies the
+  //    display mode and may minimise the program into the tray. Its
+  //    one-shot applies the mode once more when the loop runs; its tick,
+  //    the alarm's heartbeat, runs from now on, shown or not.
+  form1.CreateClockWindow();
+  step(form1.Form5());
+  return form4;
+}
 
 int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   if (std::string refusal; !ClockChoiceKnown(&refusal)) {
@@ -154,21 +185,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   form1.FormCreate();
   if (form1.Closed()) return kExitOk;
 
-  // 2. The About window (TForm2) is created here; its creation shows the
-  //    tray icon.
-  form1.Taskbar1->show();
-  // 3. The Moon information window, hidden: from its first tick on the tray
-  //    icon shows today's moon.
-  form1.CreateMoonInformationWindow();
-  // 4. The More Data window (Tfrm_more) is created here, hidden.
-  // 5. The New server dialog, hidden.
-  TForm4 form4(&form1);
-  form1.SetServerDialog(&form4);
-  // 6. The clock window: it takes its place from the settings, applies the
-  //    display mode and may minimise the program into the tray. Its
-  //    one-shot applies the mode once more when the loop runs; its tick,
-  //    the alarm's heartbeat, runs from now on, shown or not.
-  form1.CreateClockWindow();
+  // 2. to 6.: the other windows.
+  const std::unique_ptr<TForm4> form4 = CreateTheOtherWindows(form1);
 
   QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
                    Guarded([&form1] { form1.RestoreApplication(); }));

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <iostream>
 
+#include "app/qt/Unit2.h"
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
@@ -24,6 +25,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
+#include "moonui/qt/More.h"
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
@@ -226,6 +228,47 @@ void TForm1::CreateMoonInformationWindow() {
   main_form_ = std::make_unique<TMainForm>(std::move(hooks));
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
   main_form_->SetSouthern(setting_values_.Southern);
+  ConnectMoreData();
+}
+
+void TForm1::CreateAboutWindow() {
+  if (form2_) return;
+  TForm2::TServices about;
+  about.OpenUrl = services_.OpenUrl;
+  about.ShowTrayIcon = [this] { Taskbar1->show(); };
+  form2_ = std::make_unique<TForm2>(std::move(about), this);
+}
+
+void TForm1::CreateMoreDataWindow() {
+  if (frm_more_) return;
+  TMoreDataHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  // The place lives in the settings store while it is open; without it the
+  // fields keep what they hold.
+  hooks.ReadPlace = [this] {
+    if (!Settings) return frm_more_->Place();
+    const TLocationSettings location = ReadLocationSettings(*Settings);
+    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
+  };
+  hooks.WritePlace = [this](const TMoreDataPlace& place) {
+    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+  };
+  hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
+  frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
+  ConnectMoreData();
+}
+
+void TForm1::ConnectMoreData() {
+  // "&More Data" of the Moon information window, whichever came first.
+  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(); });
+}
+
+void TForm1::MoreDataStayOnTopDuty() {
+  if (frm_more_) frm_more_->SetKTop(a1->isChecked());
+}
+
+void TForm1::About1Click() {
+  if (form2_) form2_->ShowModal();
 }
 
 // Close ---------------------------------------------------------------------
@@ -250,6 +293,12 @@ QStringList TForm1::SaveAtClose() {
     TakeSettings();
     try {
       WriteSettings(*Settings, setting_values_);
+      // The More Data window writes its place when it hides; one still
+      // open at the end would lose what was typed into it.
+      if (frm_more_ && frm_more_->isVisible()) {
+        const TMoreDataPlace place = frm_more_->Place();
+        WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+      }
     } catch (const std::exception& error) {
       failures << QString::fromUtf8(error.what());
     }

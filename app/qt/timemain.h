@@ -25,9 +25,11 @@ class QSystemTrayIcon;
 class QUrl;
 class TAlarmBinding;
 class TAlarmSoundPlayer;
+class TForm2;
 class TForm4;
 class TForm5;
 class TMainForm;
+class Tfrm_more;
 class TMenuItemStyle;
 class TWindowMode;
 
@@ -77,6 +79,16 @@ public:
   // window icon on today's moon from now on. Its view takes View Southern.
   void CreateMoonInformationWindow();
   TMainForm* MainForm() const { return main_form_.get(); }
+  // Creates the About window, the second window of the start-up, hidden;
+  // its creation shows the tray icon.
+  void CreateAboutWindow();
+  TForm2* Form2() const { return form2_.get(); }
+
+  // Creates the More Data window, the fourth window of the start-up,
+  // hidden; it reads and writes its place through the settings store while
+  // that is open, and "&More Data" of the Moon information window shows it.
+  void CreateMoreDataWindow();
+  Tfrm_more* frm_more() const { return frm_more_.get(); }
 
   // The display mode and the tray (TWindowMode): "Display &clock" checked,
   // the main window hides, then the clock window shows; otherwise the
@@ -120,6 +132,7 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
+  void About1Click();  // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
@@ -156,6 +169,7 @@ public:
   QAction* Minimizetotry1 = nullptr;
   QAction* CLOSE1 = nullptr;
   QAction* Help1 = nullptr;
+  QAction* About1 = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -189,8 +203,10 @@ private:
   // The clock window's duties in every tick.
   void ServerListTooltipDuty();
   // "A&llways on top" keeps the More Data window topmost while it is
-  // checked; that window does not exist yet, so there is nothing to do.
-  void MoreDataStayOnTopDuty() {}
+  // checked, and only that window.
+  void MoreDataStayOnTopDuty();
+  // The Moon information window's "&More Data" shows the More Data window.
+  void ConnectMoreData();
 
   Ui::TForm1* ui_;
   TServices services_;
@@ -213,6 +229,8 @@ private:
   // Its hooks reach the tray icon, which outlives it.
   std::unique_ptr<TMainForm> main_form_;
   std::string moon_tooltip_;  // the moon's line of the tray tooltip
+  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<Tfrm_more> frm_more_;
   int updating_list_ = 0;
   bool closed_ = false;
   bool quiet_close_ = false;

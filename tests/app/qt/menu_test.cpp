@@ -74,6 +74,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"CLOSE1", "Cl&ose", "Alt+F4", -1, "", nullptr, on, nullptr},
       {"N4", "-", "", -1, "-", nullptr, on, nullptr},
       {"Help1", "&Help", "F1", -1, "", nullptr, on, nullptr},
+      {"About1", "A&bout", "Alt+F1", kPictureAbout, "", nullptr, on, nullptr},
   };
   const auto kind_of = [](TMenuItemKind kind) {
     switch (kind) {
