@@ -179,11 +179,14 @@ TEST(T_TcpIp, SendLineSendsTheTextWithCrLf) {
 }
 
 TEST(T_TcpIp, SendingToAClosedPeerIsSilent) {
-  TTimeServer server(TReply::Bytes({}).Reset());
+  // Held until the connect is through: a reset that came first would fail it.
+  TTimeServer server(TReply::Bytes({}).UntilReleased().Reset());
   T_TcpIp client;
   Aim(client, server.Port());
   client.Connect();
-  std::this_thread::sleep_for(50ms);
+  server.Release();
+  for (int i = 0; i < 200 && client.PeerState(client.Socket) == 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_NE(client.PeerState(client.Socket), 2) << "the server did not reset";
   // A send to a peer that is gone must not raise a signal or an exception.
   for (int i = 0; i < 5; ++i) EXPECT_NO_THROW(client.SendLine("anyone there?"));
 }

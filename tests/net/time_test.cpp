@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -150,23 +151,27 @@ TEST(T_Time, RejectsAFifthByteThatComesLate) {
 }
 
 // A reset is no close: whatever came before it, even all four bytes, is not
-// a time to set the clock by.
+// a time to set the clock by. Each server holds its reply until the connect
+// is through: a reset that came first would fail the connect instead.
 TEST(T_Time, AResetIsAnErrorWhateverCameBeforeIt) {
   struct Case {
     const char* name;
     TReply reply;
   };
   const Case cases[] = {
-      {"before the reply", TReply::Bytes({}).Reset()},
-      {"after three bytes", TReply::Bytes({0xBC, 0x17, 0xC2}).Reset()},
-      {"right after four bytes", TReply::Seconds(kSeconds2000).Reset()},
+      {"before the reply", TReply::Bytes({}).UntilReleased().Reset()},
+      {"after three bytes", TReply::Bytes({0xBC, 0x17, 0xC2}).UntilReleased().Reset()},
+      {"right after four bytes", TReply::Seconds(kSeconds2000).UntilReleased().Reset()},
       // The client has read every byte by the time the reset comes.
-      {"after four slow bytes", TReply::Seconds(kSeconds2000).Gap(30ms).Reset()},
+      {"after four slow bytes", TReply::Seconds(kSeconds2000).Gap(30ms).UntilReleased().Reset()},
   };
   for (const Case& c : cases) {
     TTimeServer server(c.reply);
     T_Time client;
     Aim(client, server.Port());
+    client.OnTrace = [&server](const std::string& text, std::uint8_t) {
+      if (text.rfind("Opened output socket", 0) == 0) server.Release();
+    };
     try {
       client.Fetch();
       ADD_FAILURE() << c.name << ": no error, ServerTime " << Stamp(client.ServerTime);

@@ -163,8 +163,9 @@ TEST(SocketsReceive, ReportsTheCloseAsZeroAndAResetAsAnError) {
     EXPECT_EQ(sockets::Receive(client.socket, buffer, sizeof buffer, 2s), 0);
   }
   {
-    TTimeServer server(TReply::Bytes({}).After(50ms).Reset());
+    TTimeServer server(TReply::Bytes({}).UntilReleased().Reset());
     TConnected client(server.Port());
+    server.Release();
     char buffer[8];
     EXPECT_EQ(sockets::Receive(client.socket, buffer, sizeof buffer, 2s), -1);
     EXPECT_EQ(sockets::LastError(), sockets::kErrConnectionReset);
@@ -173,8 +174,10 @@ TEST(SocketsReceive, ReportsTheCloseAsZeroAndAResetAsAnError) {
 
 TEST(SocketsSend, ToAPeerThatIsGoneFailsWithoutASignal) {
   TStarted started;
-  TTimeServer server(TReply::Bytes({}).Reset());
+  // Held until the connect is through: a reset that came first would fail it.
+  TTimeServer server(TReply::Bytes({}).UntilReleased().Reset());
   TConnected client(server.Port());
+  server.Release();
   // The reset arrives when the server thread gets to it; a busy machine may
   // take a while, so keep sending for up to two seconds.
   int result = 0;
