@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "astro/events_detail.h"
 #include "astro/moonposition.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using orvale_test::At;
+using orvale_test::ToSecond;
 
 std::string Utc(TDateTime t) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", t, TFormatSettings::English()); }
 constexpr double kMinute = 1.0 / 1440;
@@ -92,6 +94,87 @@ TEST(RiseSetTransit, EventsMeetTheirConditionAcrossTheRightAscensionSeam) {
         EXPECT_NEAR(double(altitude), double(h0), moon ? 2.0 : 0.05) << event << " " << moon << " " << Utc(day);
         EXPECT_EQ(event == 0, hour_angle < 0) << event << " " << moon << " " << Utc(day);
       }
+    }
+  }
+}
+
+// Every event to the second, at places far north and south, east and west,
+// from tests/astro/risesettransit_reference.py: the same steps written apart
+// from the engine. A standard altitude off by a few arc minutes moves a rise
+// or a set by many seconds.
+TEST(RiseSetTransit, PinnedToTheSecondAgainstTheReferenceScript) {
+  constexpr TRiseSetBody kSun = TRiseSetBody::Sun, kMoon = TRiseSetBody::Moon;
+  constexpr int kRise = 0, kSet = 1, kTransit = 2;
+  const char* const body_names[] = {"sun", "moon"};
+  const char* const event_names[] = {"rise", "set", "transit"};
+  // Through the six operations, so that each is seen to forward its own event.
+  const TOperation operations[2][3] = {{SunRise, SunSet, SunTransit}, {MoonRise, MoonSet, MoonTransit}};
+  const struct {
+    TRiseSetBody body;
+    TDateTime date;
+    Extended latitude, longitude;  // longitude positive west
+    int event;
+    const char* expected;  // to the nearest second; nullptr: no rise or set that day
+  } cases[] = {
+      // The comments give the fraction of the second rounded away.
+      // Tromso, 18.96 E: the equinox far north
+      {kSun, At(2024, 3, 20), 69.65, -18.96, kRise, "2024-03-20 04:41:41"},     // .154
+      {kSun, At(2024, 3, 20), 69.65, -18.96, kTransit, "2024-03-20 10:51:28"},  // .527
+      {kSun, At(2024, 3, 20), 69.65, -18.96, kSet, "2024-03-20 17:03:25"},      // .065
+      // Reykjavik, 21.94 W: four hours of day far north
+      {kSun, At(2024, 12, 21), 64.15, 21.94, kRise, "2024-12-21 11:22:36"},     // .459
+      {kSun, At(2024, 12, 21), 64.15, 21.94, kTransit, "2024-12-21 13:26:04"},  // .399
+      {kSun, At(2024, 12, 21), 64.15, 21.94, kSet, "2024-12-21 15:29:33"},      // .609
+      // New York: the set comes first in UT
+      {kSun, At(2024, 7, 4), 40.71, 74.01, kRise, "2024-07-04 09:30:31"},     // .206
+      {kSun, At(2024, 7, 4), 40.71, 74.01, kTransit, "2024-07-04 17:00:35"},  // .409
+      {kSun, At(2024, 7, 4), 40.71, 74.01, kSet, "2024-07-04 00:30:38"},      // .097
+      // Sydney: southern summer, transit before 2 h UT
+      {kSun, At(2024, 12, 21), -33.87, -151.21, kRise, "2024-12-21 18:41:20"},     // .610
+      {kSun, At(2024, 12, 21), -33.87, -151.21, kTransit, "2024-12-21 01:53:14"},  // .055
+      {kSun, At(2024, 12, 21), -33.87, -151.21, kSet, "2024-12-21 09:05:38"},      // .452
+      // Honolulu: right ascension across its seam between the day and the next
+      {kSun, At(2024, 9, 22), 21.31, 157.86, kRise, "2024-09-22 16:20:24"},     // .279
+      {kSun, At(2024, 9, 22), 21.31, 157.86, kTransit, "2024-09-22 22:23:48"},  // .219
+      {kSun, At(2024, 9, 22), 21.31, 157.86, kSet, "2024-09-22 04:27:51"},      // .266
+      // Tromso, 18.96 E: far north, the moon near the equator
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kRise, "2024-08-22 18:37:32"},     // .458
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kTransit, "2024-08-22 00:45:53"},  // .627
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kSet, "2024-08-22 07:03:03"},      // .716
+      // Tromso, 18.96 E: the moon far south: it does not rise
+      {kMoon, At(2024, 6, 20), 69.65, -18.96, kRise, nullptr},
+      {kMoon, At(2024, 6, 20), 69.65, -18.96, kTransit, nullptr},
+      {kMoon, At(2024, 6, 20), 69.65, -18.96, kSet, nullptr},
+      // Reykjavik, 21.94 W: far north and west
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kRise, "2025-01-15 18:46:25"},     // .635
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kTransit, "2025-01-15 02:42:12"},  // .842
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kSet, "2025-01-15 12:02:33"},      // .560
+      // New York
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kRise, "2024-07-04 07:44:27"},     // .097
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kTransit, "2024-07-04 15:46:19"},  // .850
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kSet, "2024-07-04 23:48:50"},      // .743
+      // New York: the parallax for the standard altitude taken at 18 h
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kRise, "2024-07-04 07:44:25"},     // .216
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kTransit, "2024-07-04 15:46:19"},  // .850
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kSet, "2024-07-04 23:48:52"},      // .563
+      // Sydney
+      {kMoon, At(2024, 12, 21), -33.87, -151.21, kRise, "2024-12-21 13:18:39"},     // .979
+      {kMoon, At(2024, 12, 21), -33.87, -151.21, kTransit, "2024-12-21 19:06:03"},  // .582
+      {kMoon, At(2024, 12, 21), -33.87, -151.21, kSet, "2024-12-21 00:05:18"},      // .763
+      // Honolulu: full moon, right ascension across its seam between the day before and the day
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kRise, "2024-03-25 04:37:46"},     // .457
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kTransit, "2024-03-25 10:45:25"},  // .950
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kSet, "2024-03-25 16:48:48"},      // .640
+  };
+  for (const auto& c : cases) {
+    const TOperation op = operations[static_cast<int>(c.body)][c.event];
+    const std::string what = std::string(body_names[static_cast<int>(c.body)]) + " " + event_names[c.event] + " " +
+                             Utc(c.date) + " at " + std::to_string(double(c.latitude)) + ", " +
+                             std::to_string(double(c.longitude));
+    if (c.expected == nullptr) {
+      EXPECT_THROW(op(c.date, c.latitude, c.longitude), E_NoRiseSet) << what;
+    } else {
+      EXPECT_EQ(ToSecond(op(c.date, c.latitude, c.longitude)), c.expected) << what;
     }
   }
 }
