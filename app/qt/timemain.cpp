@@ -341,12 +341,14 @@ bool TForm1::ApplicationMinimized() const { return window_mode_->Minimized(); }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  window_mode_->MainWindowChanged(event);
+  // The form's own set-up (fonts, style) sends changes before the
+  // controller exists.
+  if (window_mode_) window_mode_->MainWindowChanged(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  window_mode_->MainWindowShown();
+  if (window_mode_) window_mode_->MainWindowShown();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
