@@ -14,6 +14,13 @@
 #include "platform/qt/linklabel.h"
 #include "ui_Unit2.h"
 
+namespace {
+
+// The least room between the two links, in pixels.
+constexpr int kLinkGap = 12;
+
+}  // namespace
+
 TForm2::TForm2(TServices services, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -27,11 +34,13 @@ TForm2::TForm2(TServices services, QWidget* parent)
   setFixedSize(295, 138);
   ui_->Label8->setFont(DigitalLetterFont(43));
   // The links' places were made for a narrow font: "E-mail us" takes the
-  // width of its text, the web link's text is narrowed into its box.
+  // width of its text, the web link's text is narrowed into its box, far
+  // enough from the mail link that the two read as two.
   QLabel* mail = ui_->Label6;
   mail->resize(std::max(mail->width(), QFontMetrics(mail->font()).horizontalAdvance(mail->text()) + 1), mail->height());
   QLabel* web = ui_->Label11;
-  web->setFont(FitToWidth(web->font(), web->text(), web->width()));
+  const int room = std::min(web->width(), web->x() + web->width() - (mail->x() + mail->width()) - kLinkGap);
+  web->setFont(FitToWidth(web->font(), web->text(), room));
   connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
   connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
 

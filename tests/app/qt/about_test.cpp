@@ -91,6 +91,11 @@ TEST_F(AboutWindow, TheFormAndItsDigitalTitle) {
     EXPECT_LE(QFontMetrics(link->font()).horizontalAdvance(link->text()), link->width()) << l.name;
   }
   EXPECT_EQ(Child("Label11")->width(), 178);
+  // The web link's text, right-aligned, keeps clear of the mail link.
+  const QLabel* mail = Child("Label6");
+  const QLabel* web = Child("Label11");
+  const int web_text_left = web->x() + web->width() - QFontMetrics(web->font()).horizontalAdvance(web->text());
+  EXPECT_GE(web_text_left - (mail->x() + QFontMetrics(mail->font()).horizontalAdvance(mail->text())), 10);
   EXPECT_TRUE(Child("Label11")->alignment() & Qt::AlignRight);
 }
 
