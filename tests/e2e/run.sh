@@ -309,8 +309,48 @@ xdotool key Return
 wait_for 5 "warning closing" no_window '^Orvale$'
 
 step "MOON information opens"
-EXPECTED_FAILURES+=("MOON information and More Data: the windows are not built yet")
-say "expected to fail: the Moon information and More Data windows are not built yet"
+activate "$MAIN"
+xdotool key --clearmodifiers alt+i
+wait_for 5 "window 'Moon information'" has_window '^Moon information$'
+MOON=$(window '^Moon information$')
+sleep 1.2  # a tick with the window shown
+shot moon-information
+crop moon-information "$MOON"
+
+step "More Data from its Options menu, the place typed with the keyboard only"
+activate "$MOON"
+xdotool key --clearmodifiers alt+o
+sleep 0.3
+xdotool key m
+wait_for 5 "window 'More Data'" has_window '^More Data$'
+MORE=$(window '^More Data$')
+activate "$MORE"
+# The name field has the focus; Tab selects the next field's text, so
+# typing replaces it; Up steps the longitude by one.
+xdotool type --delay 30 Tromso
+xdotool key Tab
+xdotool type --delay 30 70
+xdotool key Tab
+xdotool key minus 1 9
+xdotool key Up
+sleep 0.3
+shot more-data
+crop more-data "$MORE"
+xdotool key --clearmodifiers alt+F4
+wait_for 5 "More Data closing" no_window '^More Data$'
+expect_ini Location Name Tromso
+expect_ini Location Latitude 70
+expect_ini Location Longitude -18
+
+step "About shows the digital title and closes with Escape"
+activate "$MAIN"
+xdotool key --clearmodifiers alt+F1
+wait_for 5 "window 'About'" has_window '^About$'
+sleep 0.3
+shot about
+crop about "$(window '^About$')"
+xdotool key Escape
+wait_for 5 "About closing" no_window '^About$'
 
 step "Display clock shows the clock window"
 activate "$MAIN"
@@ -373,7 +413,7 @@ diff -u "$WORK/first.ini" "$CONFIG/OV_INI.ini" >"$WORK/settings-diff.log" ||
 
 if ((UPDATE_SCREENSHOTS)); then
   mkdir -p "$SOURCE/docs/screenshots"
-  for name in main-window clock moon-information more-data; do
+  for name in main-window clock moon-information more-data about; do
     [ -f "$OUT/$name.png" ] && cp "$OUT/$name.png" "$SOURCE/docs/screenshots/"
   done
   say "screenshots copied to docs/screenshots/"
