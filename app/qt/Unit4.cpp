@@ -1,9 +1,11 @@
 #include "app/qt/Unit4.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/qt/messages.h"
 #include "app/serverlist.h"
@@ -61,4 +63,19 @@ void TForm4::done(int result) {
   ui_->Edit1->clear();
   ui_->Edit2->clear();
   QDialog::done(result);
+}
+
+void TForm4::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The dialog asks for a close button only, but some window managers give
+  // it a minimise button all the same: minimised, the modal dialog would
+  // hold the program with nothing to see. It comes straight back.
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isMinimized()) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+  });
 }

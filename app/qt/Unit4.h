@@ -30,6 +30,9 @@ public:
   // Every close (Add, Cancel, the close box) empties both fields.
   void done(int result) override;
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   // "Add" is enabled exactly when both fields are usable; checked on every
   // change of either text.

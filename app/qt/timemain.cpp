@@ -7,11 +7,14 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <algorithm>
 #include <iostream>
 
 #include "app/qt/Unit2.h"
@@ -29,6 +32,7 @@
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
+#include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
 #include "ui_timemain.h"
 
@@ -43,7 +47,38 @@ void ShowRefusal(QWidget* box, const QString& message) {
   Messages().Show(box, TMessageKind::Error, StandardErrorText(message));
 }
 
+// The drop-down list as wide as its widest entry, never narrower than the
+// box: the box keeps its width, the entries are read whole.
+void FitDropDownToEntries(QComboBox& box) {
+  const QFontMetrics metrics(box.view()->font());
+  int widest = 0;
+  for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
+  const int margins = 2 * box.view()->frameWidth() + 16;
+  const int scroll_bar = box.view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.view());
+  box.view()->setMinimumWidth(std::max(box.width(), widest + margins + scroll_bar));
+}
+
 }  // namespace
+
+// A slow server holds the thread for up to the time-out: the busy cursor
+// says so while a fetch waits, and goes before any box about its outcome.
+class TForm1::TBusySource final : public TTimeSource {
+public:
+  TBusySource(TTimeSource& source, const TForm1& form) : source_(source), form_(form) {}
+  TDateTime FetchLocal(const std::string& host) override {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The thread blocks next: let the window system see the cursor first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // That may have taken a signal to end: no fetch after the close.
+    if (form_.Closed()) throw Exception("The program is closing");
+    return source_.FetchLocal(host);
+  }
+
+private:
+  TTimeSource& source_;
+  const TForm1& form_;
+};
 
 TForm1::TForm1(TServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -67,7 +102,17 @@ TForm1::TForm1(TServices services, QWidget* parent)
   setFixedSize(242, 98);
   setWindowIcon(ProgramIcon());
 
-  getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
+  busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
+  getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
+  if (!services_.AlarmNotice) {
+    notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    services_.AlarmNotice = [this](const QString& ringing_time) {
+      if (ringing_time.isEmpty())
+        notice_->Close();
+      else
+        notice_->Show(QString::fromLatin1(TAlarm::kRingingMessage), ringing_time);
+    };
+  }
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); }});
 
@@ -81,6 +126,12 @@ TForm1::TForm1(TServices services, QWidget* parent)
   connect(ui_->IEButton1, &QPushButton::clicked, this, Guarded([this](bool) { Button3Click(); }, this));
 
   CreateMenu();
+  // A right click and the Menu key open the program's menu on every
+  // control, the alarm boxes' own edit menu included; Shift+F10 too.
+  for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
+  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+  menu_key->setObjectName(QStringLiteral("MenuKey"));
+  connect(menu_key, &QShortcut::activated, this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
 
   if (services_.Sounds) {
     sounds_ = services_.Sounds;
@@ -206,6 +257,8 @@ void TForm1::CreateClockWindow() {
   // Complete by now: its shortcuts, submenus included, work in the clock
   // window too.
   hooks.PopupMenu = PopupMenu1;
+  hooks.Close = Guarded([this] { CLOSE1->trigger(); }, this);
+  hooks.RingingChanged = Guarded([this](bool ringing) { AlarmRingingChanged(ringing); }, this);
   form5_ = std::make_unique<TForm5>(alarm_, *sounds_, std::move(hooks));
 
   // Form5 Top, then Form5 Left, the design place being the default.
@@ -356,6 +409,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+void TForm1::PopupMenuFromKeyboard() {
+  const QWidget* at = focusWidget() ? focusWidget() : this;
+  PopupMenu1->popup(at->mapToGlobal(at->rect().center()));
+}
+
 // Get and set time ----------------------------------------------------------
 
 void TForm1::Button1Click() { getset_->Get(server_list_.Text()); }
@@ -391,6 +449,7 @@ void TForm1::ShowServerList() {
   ui_->Edit1->clear();
   for (const std::string& item : server_list_.Items) ui_->Edit1->addItem(QString::fromStdString(item));
   ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
+  FitDropDownToEntries(*ui_->Edit1);
   ServerListTooltipDuty();
   --updating_list_;
 }
@@ -497,4 +556,9 @@ void TForm1::ShowTrayTooltip() {
 void TForm1::ServerListTooltipDuty() {
   const QString text = ui_->Edit1->currentText();
   if (ui_->Edit1->toolTip() != text) ui_->Edit1->setToolTip(text);
+}
+
+void TForm1::AlarmRingingChanged(bool ringing) {
+  services_.AlarmNotice(ringing ? QString::fromStdString(alarm_.RingingTime()) : QString());
+  ShowTrayTooltip();
 }

@@ -26,6 +26,7 @@ class QUrl;
 class TAlarmBinding;
 class TAlarmSoundPlayer;
 class TForm2;
+class TDesktopNotification;
 class TForm4;
 class TForm5;
 class TMainForm;
@@ -57,6 +58,10 @@ public:
     // What a ringing alarm sounds through; the built-in wave and the
     // system beep when left empty.
     TAlarmSounds* Sounds = nullptr;
+    // Tells the desktop that the alarm rings, with the time it rings for,
+    // or with an empty time that it stopped; a desktop notification when
+    // left empty.
+    std::function<void(const QString& ringing_time)> AlarmNotice;
   };
 
   explicit TForm1(TServices services, QWidget* parent = nullptr);
@@ -202,6 +207,12 @@ private:
   void ShowTrayTooltip();
   // The clock window's duties in every tick.
   void ServerListTooltipDuty();
+  // The alarm began or stopped ringing: the notification and the tooltip.
+  void AlarmRingingChanged(bool ringing);
+  // The popup menu at the focused control (the Menu key, Shift+F10).
+  void PopupMenuFromKeyboard();
+  // Each fetch under the busy cursor.
+  class TBusySource;
   // "A&llways on top" keeps the More Data window topmost while it is
   // checked, and only that window.
   void MoreDataStayOnTopDuty();
@@ -217,7 +228,9 @@ private:
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
   TSettings setting_values_;
+  std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the
   // binding (which lets go of the alarm), then the alarm and its sounds.

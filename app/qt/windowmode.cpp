@@ -1,5 +1,6 @@
 #include "app/qt/windowmode.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -70,6 +71,17 @@ void TWindowMode::MainWindowChanged(QEvent* event) {
       QTimer::singleShot(0, this, Guarded([this] {
                            if (!main_.isMinimized()) RestoreApplication();
                          }));
+    return;
+  }
+  if (QApplication::activeModalWidget()) {
+    // A modal dialog is up and the window manager minimised its whole group
+    // (through the dialog's minimise button, which it may draw although the
+    // dialog asks for none): the window stays on screen under its dialog.
+    QTimer::singleShot(0, this, Guarded([this] {
+                         if (!main_.isMinimized()) return;
+                         Unminimize();
+                         main_.show();
+                       }));
     return;
   }
   if (hooks_.TrayAvailable()) {

@@ -72,6 +72,7 @@ protected:
     services.TrayAvailable = [this] { return tray; };
     services.Quit = [this] { ++quits; };
     services.Sounds = &sounds;
+    services.AlarmNotice = [this](const QString& ringing_time) { notices.push_back(ringing_time); };
     form = std::make_unique<TForm1>(services);
     dialog = new TForm4(form.get());
     form->SetServerDialog(dialog);
@@ -142,6 +143,7 @@ protected:
   std::vector<QUrl> opened;
   bool tray = true;
   int quits = 0;
+  std::vector<QString> notices;  // the desktop's notices: a ringing time, or empty for the end
   std::unique_ptr<TForm1> form;
   TForm4* dialog = nullptr;
 };

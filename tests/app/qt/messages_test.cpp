@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "recorder.h"
@@ -41,4 +48,47 @@ TEST(Guarded, AnExceptionEndsOnlyTheHandlerAndShowsTheErrorBox) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].Kind, TMessageKind::Error);
   EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Invalid floating point operation."));
+}
+
+// Window managers leave the keyboard focus on nothing once a transient
+// window closes; the window and the widget that had it get it back.
+TEST(ExecModal, GivesTheFocusBackToTheWidgetThatHadIt) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* first = new QLineEdit(&window);
+  auto* second = new QLineEdit(&window);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  second->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), second);
+
+  QDialog dialog(&window);
+  auto* field = new QLineEdit(&dialog);
+  QTimer::singleShot(50, &dialog, [&] {
+    field->setFocus();
+    dialog.accept();
+  });
+  EXPECT_EQ(ExecModal(dialog), QDialog::Accepted);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }, 2000))
+      << "the focus is on " << (QApplication::focusWidget() ? "another widget" : "nothing");
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+}
+
+// The program is ending: what is on screen closes, and nothing new waits.
+TEST(EndDialogs, ClosesTheBoxOnScreenAndLetsNoneWaitAfterIt) {
+  QMessageBox box(QMessageBox::Warning, "Orvale", "text", QMessageBox::Ok);
+  QTimer::singleShot(50, [] { EndDialogs(); });
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, &box, [&box] { box.done(QMessageBox::Ok); });
+  fallback.start(10000);
+  EXPECT_EQ(ExecModal(box), QDialog::Rejected);
+  EXPECT_TRUE(fallback.isActive()) << "the box stayed until the fallback closed it";
+  EXPECT_TRUE(DialogsEnded());
+  // The program's own boxes come up no more: these return at once.
+  Messages().Show(nullptr, TMessageKind::Warning, "after the end");
+  EXPECT_FALSE(Messages().Ask(nullptr, "Do you really want to delete selected server from list?"));
 }

@@ -1,0 +1,189 @@
+// The main window as a desktop user meets it: the window manager's close on
+// the clock window, a ringing alarm shown where no sound is heard, the menu
+// from the keyboard, the busy cursor of a fetch, whole entries in the
+// server list's drop-down, and a minimised modal dialog.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
+
+#include "mainwindow_fixture.h"
+#include "moonui/qt/main.h"
+#include "platform/qt/maskedit.h"
+#include "support/worked.h"
+
+namespace {
+
+using orvale_test::At;
+
+}  // namespace
+
+// Alt+F4 under most window managers is a close request on the active
+// window; on the clock window it is the program's "Cl&ose", with saving.
+TEST_F(MainWindowTest, ACloseRequestOnTheClockWindowClosesTheProgramWithSaving) {
+  WriteFiveServers();
+  Create();
+  TForm5* clock_window = CreateClockWindow();
+  form->D1->setChecked(true);
+  form->ApplyDisplayMode();
+  ASSERT_TRUE(clock_window->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(clock_window));
+  clock_window->windowHandle()->close();
+  EXPECT_EQ(quits, 1) << "the program runs on";
+  EXPECT_NE(ReadFile(paths.ServerListFile).find("[ C ]- c.example"), std::string::npos);
+  TIniFile settings(paths.SettingsFile);
+  EXPECT_TRUE(settings.ReadBool("Clock", "Checked", false));
+  EXPECT_EQ(settings.ReadString("Form5", "Left", "<missing>"), "215");
+}
+
+// A ringing alarm with no sound device is still seen: one notice with the
+// time, and the tray's tooltip says so ahead of the moon; switching the
+// alarm off ends both.
+TEST_F(MainWindowTest, ARingingAlarmIsNoticedAndTheTooltipSaysSoUntilSwitchedOff) {
+  Create();
+  form->CreateMoonInformationWindow();
+  const QString moon = form->MainForm()->PhaseTooltip();
+  ASSERT_TRUE(moon.startsWith("Moon ")) << moon.toStdString();
+  EXPECT_EQ(form->Taskbar1->toolTip(), moon);
+  TForm5* clock_window = CreateClockWindow();
+  Child<TMaskEdit>("Edit2")->setMaskedText("00.00.0000");
+  Child<TMaskEdit>("Edit3")->setMaskedText("07:30:00");
+  form->Timer3->trigger();
+  ASSERT_TRUE(form->Alarm().Armed());
+  clock_window->refresh(At("10.03.2024 07:29:59.300"));
+  EXPECT_TRUE(notices.empty());
+
+  clock_window->refresh(At("10.03.2024 07:30:00.300"));
+  clock_window->refresh(At("10.03.2024 07:30:01.300"));
+  EXPECT_EQ(notices, std::vector<QString>{"07:30:00"}) << "one notice while it rings";
+  EXPECT_EQ(form->Taskbar1->toolTip(), "Your alarm clock is ringing (07:30:00)\n" + moon);
+
+  form->Timer3->trigger();  // "Alarm clock &on", off
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 2000));
+  EXPECT_EQ(notices, (std::vector<QString>{"07:30:00", ""}));
+  EXPECT_EQ(form->Taskbar1->toolTip(), moon);
+}
+
+// The Menu key (a keyboard context-menu request), Shift+F10 and the right
+// button open the program's menu on every control, the server list (which
+// has the focus at start) and the alarm boxes (which have an edit menu of
+// their own) included.
+TEST_F(MainWindowTest, TheMenuKeyShiftF10AndTheRightButtonOpenTheMenuOnEveryControl) {
+  Create();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const char* const host_panel[] = {"Edit1", "Button1", "GroupBox1", "Label2"};
+  const char* const alarm_panel[] = {"Edit2", "Edit3", "IEButton1"};
+  auto menu_opens = [&](const std::function<void()>& request) {
+    form->PopupMenu1->hide();
+    request();
+    const bool shown = QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }, 1000);
+    form->PopupMenu1->hide();
+    return shown;
+  };
+  for (bool alarm : {false, true}) {
+    if (alarm) form->Timer1->trigger();  // "Se&t alarm clock"
+    for (const char* name : alarm ? std::vector<const char*>(std::begin(alarm_panel), std::end(alarm_panel))
+                                  : std::vector<const char*>(std::begin(host_panel), std::end(host_panel))) {
+      SCOPED_TRACE(name);
+      // In its panel: the New server dialog has controls of the same names.
+      QWidget* panel = Child<QWidget>(alarm ? "GroupBox7" : "GroupBox1");
+      QWidget* control = panel->objectName() == name ? panel : panel->findChild<QWidget*>(name);
+      ASSERT_NE(control, nullptr);
+      control->setFocus();
+      const QPoint centre = control->rect().center();
+      EXPECT_TRUE(menu_opens([&] {
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, control->mapToGlobal(centre));
+        QApplication::sendEvent(control, &key);
+      })) << "Menu key";
+      EXPECT_TRUE(menu_opens([&] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, centre, control->mapToGlobal(centre));
+        QApplication::sendEvent(control, &click);
+      })) << "right button";
+      if (control->focusPolicy() != Qt::NoFocus) {
+        EXPECT_TRUE(menu_opens([&] { QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier); })) << "Shift+F10";
+      }
+    }
+  }
+}
+
+// A slow server holds the window for up to the time-out: the busy cursor
+// shows for the fetch, for Get, Get and Set, and the start-up get-and-set,
+// and is gone before a box about the outcome.
+TEST_F(MainWindowTest, TheBusyCursorShowsForEveryFetchAndGoesBeforeItsBox) {
+  std::vector<std::optional<Qt::CursorShape>> during;
+  source.answer = [&](const std::string&) -> TDateTime {
+    const QCursor* cursor = QApplication::overrideCursor();
+    during.push_back(cursor ? std::optional(cursor->shape()) : std::nullopt);
+    throw Exception("no answer");
+  };
+  struct TCursorAtBox final : TMessagePresenter {
+    std::vector<bool> busy;
+    void Show(QWidget*, TMessageKind, const QString&) override { busy.push_back(QApplication::overrideCursor()); }
+    bool Ask(QWidget*, const QString&) override { return true; }
+  } at_box;
+  TScopedPresenter scoped_at_box(at_box);
+  WriteFiveServers();
+  TIniFile(paths.SettingsFile).WriteBool("Host", "G", true);
+  TIniFile(paths.SettingsFile).WriteBool("Host", "S", true);
+  TIniFile(paths.SettingsFile).WriteInteger("Edit1", "Text", 2);
+  Create();  // the start-up get-and-set
+  form->Button1Click();
+  form->GetSetTime1Click();
+  EXPECT_EQ(during, (std::vector<std::optional<Qt::CursorShape>>(3, Qt::WaitCursor)));
+  EXPECT_EQ(at_box.busy, std::vector<bool>(3, false));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The box keeps its width; its opened list shows the longest entry whole.
+TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
+  const QString longest = "[ Physikalisch-Technische Bundesanstalt, Braunschweig ]- ptbtime1.ptb.de";
+  WriteFile(paths.ServerListFile, "[ A ]- a.example\r\n" + longest.toStdString() + "\r\n");
+  Create();
+  EXPECT_EQ(Edit1()->width(), 223);
+  QAbstractItemView* list = Edit1()->view();
+  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longest));
+  // Added later: the list grows with it.
+  const QString longer = longest + ".example";
+  form->AddServerFromDialog("Physikalisch-Technische Bundesanstalt, Braunschweig, Germany", "ptbtime1.ptb.de.example");
+  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longer));
+}
+
+// The window manager may draw a minimise button on the modal dialog though
+// the dialog asks for a close button only: minimised, dialog and window
+// come straight back, not into the tray.
+TEST_F(MainWindowTest, AMinimisedModalDialogComesBackOverItsWindow) {
+  Create();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  bool checked = false;
+  QTimer::singleShot(100, dialog, [&] {
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMinimized);
+    form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    QTimer::singleShot(300, dialog, [&] {
+      checked = true;
+      EXPECT_FALSE(dialog->isMinimized());
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_FALSE(form->isMinimized());
+      EXPECT_TRUE(form->isVisible()) << "the window went into the tray under its dialog";
+      EXPECT_FALSE(form->ApplicationMinimized());
+      dialog->reject();
+    });
+  });
+  form->Addservertothelis1Click();
+  EXPECT_TRUE(checked);
+  // Only the border buttons the windows name.
+  const Qt::WindowFlags main_flags = form->windowFlags();
+  EXPECT_TRUE(main_flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(main_flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(main_flags & Qt::WindowMaximizeButtonHint);
+  const Qt::WindowFlags dialog_flags = dialog->windowFlags();
+  EXPECT_TRUE(dialog_flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(dialog_flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
