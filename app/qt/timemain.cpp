@@ -129,7 +129,10 @@ TForm1::TForm1(TServices services, QWidget* parent)
   // A right click and the Menu key open the program's menu on every
   // control, the alarm boxes' own edit menu included; Shift+F10 too.
   for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
-  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+  // The Menu key as a shortcut too: the X11 platform of this toolkit sends
+  // no context-menu request for it.
+  auto* menu_key = new QShortcut(this);
+  menu_key->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
   menu_key->setObjectName(QStringLiteral("MenuKey"));
   connect(menu_key, &QShortcut::activated, this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
 

@@ -101,13 +101,14 @@ TEST_F(MainWindowTest, TheMenuKeyShiftF10AndTheRightButtonOpenTheMenuOnEveryCont
       EXPECT_TRUE(menu_opens([&] {
         QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, control->mapToGlobal(centre));
         QApplication::sendEvent(control, &key);
-      })) << "Menu key";
+      })) << "a keyboard request for the context menu";
       EXPECT_TRUE(menu_opens([&] {
         QContextMenuEvent click(QContextMenuEvent::Mouse, centre, control->mapToGlobal(centre));
         QApplication::sendEvent(control, &click);
       })) << "right button";
       if (control->focusPolicy() != Qt::NoFocus) {
         EXPECT_TRUE(menu_opens([&] { QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier); })) << "Shift+F10";
+        EXPECT_TRUE(menu_opens([&] { QTest::keyClick(control, Qt::Key_Menu); })) << "Menu key pressed";
       }
     }
   }
