@@ -3,8 +3,9 @@
 # switches of all its threads) and CPU time of the tray program in clock
 # mode (the clock window shown, ticking every second, the alarm armed but
 # not due), beside the same program in its main window's mode (the clock
-# window hidden, its tick still the alarm's heartbeat). Runs under its own
-# X server (xvfb-run).
+# window hidden, its tick still the alarm's heartbeat), and with the Moon
+# information window shown. The clock's and the Moon information's ticks
+# share one beat on the second. Runs under its own X server (xvfb-run).
 #
 #   bench/clock_idle.sh [BUILD_DIR]       (default build)
 #   IDLE_SECONDS=60 SWITCH_SECONDS=30 bench/clock_idle.sh
@@ -26,10 +27,11 @@ ticks=$(getconf CLK_TCK)
 # shellcheck source=bench/proc_stats.sh
 source bench/proc_stats.sh
 
-# measure LABEL CLOCK_CHECKED TITLE: starts the program with fresh files in
-# that mode, waits for the mode's window, then counts.
+# measure LABEL CLOCK_CHECKED TITLE [KEYS SHOWN_TITLE]: starts the program
+# with fresh files in that mode, waits for the mode's window, types KEYS into
+# it and waits for the window they show, then counts.
 measure() {
-  local label=$1 clock=$2 title=$3
+  local label=$1 clock=$2 title=$3 keys=${4:-} shown=${5:-}
   rm -rf "$work/config" "$work/runtime"
   mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
   # Armed every day at a time an hour away from now: the bell shows, the
@@ -42,6 +44,11 @@ measure() {
     kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
     sleep 0.05
   done
+  if [ -n "$keys" ]; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^${title}\$" | head -1)"
+    xdotool key "$keys"
+    until xdotool search --onlyvisible --name "^${shown}\$" >/dev/null 2>&1; do sleep 0.05; done
+  fi
   sleep 5
   local s0 c0 s1 c1
   s0=$(switches "$pid")
@@ -64,3 +71,5 @@ measure() {
 export ORVALE_CLOCK=readonly
 measure "clock mode (clock shown)" 1 "Orvale"
 measure "main window (clock hidden)" 0 "Orvale 2.0"
+# The Moon information window's tick runs in both; shown, it repaints too.
+measure "Moon information shown" 0 "Orvale 2.0" alt+i "Moon information"
