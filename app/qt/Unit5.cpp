@@ -183,7 +183,13 @@ void TForm5::Timer2Timer() {
   const TDateTime now = CurrentTime();
   // Armed first, so the heartbeat goes on whatever the tick meets.
   ScheduleTick(now);
-  refresh(now);
+  try {
+    refresh(now);
+  } catch (...) {
+    if (hooks_.Beat) hooks_.Beat();
+    throw;
+  }
+  if (hooks_.Beat) hooks_.Beat();
 }
 
 void TForm5::ScheduleTick(TDateTime now) {

@@ -41,6 +41,10 @@ struct TClockHooks {
   // "A&llways on top"; then the server list's tooltip follows its text.
   std::function<void()> StayOnTopDuty;
   std::function<void()> ServerListTooltipDuty;
+  // Last in every tick of the heartbeat (not in a refresh called from
+  // elsewhere), also when the tick meets an error: the other windows'
+  // one-second work rides on this beat, so the program wakes once a second.
+  std::function<void()> Beat;
   // The main popup menu, opened by a right click; its shortcuts work while
   // the clock window is active.
   QMenu* PopupMenu = nullptr;

@@ -257,6 +257,9 @@ void TForm1::CreateClockWindow() {
   hooks.ToggleAlarm = [this] { Timer3->trigger(); };
   hooks.StayOnTopDuty = [this] { MoreDataStayOnTopDuty(); };
   hooks.ServerListTooltipDuty = [this] { ServerListTooltipDuty(); };
+  hooks.Beat = [this] {
+    if (main_form_) main_form_->Beat();
+  };
   // Complete by now: its shortcuts, submenus included, work in the clock
   // window too.
   hooks.PopupMenu = PopupMenu1;
@@ -269,6 +272,8 @@ void TForm1::CreateClockWindow() {
   const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
                                       QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
   window_mode_->SetClockWindow(form5_.get());
+  // One beat for both one-second ticks.
+  if (main_form_) main_form_->FollowBeat();
   form5_->FormCreate(place.y(), place.x());
 }
 
@@ -282,6 +287,7 @@ void TForm1::CreateMoonInformationWindow() {
     ShowTrayTooltip();
   };
   main_form_ = std::make_unique<TMainForm>(std::move(hooks));
+  if (form5_) main_form_->FollowBeat();
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
   main_form_->SetSouthern(setting_values_.Southern);
   ConnectMoreData();

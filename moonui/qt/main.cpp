@@ -22,7 +22,7 @@ namespace {
 constexpr int kClientWidth = 375;
 constexpr int kClientHeight = 260;
 // The tick comes this long after each whole second, as the clock window's
-// does, so that both timers wake the program once.
+// does; in the program it follows the clock's beat instead (FollowBeat).
 constexpr int kTickAfterSecondMs = 5;
 
 std::int64_t UnixSecondsOf(TDateTime universal) {
@@ -101,8 +101,17 @@ void TMainForm::ScheduleTick() {
   Timer->start(1000 - into_second + kTickAfterSecondMs);
 }
 
+void TMainForm::FollowBeat() {
+  following_beat_ = true;
+  Timer->stop();
+}
+
+void TMainForm::Beat() {
+  if (following_beat_ && timer_enabled_) TimerTimer();
+}
+
 void TMainForm::OnTimer() {
-  if (!timer_enabled_) return;
+  if (!timer_enabled_ || following_beat_) return;
   // Armed first, so the ticks go on whatever this one meets.
   ScheduleTick();
   TimerTimer();
@@ -148,7 +157,7 @@ void TMainForm::mnu_fastClick() {
 
 void TMainForm::mnu_stopClick() {
   timer_enabled_ = !timer_enabled_;
-  if (timer_enabled_)
+  if (timer_enabled_ && !following_beat_)
     ScheduleTick();
   else
     Timer->stop();

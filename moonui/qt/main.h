@@ -67,6 +67,12 @@ public:
   // Shows the window, not modal, in front.
   void ShowInFront();
 
+  // From now on the tick comes with Beat(), once a second from the
+  // program's heartbeat, instead of from the window's own timer: both then
+  // wake the program once a second. Stop and Run hold and release it alike.
+  void FollowBeat();
+  void Beat();
+
   bool TimerEnabled() const { return timer_enabled_; }
   int LastPercent() const { return model_.LastPercent(); }
   // The icon and tooltip of the last redraw.
@@ -102,4 +108,5 @@ private:
   std::function<void()> more_data_;
   QIcon icon_;
   bool timer_enabled_ = false;
+  bool following_beat_ = false;
 };

@@ -3,12 +3,15 @@
 // tooltip on the moon of the tick, its southern view kept in the settings.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 
 #include "astro/qt/tmoon.h"
 #include "mainwindow_fixture.h"
 #include "moonui/qt/main.h"
+#include "moonui/timeformat.h"
 #include "platform/timezone.h"
 
 namespace {
@@ -58,6 +61,22 @@ TEST_F(MainWindowTest, AtANewMoonTheTrayGetsTheMoonAtTheSecondTick) {
   moon->TimerTimer();
   EXPECT_EQ(moon->LastPercent(), 0);
   EXPECT_EQ(form->Taskbar1->icon().cacheKey(), moon->PhaseIcon().cacheKey());
+}
+
+// The clock window's heartbeat carries the Moon information tick: one
+// wake-up a second for both.
+TEST_F(MainWindowTest, TheMoonTickRidesTheClocksBeat) {
+  Create();
+  form->CreateMoonInformationWindow();
+  TMainForm* moon = form->MainForm();
+  EXPECT_TRUE(moon->Timer->isActive());
+  CreateClockWindow();
+  EXPECT_FALSE(moon->Timer->isActive());
+  const QLabel* local = moon->findChild<QLabel*>("val_local");
+  const QString before = local->text();
+  clock.SetNow(PcTime() + 1.0 / 24);
+  QTRY_VERIFY_WITH_TIMEOUT(local->text() != before, 2500);
+  EXPECT_EQ(local->text().toStdString(), FormatClockTime(PcTime() + 1.0 / 24));
 }
 
 TEST_F(MainWindowTest, MoonInformationShowsTheWindowNotModal) {

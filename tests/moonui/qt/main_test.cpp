@@ -227,6 +227,27 @@ TEST_F(MainFormTest, StopAndRunToggleTheTimerAndTheCaption) {
   EXPECT_EQ(Value(TMoonInfoLabel::Utc), utc);
 }
 
+// Following the program's beat, the window's own timer rests; Stop holds
+// the beat's ticks too.
+TEST_F(MainFormTest, FollowingABeat) {
+  Create();
+  form->FollowBeat();
+  EXPECT_FALSE(form->Timer->isActive());
+  EXPECT_TRUE(form->TimerEnabled());
+  now += kSecond;
+  form->Beat();
+  EXPECT_EQ(Value(TMoonInfoLabel::Local), "01:00:01 1 January 2024");
+  form->mnu_stop->trigger();
+  now += kSecond;
+  form->Beat();
+  EXPECT_EQ(Value(TMoonInfoLabel::Local), "01:00:01 1 January 2024");
+  EXPECT_EQ(form->mnu_stop->text(), "&Run");
+  form->mnu_stop->trigger();
+  EXPECT_FALSE(form->Timer->isActive());
+  form->Beat();
+  EXPECT_EQ(Value(TMoonInfoLabel::Local), "01:00:02 1 January 2024");
+}
+
 // The timer ticks from creation on, the window hidden.
 TEST_F(MainFormTest, TicksEverySecondWhileHidden) {
   Create();
