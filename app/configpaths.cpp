@@ -39,19 +39,16 @@ bool IsWritableProgramDirectory(const std::string& directory) {
     if (StartsWith(dir, system)) return false;
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // The user's own and writable by nobody else: where others may write
+  // (/tmp, a shared group folder) they could plant links that a save would
+  // follow. A sticky bit does not help: it stops others from removing our
+  // files, not from making theirs under our files' names first.
+  if (st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
   // The permission bits, not only access(2): root passes access() for
   // every directory, but a directory nobody may write is read-only for the
   // program too.
-  const uid_t uid = ::geteuid();
-  mode_t bit;
-  if (st.st_uid == uid)
-    bit = S_IWUSR;
-  else if (st.st_gid == ::getegid())
-    bit = S_IWGRP;
-  else
-    bit = S_IWOTH;
-  if (uid == 0) bit = S_IWUSR | S_IWGRP | S_IWOTH;
-  if ((st.st_mode & bit) == 0) return false;
+  if ((st.st_mode & S_IWUSR) == 0) return false;
   return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -1,10 +1,11 @@
 // Where the program's two files live.
 //
-// The program directory when it is writable (a build tree, a portable
-// copy); otherwise, as for an installed program, $XDG_CONFIG_HOME/Orvale/
-// (default ~/.config/Orvale/), created with mode 0700 when missing. The
-// command line's --config-dir DIR overrides both. "Writable" is judged by
-// the permission bits for the effective user and by access(2) (so a
+// The program directory when it is the user's own, writable by the user
+// and by nobody else (a build tree, a portable copy); otherwise, as for an
+// installed program or one run from a shared folder such as /tmp,
+// $XDG_CONFIG_HOME/Orvale/ (default ~/.config/Orvale/), created with mode
+// 0700 when missing. The command line's --config-dir DIR overrides both.
+// "Writable" is judged by the permission bits and by access(2) (so a
 // read-only mount counts), and a directory under /usr, /bin or /sbin always
 // counts as installed: root, who may write anywhere, must not scatter
 // settings into system directories.

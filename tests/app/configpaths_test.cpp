@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "fixtures/scratch_dir.h"
 
@@ -62,6 +63,47 @@ TEST(ConfigPaths, SystemDirectoriesCountAsInstalled) {
     EXPECT_FALSE(IsWritableProgramDirectory(dir)) << dir;
   TScratchDir writable;
   EXPECT_TRUE(IsWritableProgramDirectory(writable.Path()));
+}
+
+// The program directory keeps the files only when it is the user's own and
+// nobody else may write there: in a folder others can write, anyone could
+// plant links that the save would follow. A sticky bit does not make such a
+// folder private.
+TEST(ConfigPaths, OnlyAPrivateDirectoryOfTheUsersOwnHoldsTheFiles) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    mode_t mode;
+    bool own;
+    bool holds;
+  } rows[] = {
+      {0700, true, true},   {0755, true, true},   {01755, true, true},  {02755, true, true},   {0775, true, false},
+      {0757, true, false},  {0777, true, false},  {01777, true, false}, {01770, true, false},  {0555, true, false},
+      {0755, false, false}, {0700, false, false}, {0777, false, false}, {01777, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.mode << (row.own ? " own" : " another user's"));
+    if (!row.own && !root) {
+      std::cout << "[  SKIPPED ] another user's directory needs root to make\n";
+      continue;
+    }
+    TScratchDir scratch;
+    const std::string dir = scratch.File("program");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    if (!row.own) {
+      ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), row.mode), 0);
+    EXPECT_EQ(IsWritableProgramDirectory(dir), row.holds);
+    TScratchDir home;
+    const TConfigPaths paths = ChooseConfigPaths(dir + "/", "", home.File("xdg"), home.Path());
+    EXPECT_EQ(paths.Directory, row.holds ? dir + "/" : home.File("xdg/Orvale/"));
+  }
+  // The shared folders themselves, whoever runs the program.
+  for (const char* shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
+    struct stat st {};
+    if (::stat(shared, &st) != 0) continue;
+    EXPECT_FALSE(IsWritableProgramDirectory(shared)) << shared;
+  }
 }
 
 TEST(ConfigPaths, ConfigDirOptionOverridesBoth) {
