@@ -1,6 +1,7 @@
 #include "app/serverlist.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/atomicfile.h"
 
@@ -22,7 +23,7 @@ std::vector<std::string> SplitServerList(const std::string& text) {
   std::vector<std::string> entries;
   std::string line;
   std::size_t i = 0;
-  while (i < text.size() && entries.size() < kServerListMaxEntries) {
+  while (i < text.size()) {
     const char c = text[i++];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
@@ -34,20 +35,48 @@ std::vector<std::string> SplitServerList(const std::string& text) {
   }
   // A last line without a line break is an entry too; a final break adds
   // none.
-  if (!line.empty() && entries.size() < kServerListMaxEntries) entries.push_back(std::move(line));
+  if (!line.empty()) entries.push_back(std::move(line));
   return entries;
 }
 
-std::vector<std::string> LoadServerList(const std::string& path) {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+TServerListLoad ReadServerList(const std::string& path) {
+  TServerListLoad load;
   std::string text;
-  if (!ReadFileHead(path, kServerListReadLimit, text)) {
-    if (errno == ENOENT) return DefaultServerList();
-    return {};
+  std::size_t size = 0;
+  if (!ReadFileHead(path, kServerListReadLimit, text, &size)) {
+    const int error = errno;
+    if (error == ENOENT) {
+      load.Entries = DefaultServerList();
+    } else {
+      load.Kept = "it could not be read (" + Reason(error) + ")";
+    }
+    return load;
   }
-  return SplitServerList(text);
+  if (size > text.size()) {
+    load.Kept = "it is larger than " + std::to_string(kServerListReadLimit >> 20) + " MiB";
+    return load;
+  }
+  load.Entries = SplitServerList(text);
+  return load;
 }
 
-void SaveServerList(const std::string& path, const std::vector<std::string>& entries) {
+std::vector<std::string> LoadServerList(const std::string& path) { return ReadServerList(path).Entries; }
+
+void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const std::string& kept) {
+  const auto refuse = [&path](const std::string& why) {
+    return EServerListError("Unable to write to " + path + ": " + why);
+  };
+  if (!kept.empty()) throw refuse(kept + ", so it is kept as it is");
+  // A file that is there but cannot be read (made unreadable since the
+  // load, or a directory) is not replaced.
+  std::string probe;
+  if (!ReadFileHead(path, 0, probe) && errno != ENOENT) throw refuse(Reason(errno));
   std::string text;
   for (const std::string& entry : entries) {
     // An entry is one line: a line break inside would split it at the next
@@ -56,7 +85,7 @@ void SaveServerList(const std::string& path, const std::vector<std::string>& ent
       if (c != '\r' && c != '\n' && c != '\0') text += c;
     text += "\r\n";
   }
-  if (!WriteFileAtomically(path, text)) throw EServerListError("Unable to write to " + path);
+  if (!WriteFileAtomically(path, text)) throw refuse(Reason(errno));
 }
 
 void ParseServerItem(const std::string& item, std::string& server_name, std::string& host_name) {

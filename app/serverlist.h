@@ -9,16 +9,15 @@
 
 constexpr const char* kServerListFileName = "ServersList.INI";
 
-// A refused save: "Unable to write to <full path>".
+// A refused save: "Unable to write to <full path>: <reason>".
 class EServerListError : public Exception {
 public:
   using Exception::Exception;
 };
 
-// Bytes of the file a load looks at, and the most entries it takes; beyond
-// that a file is junk, and a save writes only what was loaded.
-constexpr std::size_t kServerListReadLimit = 1u << 20;
-constexpr std::size_t kServerListMaxEntries = 10000;
+// The most of a file a load takes. A list is a few lines a person keeps;
+// a bigger file is something else, kept byte for byte and never saved over.
+constexpr std::size_t kServerListReadLimit = 64u << 20;
 
 // The list shipped with the program, used when the file does not exist.
 std::vector<std::string> DefaultServerList();
@@ -27,12 +26,27 @@ std::vector<std::string> DefaultServerList();
 // line is an empty entry. NUL bytes are dropped.
 std::vector<std::string> SplitServerList(const std::string& text);
 
-// Missing file: the shipped list. A file that exists but cannot be read:
-// an empty list. Never throws.
+// What a load found.
+struct TServerListLoad {
+  std::vector<std::string> Entries;
+  // Empty when a save may replace the file (it was read whole, or it is
+  // missing); otherwise why it may not, e.g. "it could not be read
+  // (Permission denied)": the file is then kept as it is.
+  std::string Kept;
+};
+
+// Missing file: the shipped list. A file that exists but cannot be read, or
+// is larger than kServerListReadLimit: no entries, and Kept says why. Never
+// throws.
+TServerListLoad ReadServerList(const std::string& path);
+// The entries of ReadServerList.
 std::vector<std::string> LoadServerList(const std::string& path);
 
-// Every entry followed by CR LF, written atomically. Throws EServerListError.
-void SaveServerList(const std::string& path, const std::vector<std::string>& entries);
+// Every entry followed by CR LF, written atomically. Throws EServerListError
+// when the system refuses, when the load kept the file (`kept` not empty),
+// and when the file exists but cannot be read now: what cannot be read is
+// never replaced unseen.
+void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const std::string& kept = "");
 
 // host = the entry without its first p + 1 characters, p being the position
 // (from 1) of the first "- ", or 0 if none; server name = the characters

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,35 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What mkostemp makes of "." + base + ".XXXXXX".
+bool IsOurTemporary(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A save killed between making its temporary file and the rename leaves
+// that file behind; the next save of the same file removes such leftovers:
+// our own regular files of exactly that pattern, nothing else.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return;
+  const int dir_fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsOurTemporary(name, base)) continue;
+    struct stat st {};
+    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlinkat(dir_fd, name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
   return false;
@@ -86,6 +116,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     return Fail(error, target);
   }
 
+  RemoveStaleTemporaries(directory, BaseNameOf(target));
   std::string temp_name = directory + "/." + BaseNameOf(target) + ".XXXXXX";
   std::vector<char> temp_buffer(temp_name.begin(), temp_name.end());
   temp_buffer.push_back('\0');

@@ -4,7 +4,8 @@
 // (and, where allowed, its owner) are kept; a new file gets 0666 less the
 // umask. A symbolic link is followed, so the file it names is replaced and
 // the link stays. On failure the target is as it was and no temporary file
-// is left.
+// is left; the temporary files that killed saves of the same target left
+// behind (".<name>.XXXXXX", ours) are removed by the next save.
 #pragma once
 
 #include <cstddef>

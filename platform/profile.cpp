@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/atomicfile.h"
@@ -188,10 +189,88 @@ std::string ValueForFile(const std::string& value) {
 
 }  // namespace
 
+struct TIniFile::TUpdate::TPending {
+  bool loaded = false;  // the head below is the file plus the writes so far
+  THead head;
+};
+
+namespace {
+
+// The file's head as a write starts from: a missing file is made afresh;
+// one that exists but cannot be read is not overwritten, or its content
+// would be lost.
+THead HeadForWrite(const std::string& path) {
+  THead head;
+  switch (LoadHead(path, head)) {
+    case THeadLoad::Loaded:
+      break;
+    case THeadLoad::Missing:
+      head = THead{};
+      break;
+    case THeadLoad::Unreadable:
+      throw EIniFileException("Unable to write to " + path + ": " + std::strerror(errno));
+  }
+  return head;
+}
+
+void StoreHead(const std::string& path, const THead& head) {
+  if (!WriteFileAtomically(path, head.text, nullptr, head.truncated ? &head.cut : nullptr))
+    throw EIniFileException("Unable to write to " + path + ": " + std::strerror(errno));
+}
+
+// One key's write, made in the text.
+void EditHead(THead& head, const std::string& section, const std::string& ident, const std::string& value) {
+  std::string& text = head.text;
+  const std::vector<TLine> lines = SplitLines(text);
+  const TLocation where = Locate(text, lines, section, ident);
+  const std::string eol = LineBreakOf(text);
+
+  if (where.key_found) {
+    const TLine& line = lines[where.key_line];
+    const std::string key = text.substr(where.key.name_begin, where.key.name_end - where.key.name_begin);
+    text.replace(line.begin, line.end - line.begin, key + "=" + ValueForFile(value));
+  } else if (where.section_found) {
+    const TLine& last = lines[where.last_line];
+    const bool has_break = last.next > last.end;
+    text.insert(last.next, (has_break ? "" : eol) + ident + "=" + ValueForFile(value) + eol);
+  } else if (head.truncated) {
+    // Past the read limit a new section at the end would be out of sight of
+    // every read; in such a file it goes first.
+    const std::size_t start = TextStart(text);
+    text.insert(start, "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol);
+  } else {
+    const bool needs_break = text.size() > TextStart(text) && text.back() != '\r' && text.back() != '\n';
+    text += (needs_break ? eol : "") + "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol;
+  }
+}
+
+}  // namespace
+
+TIniFile::TUpdate::TUpdate(TIniFile& ini) : ini_(ini) {
+  if (ini_.update_) {
+    joined_ = true;
+    return;
+  }
+  pending_ = std::make_unique<TPending>();
+  ini_.update_ = this;
+}
+
+TIniFile::TUpdate::~TUpdate() {
+  if (!joined_ && ini_.update_ == this) ini_.update_ = nullptr;
+}
+
+void TIniFile::TUpdate::Commit() {
+  if (joined_ || ini_.update_ != this) return;
+  ini_.update_ = nullptr;
+  if (pending_->loaded) StoreHead(ini_.file_name_, pending_->head);
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& default_value) const {
-  THead head;
-  if (LoadHead(file_name_, head) != THeadLoad::Loaded) return default_value;
+  THead loaded;
+  const bool pending = update_ && update_->pending_->loaded;
+  if (!pending && LoadHead(file_name_, loaded) != THeadLoad::Loaded) return default_value;
+  const THead& head = pending ? update_->pending_->head : loaded;
   const std::vector<TLine> lines = SplitLines(head.text);
   const TLocation where = Locate(head.text, lines, section, ident);
   if (!where.key_found) return default_value;
@@ -250,43 +329,18 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  const auto refuse = [this] { return EIniFileException("Unable to write to " + file_name_); };
-  THead head;
-  switch (LoadHead(file_name_, head)) {
-    case THeadLoad::Loaded:
-      break;
-    case THeadLoad::Missing:
-      // A file that is not there is made.
-      head = THead{};
-      break;
-    case THeadLoad::Unreadable:
-      // One that exists but cannot be read is not overwritten, or its
-      // content would be lost.
-      throw refuse();
+  if (!update_) {
+    THead head = HeadForWrite(file_name_);
+    EditHead(head, section, ident, value);
+    StoreHead(file_name_, head);
+    return;
   }
-  std::string& text = head.text;
-  const std::vector<TLine> lines = SplitLines(text);
-  const TLocation where = Locate(text, lines, section, ident);
-  const std::string eol = LineBreakOf(text);
-
-  if (where.key_found) {
-    const TLine& line = lines[where.key_line];
-    const std::string key = text.substr(where.key.name_begin, where.key.name_end - where.key.name_begin);
-    text.replace(line.begin, line.end - line.begin, key + "=" + ValueForFile(value));
-  } else if (where.section_found) {
-    const TLine& last = lines[where.last_line];
-    const bool has_break = last.next > last.end;
-    text.insert(last.next, (has_break ? "" : eol) + ident + "=" + ValueForFile(value) + eol);
-  } else if (head.truncated) {
-    // Past the read limit a new section at the end would be out of sight of
-    // every read; in such a file it goes first.
-    const std::size_t start = TextStart(text);
-    text.insert(start, "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol);
-  } else {
-    const bool needs_break = text.size() > TextStart(text) && text.back() != '\r' && text.back() != '\n';
-    text += (needs_break ? eol : "") + "[" + section + "]" + eol + ident + "=" + ValueForFile(value) + eol;
+  TUpdate::TPending& pending = *update_->pending_;
+  if (!pending.loaded) {
+    pending.head = HeadForWrite(file_name_);
+    pending.loaded = true;
   }
-  if (!WriteFileAtomically(file_name_, text, nullptr, head.truncated ? &head.cut : nullptr)) throw refuse();
+  EditHead(pending.head, section, ident, value);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {

@@ -4,7 +4,9 @@
 // - Section and key names are compared without regard to (ASCII) case.
 // - A missing key reads as the default; the first of duplicate sections or
 //   keys counts, for reading and for writing.
-// - Nothing is cached: every read reads the file, every write rewrites it.
+// - Nothing is cached: every read reads the file, every write rewrites it;
+//   except within an update (TIniFile::TUpdate), whose writes all reach the
+//   file in one replacement.
 // - A write keeps everything else (comments, unknown keys, order, line ends)
 //   and adds a missing key at the end of its section, a missing section at
 //   the end of the file. It reaches the disk atomically (temporary file in
@@ -24,11 +26,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/sysutils.h"
 
-// A write the system refused: "Unable to write to <full path>".
+// A write the system refused: "Unable to write to <full path>: <reason>",
+// the reason being the system's ("Permission denied").
 class EIniFileException : public Exception {
 public:
   using Exception::Exception;
@@ -43,6 +47,36 @@ class TIniFile {
 public:
   // Holds the path only; the file is not touched.
   explicit TIniFile(std::string file_name) : file_name_(std::move(file_name)) {}
+  // A copy is a store of the same path; an update in progress stays with
+  // the original.
+  TIniFile(const TIniFile& other) : file_name_(other.file_name_) {}
+  TIniFile& operator=(const TIniFile& other) {
+    file_name_ = other.file_name_;
+    return *this;
+  }
+
+  // A group of writes that reaches the file as one atomic replacement: from
+  // its creation to Commit every write edits a copy of the file in memory
+  // (reads see it), and Commit replaces the file once. Without Commit (an
+  // exception on its way) the file stays as it was. A write that cannot be
+  // made throws as it would alone, and the update then writes nothing. An
+  // update inside another one joins it.
+  class TUpdate {
+  public:
+    explicit TUpdate(TIniFile& ini);
+    ~TUpdate();
+    TUpdate(const TUpdate&) = delete;
+    TUpdate& operator=(const TUpdate&) = delete;
+    // Throws EIniFileException when the file cannot be written.
+    void Commit();
+
+  private:
+    friend class TIniFile;
+    struct TPending;
+    TIniFile& ini_;
+    bool joined_ = false;
+    std::unique_ptr<TPending> pending_;
+  };
 
   const std::string& FileName() const { return file_name_; }
 
@@ -61,6 +95,7 @@ public:
 
 private:
   std::string file_name_;
+  TUpdate* update_ = nullptr;
 };
 
 // The integer rule of ReadInteger on a value already read; false when the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "fixtures/scratch_dir.h"
 
@@ -64,28 +67,103 @@ TEST(ServerListFile, MissingFileGivesTheShippedList) {
   EXPECT_TRUE(dir.List().empty());  // loading writes nothing
 }
 
-TEST(ServerListFile, UnreadableFileGivesAnEmptyList) {
+// As another user would meet it: a list left unreadable (root's, 0600, in a
+// folder the user may write) is neither shown nor saved over.
+TEST(ServerListFile, AnUnreadableListIsKeptAndNotSavedOver) {
   TScratchDir dir;
-  ASSERT_EQ(::mkdir(dir.File(kServerListFileName).c_str(), 0700), 0);
-  EXPECT_EQ(LoadServerList(dir.File(kServerListFileName)), TEntries{});
+  const std::string path = dir.File(kServerListFileName);
+  const std::string list = "[ Mine ]- my.server\r\n";
+  dir.Write(kServerListFileName, list);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+  // Root reads everything: be somebody else for the load and the save.
+  const bool root = ::geteuid() == 0;
+  if (!root) {
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  } else {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  const TServerListLoad load = ReadServerList(path);
+  std::string refusal, unseen;
+  try {
+    SaveServerList(path, load.Entries, load.Kept);
+  } catch (const EServerListError& e) {
+    refusal = e.Message();
+  }
+  // Nor is it replaced by a save that did not load it.
+  try {
+    SaveServerList(path, {"[ Other ]- other.server"});
+  } catch (const EServerListError& e) {
+    unseen = e.Message();
+  }
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(load.Entries, TEntries{});
+  EXPECT_EQ(load.Kept, "it could not be read (Permission denied)");
+  EXPECT_EQ(refusal,
+            "Unable to write to " + path + ": it could not be read (Permission denied), so it is kept as it is");
+  EXPECT_EQ(unseen, "Unable to write to " + path + ": Permission denied");
+  EXPECT_EQ(dir.Read(kServerListFileName), list);
+  EXPECT_EQ(dir.List(), TEntries{kServerListFileName});
+
+  // Something else in the file's place.
+  TScratchDir other;
+  ASSERT_EQ(::mkdir(other.File(kServerListFileName).c_str(), 0700), 0);
+  const TServerListLoad on_dir = ReadServerList(other.File(kServerListFileName));
+  EXPECT_EQ(on_dir.Entries, TEntries{});
+  EXPECT_EQ(on_dir.Kept, "it could not be read (Is a directory)");
+  EXPECT_THROW(SaveServerList(other.File(kServerListFileName), {}), EServerListError);
 }
 
-TEST(ServerListFile, JunkAndHugeFilesLoadWithinLimits) {
+// A long list is read whole and saved whole; only a file beyond what a
+// list can be is left alone, byte for byte.
+TEST(ServerListFile, LongListsAreReadWholeAndHugeFilesKept) {
   TScratchDir dir;
+  const std::string path = dir.File(kServerListFileName);
+  std::string text;
+  for (int i = 0; i < 40000; ++i)
+    text += "[ Server " + std::to_string(i) + " ]- s" + std::to_string(i) + ".example.org\r\n";
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  dir.Write(kServerListFileName, text);
+  const TServerListLoad load = ReadServerList(path);
+  EXPECT_EQ(load.Kept, "");
+  ASSERT_EQ(load.Entries.size(), 40000u);
+  EXPECT_EQ(load.Entries.back(), "[ Server 39999 ]- s39999.example.org");
+  SaveServerList(path, load.Entries, load.Kept);
+  EXPECT_EQ(dir.Read(kServerListFileName), text);
+
+  // Junk loads whole too: every byte but the line breaks and NULs.
   std::string junk;
-  for (std::size_t i = 0; i < 3 * kServerListReadLimit; ++i) junk += static_cast<char>((i * 7919) % 256);
+  for (std::size_t i = 0; i < (std::size_t{3} << 20); ++i) junk += static_cast<char>((i * 7919) % 256);
   dir.Write(kServerListFileName, junk);
-  const TEntries list = LoadServerList(dir.File(kServerListFileName));
-  EXPECT_LE(list.size(), kServerListMaxEntries);
   std::size_t bytes = 0;
-  for (const std::string& entry : list) {
+  for (const std::string& entry : LoadServerList(path)) {
     EXPECT_EQ(entry.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
     bytes += entry.size();
   }
-  EXPECT_LE(bytes, kServerListReadLimit);
+  std::size_t expected = 0;
+  for (char c : junk) expected += (c == '\r' || c == '\n' || c == '\0') ? 0 : 1;
+  EXPECT_EQ(bytes, expected);
 
-  dir.Write(kServerListFileName, std::string(kServerListMaxEntries * 3, '\n'));
-  EXPECT_EQ(LoadServerList(dir.File(kServerListFileName)).size(), kServerListMaxEntries);
+  // One byte beyond the limit (sparse: no need to write it all).
+  const std::string huge = dir.File("huge");
+  WriteWholeFile(huge, "[ A ]- a.example\r\n");
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kServerListReadLimit + 1)), 0);
+  const TServerListLoad big = ReadServerList(huge);
+  EXPECT_EQ(big.Entries, TEntries{});
+  EXPECT_EQ(big.Kept, "it is larger than 64 MiB");
+  EXPECT_THROW(SaveServerList(huge, big.Entries, big.Kept), EServerListError);
+  struct stat st {};
+  ASSERT_EQ(::stat(huge.c_str(), &st), 0);
+  EXPECT_EQ(static_cast<std::size_t>(st.st_size), kServerListReadLimit + 1);
+  std::string start(18, '\0');
+  FILE* file = std::fopen(huge.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fread(start.data(), 1, start.size(), file), start.size());
+  std::fclose(file);
+  EXPECT_EQ(start, "[ A ]- a.example\r\n");
 }
 
 TEST(ServerListFile, RefusedSaveThrowsAndKeepsTheFile) {
@@ -96,7 +174,7 @@ TEST(ServerListFile, RefusedSaveThrowsAndKeepsTheFile) {
     SaveServerList(impossible, {"x"});
     ADD_FAILURE() << "no exception";
   } catch (const EServerListError& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + impossible);
+    EXPECT_EQ(e.Message(), "Unable to write to " + impossible + ": Not a directory");
   }
   // An entry cannot smuggle a line break into the file.
   SaveServerList(dir.File("list"), {"a\r\nb"});

@@ -306,7 +306,7 @@ TEST(Settings, RefusedWriteThrowsWithThePath) {
     WriteSettings(ini, TSettings{});
     ADD_FAILURE() << "no exception";
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + path);
+    EXPECT_EQ(e.Message(), "Unable to write to " + path + ": Not a directory");
   }
   EXPECT_THROW(WriteLocationSettings(ini, {}), EIniFileException);
 }

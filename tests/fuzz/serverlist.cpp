@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = FuzzScratchFile("ServersList.INI");
   FuzzWriteFile(path, data, size);
   const std::vector<std::string> list = LoadServerList(path);
-  CHECK(list.size() <= kServerListMaxEntries);
+  CHECK(list.size() <= size + 1);
   for (const std::string& entry : list) {
     std::string name, host;
     ParseServerItem(entry, name, host);

@@ -4,9 +4,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "fixtures/scratch_dir.h"
 
@@ -265,7 +271,8 @@ TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
     ini.WriteInteger("Form", "Left", 1);
     ADD_FAILURE() << "no exception";
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + impossible);
+    // With the system's reason: the parent is no directory.
+    EXPECT_EQ(e.Message(), "Unable to write to " + impossible + ": Not a directory");
   }
   // Reading such a file gives the defaults.
   EXPECT_EQ(ini.ReadInteger("Form", "Left", 258), 258);
@@ -273,7 +280,12 @@ TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
   // Something that is there but cannot be read as a file is not replaced.
   ASSERT_EQ(::mkdir(dir.File("dir.ini").c_str(), 0700), 0);
   TIniFile on_dir(dir.File("dir.ini"));
-  EXPECT_THROW(on_dir.WriteInteger("a", "k", 1), EIniFileException);
+  try {
+    on_dir.WriteInteger("a", "k", 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir.File("dir.ini") + ": Is a directory");
+  }
   struct stat st {};
   ASSERT_EQ(::stat(dir.File("dir.ini").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -329,6 +341,163 @@ TEST(TIniFile, HugeFileIsReadUpToTheLimitAndKeptWhole) {
   const std::string again = dir.Read("big.ini");
   EXPECT_EQ(again.substr(0, 18), "[new]\nk=4\n[a]\nk=3\n");
   EXPECT_EQ(again.substr(again.size() - tail.size()), tail);
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An update edits a copy: the file is replaced once, at the commit, and not
+// at all when the update ends without one.
+TEST(TIniFileUpdate, ReplacesTheFileOnceAtTheCommit) {
+  TScratchDir dir;
+  const std::string original = "; mine\n[a]\nk=1\n";
+  dir.Write("t.ini", original);
+  TIniFile ini(dir.File("t.ini"));
+  const ino_t before = InodeOf(dir.File("t.ini"));
+  {
+    TIniFile::TUpdate update(ini);
+    ini.WriteInteger("a", "k", 2);
+    ini.WriteString("b", "s", "text");
+    {
+      TIniFile::TUpdate inner(ini);  // joins the outer one
+      ini.WriteBool("a", "b", true);
+      inner.Commit();
+    }
+    EXPECT_EQ(dir.Read("t.ini"), original);
+    EXPECT_EQ(InodeOf(dir.File("t.ini")), before);
+    // Reads within the update see its writes.
+    EXPECT_EQ(ini.ReadInteger("a", "k", 0), 2);
+    EXPECT_EQ(ini.ReadString("b", "s", ""), "text");
+    EXPECT_EQ(TIniFile(dir.File("t.ini")).ReadInteger("a", "k", 0), 1);
+    update.Commit();
+  }
+  EXPECT_EQ(dir.Read("t.ini"), "; mine\n[a]\nk=2\nb=1\n[b]\ns=text\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});
+
+  const std::string committed = dir.Read("t.ini");
+  try {
+    TIniFile::TUpdate update(ini);
+    ini.WriteInteger("a", "k", 3);
+    throw std::runtime_error("the close was cut short");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(dir.Read("t.ini"), committed);
+  // After the update every write goes to the file at once again.
+  ini.WriteInteger("a", "k", 4);
+  EXPECT_EQ(TIniFile(dir.File("t.ini")).ReadInteger("a", "k", 0), 4);
+}
+
+TEST(TIniFileUpdate, RefusedUpdatesWriteNothing) {
+  TScratchDir dir;
+  // Unreadable where the file should be: no write, the reason told.
+  ASSERT_EQ(::mkdir(dir.File("dir.ini").c_str(), 0700), 0);
+  TIniFile on_dir(dir.File("dir.ini"));
+  TIniFile::TUpdate update(on_dir);
+  try {
+    on_dir.WriteInteger("a", "k", 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir.File("dir.ini") + ": Is a directory");
+  }
+  // A commit the system refuses: the directory went away meanwhile.
+  ASSERT_EQ(::mkdir(dir.File("gone").c_str(), 0700), 0);
+  TIniFile vanished(dir.File("gone/t.ini"));
+  TIniFile::TUpdate refused(vanished);
+  vanished.WriteInteger("a", "k", 1);
+  ASSERT_EQ(::rmdir(dir.File("gone").c_str()), 0);
+  try {
+    refused.Commit();
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir.File("gone/t.ini") + ": No such file or directory");
+  }
+}
+
+// A file past the read limit keeps its far part through an update, which
+// copies it once rather than once per key.
+TEST(TIniFileUpdate, KeepsTheFarPartOfAHugeFile) {
+  TScratchDir dir;
+  std::string filler;
+  while (filler.size() < kProfileReadLimit + 1000) filler += "junk line without meaning\n";
+  const std::string tail = "[far]\nk=2\n";
+  dir.Write("big.ini", "[a]\nk=1\n" + filler + tail);
+  TIniFile ini(dir.File("big.ini"));
+  TIniFile::TUpdate update(ini);
+  ini.WriteInteger("a", "k", 3);
+  ini.WriteInteger("new", "k", 4);
+  update.Commit();
+  const std::string after = dir.Read("big.ini");
+  EXPECT_EQ(after.substr(0, 18), "[new]\nk=4\n[a]\nk=3\n");
+  EXPECT_EQ(after.substr(18), filler + tail);
+}
+
+// A save killed at any moment leaves the file wholly as it was or wholly as
+// the update makes it, never a mix of old and new keys.
+TEST(TIniFileUpdate, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
+  TScratchDir dir;
+  std::string old_file = "; a comment that makes every replacement take a while\n";
+  for (int i = 0; i < 20000; ++i) old_file += "; filler line " + std::to_string(i) + "\n";
+  for (int key = 0; key < 16; ++key) old_file += "[s" + std::to_string(key) + "]\nk=old\n";
+  const auto save = [&] {
+    TIniFile ini(dir.File("t.ini"));
+    TIniFile::TUpdate update(ini);
+    for (int key = 0; key < 16; ++key) ini.WriteString("s" + std::to_string(key), "k", "new");
+    update.Commit();
+  };
+  dir.Write("t.ini", old_file);
+  const auto start = std::chrono::steady_clock::now();
+  save();
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string new_file = dir.Read("t.ini");
+  ASSERT_NE(new_file, old_file);
+
+  int old_seen = 0, new_seen = 0;
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    dir.Write("t.ini", old_file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      save();
+      ::_exit(0);
+    }
+    // Kills spread from the start of the save to well past its end.
+    std::this_thread::sleep_for(took * round * 4 / kRounds);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string result = dir.Read("t.ini");
+    EXPECT_TRUE(result == old_file || result == new_file) << "round " << round << ": a mix";
+    (result == old_file ? old_seen : new_seen) += 1;
+  }
+  // The next save removes what killed saves left behind.
+  save();
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});
+  std::cout << "[          ] killed saves: " << old_seen << " left the old file, " << new_seen << " the new\n";
+}
+
+TEST(AtomicWrite, RemovesOnlyItsOwnLeftoverTemporaries) {
+  TScratchDir dir;
+  const std::vector<std::string> kept = {
+      ".t.ini.Ab12C",    // too short for a temporary of ours
+      ".t.ini.Ab12Cde",  // too long
+      ".t.ini.Ab-2Cd",   // not what mkstemp makes
+      "t.ini.Ab12Cd",    // not hidden
+      ".u.ini.Ab12Cd",   // another file's
+      "notes.txt",
+  };
+  for (const std::string& name : kept) dir.Write(name, "someone's");
+  dir.Write(".t.ini.Ab12Cd", "[a]\nk=half");
+  dir.Write(".t.ini.zZ09yY", "");
+  ASSERT_EQ(::mkdir(dir.File(".t.ini.Dir123").c_str(), 0700), 0);  // not a file
+  TIniFile(dir.File("t.ini")).WriteInteger("a", "k", 1);
+  std::vector<std::string> expected = kept;
+  expected.push_back(".t.ini.Dir123");
+  expected.push_back("t.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
 }
 
 }  // namespace

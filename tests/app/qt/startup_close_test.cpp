@@ -222,7 +222,8 @@ TEST_F(MainWindowTest, OneFailedSaveDoesNotLoseTheOther) {
     EXPECT_EQ(quits, 1);
     const std::vector<QString> errors = Texts(TMessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QString::fromStdString("Unable to write to " + blocked + "."));
+    // With the system's reason.
+    EXPECT_EQ(errors[0], QString::fromStdString("Unable to write to " + blocked + ": Not a directory."));
     if (list_blocked) {
       EXPECT_EQ(TIniFile(good.SettingsFile).ReadInteger("Form", "Left", 0), 258);
     } else {
