@@ -43,6 +43,9 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// Nothing there to keep: no such file, or a part of its path is no folder.
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
 }  // namespace
 
 TServerListLoad ReadServerList(const std::string& path) {
@@ -51,7 +54,7 @@ TServerListLoad ReadServerList(const std::string& path) {
   std::size_t size = 0;
   if (!ReadFileHead(path, kServerListReadLimit, text, &size)) {
     const int error = errno;
-    if (error == ENOENT) {
+    if (Missing(error)) {
       load.Entries = DefaultServerList();
     } else {
       load.Kept = "it could not be read (" + Reason(error) + ")";
@@ -76,7 +79,7 @@ void SaveServerList(const std::string& path, const std::vector<std::string>& ent
   // A file that is there but cannot be read (made unreadable since the
   // load, or a directory) is not replaced.
   std::string probe;
-  if (!ReadFileHead(path, 0, probe) && errno != ENOENT) throw refuse(Reason(errno));
+  if (!ReadFileHead(path, 0, probe) && !Missing(errno)) throw refuse(Reason(errno));
   std::string text;
   for (const std::string& entry : entries) {
     // An entry is one line: a line break inside would split it at the next

@@ -45,7 +45,11 @@ void Read(const TIniFile& ini, const std::array<TSettingKey<Values>, N>& keys, T
 
 template <typename Values, std::size_t N>
 void Write(TIniFile& ini, const std::array<TSettingKey<Values>, N>& keys, const Values& values) {
+  // All keys in one replacement of the file: a crash during the close
+  // leaves the old settings or the new ones, never a mix.
+  TIniFile::TUpdate update(ini);
   for (const TSettingKey<Values>* key : WriteOrder(keys)) WriteKey(ini, *key, values);
+  update.Commit();
 }
 
 }  // namespace

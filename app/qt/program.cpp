@@ -183,7 +183,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   QObject::connect(&signal_watcher, &TSignalWatcher::received, &form1,
                    Guarded([&form1](int) { form1.CloseWithoutQuestions(); }));
   form1.FormCreate();
-  if (form1.Closed()) return kExitOk;
+  if (form1.Closed()) return form1.SaveFailed() ? kExitFailure : kExitOk;
 
   // 2. to 6.: the other windows.
   const std::unique_ptr<TForm4> form4 = CreateTheOtherWindows(form1);
@@ -195,5 +195,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
                    Guarded([&form1](QSessionManager&) { form1.CloseWithoutQuestions(); }));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form1, Guarded([&form1] { form1.FormCloseQuery(false); }));
 
-  return app.exec();
+  const int status = app.exec();
+  // A failed save ends the program all the same, but not as a success.
+  return form1.SaveFailed() ? kExitFailure : status;
 }

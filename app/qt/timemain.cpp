@@ -192,7 +192,9 @@ void TForm1::SetServerDialog(TForm4* dialog) {
 // Start-up ------------------------------------------------------------------
 
 void TForm1::FormCreate() {
-  server_list_.Items = LoadServerList(services_.Paths.ServerListFile);
+  TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
+  server_list_.Items = std::move(list.Entries);
+  server_list_kept_ = std::move(list.Kept);
   server_list_.ItemIndex = -1;
   ShowServerList();
 
@@ -340,14 +342,16 @@ void TForm1::FormCloseQuery(bool interactive) {
   closed_ = true;
   // The end is asked for however the saving and its report go.
   const auto quit = qScopeGuard([this] { services_.Quit(); });
-  ReportCloseFailures(SaveAtClose(), interactive);
+  const QStringList failures = SaveAtClose();
+  save_failed_ = !failures.isEmpty();
+  ReportCloseFailures(failures, interactive);
 }
 
 QStringList TForm1::SaveAtClose() {
   QStringList failures;
   // One failed save does not lose the other.
   try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items);
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_kept_);
   } catch (const std::exception& error) {
     failures << QString::fromUtf8(error.what());
   }

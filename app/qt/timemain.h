@@ -106,6 +106,8 @@ public:
   // none stops the other save. Asks the application to end. Runs once.
   void FormCloseQuery(bool interactive);
   bool Closed() const { return closed_; }
+  // A save of the close failed: the program's exit status tells.
+  bool SaveFailed() const { return save_failed_; }
   // Closes like the close button, without message boxes: for signals and the
   // end of the session.
   void CloseWithoutQuestions();
@@ -224,6 +226,9 @@ private:
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
+  // Why the server list file may not be saved over (unreadable, too big);
+  // empty when it may.
+  std::string server_list_kept_;
   // The open settings store, from FormCreate to the end of FormCloseQuery,
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
@@ -246,5 +251,6 @@ private:
   std::unique_ptr<Tfrm_more> frm_more_;
   int updating_list_ = 0;
   bool closed_ = false;
+  bool save_failed_ = false;
   bool quiet_close_ = false;
 };

@@ -20,7 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/serverlist.h"
@@ -366,6 +368,137 @@ TEST_F(ProgramTest, AKillDuringTheCloseNeverLeavesAHalfWrittenFile) {
     ASSERT_TRUE(orvale->waitForFinished(10000));
     EXPECT_EQ(File(kServerListFileName), list);
     EXPECT_EQ(File(kSettingsFileName), settings);
+  }
+}
+
+// The settings of a close reach the file in one replacement: a kill at any
+// moment of the close leaves it wholly as it was or wholly as the close
+// writes it, and the next save removes what the killed ones left behind.
+TEST_F(ProgramTest, AKillDuringTheCloseLeavesTheOldSettingsOrTheNew) {
+  // Every key holds what the program does not take, so the close rewrites
+  // each of them; the comment lines make each rewrite take a while.
+  std::string old_file;
+  for (int i = 0; i < 40000; ++i) old_file += "; filler line " + std::to_string(i) + "\n";
+  for (const auto& key : kSettingsKeys) old_file += std::string("[") + key.Section + "]\n" + key.Key + "=x\n";
+  ASSERT_TRUE(QDir().mkpath(config));
+  const QString settings = config + "/" + kSettingsFileName;
+  const auto write_old = [&] {
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(old_file.data(), qint64(old_file.size()));
+  };
+  write_old();
+  QProcess* orvale = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  QElapsedTimer close_time;
+  close_time.start();
+  Signal(orvale, SIGTERM);
+  ASSERT_TRUE(orvale->waitForFinished(10000));
+  const qint64 close_us = close_time.nsecsElapsed() / 1000;
+  const std::string new_file = File(kSettingsFileName);
+  ASSERT_NE(new_file, old_file);
+
+  int old_seen = 0, new_seen = 0;
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    write_old();
+    orvale = Start(config);
+    ASSERT_TRUE(WaitUntilRunning());
+    Signal(orvale, SIGTERM);
+    // From the request to well past the time a whole close takes.
+    QThread::usleep(static_cast<unsigned long>(close_us * 2 * round / kRounds));
+    Signal(orvale, SIGKILL);
+    ASSERT_TRUE(orvale->waitForFinished(10000));
+    const std::string result = File(kSettingsFileName);
+    EXPECT_TRUE(result == old_file || result == new_file) << "a mix of old and new values";
+    (result == old_file ? old_seen : new_seen) += 1;
+  }
+  orvale = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  Signal(orvale, SIGTERM);
+  ASSERT_TRUE(orvale->waitForFinished(10000));
+  EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kServerListFileName)}));
+  std::cout << "[          ] killed closes: " << old_seen << " left the old settings, " << new_seen << " the new\n";
+}
+
+// A save that fails says why, on stderr, and the program's exit status is 1;
+// a server list the user cannot read is one of them: it is kept, never
+// replaced by an empty list.
+TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
+  const bool root = ::geteuid() == 0;
+  const QString list = config + "/" + kServerListFileName;
+  const QString settings = config + "/" + kSettingsFileName;
+  const QByteArray mine = "[ Mine ]- my.server\r\n";
+  const struct {
+    const char* name;
+    bool unreadable_list;   // root's 0600 list, the program run by another user
+    bool settings_blocked;  // a directory where the settings file goes
+    int status;
+    std::string message;
+  } rows[] = {
+      {"both saved", false, false, 0, ""},
+      {"unreadable list", true, false, 1,
+       "Unable to write to " + list.toStdString() +
+           ": it could not be read (Permission denied), so it is kept as it is."},
+      {"settings blocked", false, true, 1, "Unable to write to " + settings.toStdString() + ": Is a directory."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QDir(config).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(config));
+    QStringList command = {program, "--config-dir", config};
+    QString run_runtime = runtime;
+    if (row.unreadable_list) {
+      QFile file(list);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(mine);
+      file.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), root ? 0600 : 0), 0);
+      if (root) {
+        // As a normal user, in a settings place that user may write.
+        ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0777), 0);
+        run_runtime = home.path() + "/runtime-nobody";
+        ASSERT_TRUE(QDir().mkpath(run_runtime));
+        ASSERT_EQ(::chown(QFile::encodeName(run_runtime).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(run_runtime).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        command = QStringList({"--reuid", "65534", "--regid", "65534", "--clear-groups"}) + command;
+        command.prepend("setpriv");
+      }
+    }
+    if (row.settings_blocked) {
+      ASSERT_TRUE(QDir().mkpath(settings));
+    }
+    QProcess orvale;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
+    env.insert("XDG_RUNTIME_DIR", run_runtime);
+    env.insert("ORVALE_CLOCK", "readonly");
+    orvale.setProcessEnvironment(env);
+    orvale.start(command.takeFirst(), command);
+    ASSERT_TRUE(orvale.waitForStarted(5000));
+    const QString saved_runtime = runtime;
+    runtime = run_runtime;
+    const bool running = WaitUntilRunning();
+    runtime = saved_runtime;
+    ASSERT_TRUE(running) << orvale.readAllStandardError().toStdString();
+    ::kill(pid_t(orvale.processId()), SIGTERM);
+    ASSERT_TRUE(orvale.waitForFinished(10000));
+    const QString err = QString::fromUtf8(orvale.readAllStandardError());
+    EXPECT_EQ(orvale.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvale.exitCode(), row.status) << err.toStdString();
+    if (!row.message.empty()) {
+      EXPECT_TRUE(err.contains(QString::fromStdString("orvale: " + row.message))) << err.toStdString();
+    }
+    if (row.unreadable_list) {
+      ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0600), 0);
+      EXPECT_EQ(File(kServerListFileName), mine.toStdString());
+      EXPECT_NE(File(kSettingsFileName), "<missing>") << "the other save was lost";
+    }
   }
 }
 
