@@ -31,7 +31,7 @@ struct TSettings {
   int SelectedServer = -1;               // Edit1 Text: server list index, -1 none
   int ClockTop = 204;                    // Form5 Top
   int ClockLeft = 215;                   // Form5 Left
-  bool Southern = false;                 // View Southern: "&Southern hemisphere" of Moon information
+  bool Southern = false;                 // View Southern: "Southern &hemisphere" of Moon information
 };
 
 // The More Data window's place.

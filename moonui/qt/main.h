@@ -60,7 +60,7 @@ public:
   // What "&More Data" opens.
   void SetMoreDataHandler(std::function<void()> handler);
 
-  // "&Southern hemisphere": the picture and the icon turned by 180 degrees.
+  // "Southern &hemisphere": the picture and the icon turned by 180 degrees.
   bool Southern() const;
   void SetSouthern(bool southern);
 

@@ -107,7 +107,18 @@ TEST_F(MainFormTest, WindowAsDesigned) {
     texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   }
   EXPECT_EQ(names, QStringList({"mnu_fast", "mnu_stop", "N1", "mnu_more", "N2", "mnu_southern"}));
-  EXPECT_EQ(texts, QStringList({"&Fast Mode", "&Stop", "-", "&More Data", "-", "&Southern hemisphere"}));
+  EXPECT_EQ(texts, QStringList({"&Fast Mode", "&Stop", "-", "&More Data", "-", "Southern &hemisphere"}));
+  // One key per item: a shared one would only move the highlight, so
+  // Alt+O, S would no longer stop.
+  QString keys;
+  for (QAction* action : options->actions()) {
+    if (action->isSeparator()) continue;
+    const qsizetype amp = action->text().indexOf('&');
+    ASSERT_GE(amp, 0) << action->text().toStdString();
+    const QChar key = action->text().at(amp + 1).toLower();
+    EXPECT_FALSE(keys.contains(key)) << action->text().toStdString();
+    keys += key;
+  }
   EXPECT_TRUE(form->mnu_fast->isCheckable());
   EXPECT_FALSE(form->mnu_fast->isChecked());
   EXPECT_TRUE(form->mnu_southern->isCheckable());
