@@ -176,7 +176,7 @@ start_orvale() {
   # A session as the desktop would give it, nothing inherited from root;
   # no session bus, so Qt takes the XEmbed tray that trayer hosts.
   setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups \
-    env -i PATH="$PREFIX/bin:/usr/bin:/bin" HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/config" \
+    env -i PATH="$HOME_DIR/bin:$PREFIX/bin:/usr/bin:/bin" HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/config" \
     XDG_RUNTIME_DIR="$RUNTIME" DISPLAY="$DISPLAY" XAUTHORITY="$HOME_DIR/.Xauthority" LANG=C.UTF-8 \
     ORVALE_CLOCK=readonly QT_QPA_PLATFORM=xcb $exec_line >>"$WORK/orvale.log" 2>&1 &
   ORVALE_PID=$!
@@ -221,6 +221,10 @@ if ! id "$USER_NAME" >/dev/null 2>&1; then
 fi
 mkdir -p "$HOME_DIR/config" "$RUNTIME" "$CONFIG"
 chmod 700 "$RUNTIME"
+# What the program asks the desktop to open lands in a file, not a browser.
+mkdir -p "$HOME_DIR/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$HOME_DIR/opened.log" >"$HOME_DIR/bin/xdg-open"
+chmod 755 "$HOME_DIR/bin/xdg-open"
 # The loopback server, selected and kept across starts.
 printf '[ Local ]- 127.0.0.1\r\n' >"$CONFIG/ServersList.INI"
 printf '[Host]\nS=1\n[Edit1]\nText=0\n' >"$CONFIG/OV_INI.ini"
@@ -254,7 +258,7 @@ PIDS+=($!)
 wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 wait_for 10 "window manager" wm_running
 trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
-  --transparent false --tint 0x404040 >"$WORK/trayer.log" 2>&1 &
+  --transparent true --alpha 0 --tint 0x2050a0 >"$WORK/trayer.log" 2>&1 &
 PIDS+=($!)
 tray_panel() { [[ $(xwininfo -root -tree 2>/dev/null) == *'("panel" "trayer")'* ]]; }
 wait_for 10 "tray panel" tray_panel
@@ -307,6 +311,12 @@ wait_for 5 "warning that the clock was not set" has_window '^Orvale$'
 shot set-time-refused
 xdotool key Return
 wait_for 5 "warning closing" no_window '^Orvale$'
+
+step "Help (F1) opens the installed help"
+activate "$MAIN"
+xdotool key --clearmodifiers F1
+opened_help() { grep -q "$PREFIX/share/orvale/Orvale.html" "$HOME_DIR/opened.log"; }
+wait_for 5 "request to open $PREFIX/share/orvale/Orvale.html" opened_help
 
 step "MOON information opens"
 activate "$MAIN"
