@@ -16,8 +16,6 @@
 # program runs as the test user orvale-e2e (added if missing). Without root
 # it asks sudo (non-interactively) or is skipped.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-SOURCE=$PWD
 
 BUILD=build
 UPDATE_SCREENSHOTS=0
@@ -29,10 +27,12 @@ for arg in "$@"; do
   esac
 done
 BUILD=$(cd "$BUILD" && pwd)
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$SOURCE"
 
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-    exec sudo -n "$0" "$@"
+    exec sudo -n "$SOURCE/tests/e2e/run.sh" "$BUILD" $( ((UPDATE_SCREENSHOTS)) && echo --update-screenshots)
   fi
   echo "e2e: skipped: needs root (a time server on port 37, a test user); run it as root or with sudo"
   exit 0
@@ -135,7 +135,7 @@ no_window() { [ -z "$(window "$1")" ]; }
 menu_window() {
   local id
   for id in $(xdotool search --onlyvisible --class orvale 2>/dev/null); do
-    if override_redirect "$id" yes && (($(geometry "$id" | cut -d' ' -f4) > 100)); then
+    if override_redirect "$id" yes && (($(geometry "$id" | cut -d' ' -f4) > 40)); then
       echo "$id"
       return 0
     fi
@@ -235,7 +235,7 @@ for n in $(seq 90 140); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   : >"$HOME_DIR/.Xauthority"
   xauth -q -f "$HOME_DIR/.Xauthority" add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-  Xvfb ":$n" -auth "$HOME_DIR/.Xauthority" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb ":$n" -auth "$HOME_DIR/.Xauthority" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   xvfb=$!
   deadline=$((SECONDS + 10))
   while kill -0 "$xvfb" 2>/dev/null && ((SECONDS < deadline)); do
@@ -252,11 +252,12 @@ done
 [ -n "$DISPLAY" ] || fail "no X server could be started"
 export DISPLAY XAUTHORITY=$HOME_DIR/.Xauthority
 chown -R "$USER_NAME:" "$HOME_DIR" "$RUNTIME"
-display -window root -size 8x8 xc:'#3d4f6b' >/dev/null 2>&1 || true
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)
 wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 wait_for 10 "window manager" wm_running
+# A desktop colour, so that the screenshots show the windows' edges.
+display -window root -size 8x8 xc:'#3d4f6b' >"$WORK/background.log" 2>&1 || true
 trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
   --transparent true --alpha 0 --tint 0x2050a0 >"$WORK/trayer.log" 2>&1 &
 PIDS+=($!)
@@ -281,9 +282,19 @@ ICON=$(tray_icon)
 sleep 0.3  # the icon's first paint after embedding
 shot tray
 read -r ix iy iw ih < <(geometry "$ICON")
-lit=$(bright_fraction "${iw}x${ih}+${ix}+${iy}" 60)
-awk -v f="$lit" 'BEGIN { exit !(f >= 0.05 && f <= 0.9) }' ||
-  fail "the tray icon shows no moon: $lit of its pixels are bright (tray background is dark grey)"
+# The icon is the moon's phase: on the panel's blue, its disc is the grey
+# pixels, lit or dark, and the lit share of the disc is the illuminated
+# fraction that `orvale moon` prints.
+phase=$("$PREFIX/bin/orvale" moon | sed -n 's/^Moon phase: *\([0-9]*\)%.*/\1/p')
+[ -n "$phase" ] || fail "orvale moon printed no 'Moon phase:' line"
+read -r lit disc < <(convert "$LAST_SHOT" -crop "${iw}x${ih}+${ix}+${iy}" +repage -depth 8 txt:- |
+  awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if (b - r > 60) next; disc++; if ((r + g + b) / 3 >= 60) lit++ }
+    END { print lit + 0, disc + 0 }')
+((disc >= 100)) || fail "the tray icon shows no moon disc ($disc grey pixels)"
+share=$((100 * lit / disc))
+((share >= phase - 20 && share <= phase + 20)) ||
+  fail "the tray icon's moon is ${share}% lit, but the moon's phase is ${phase}%"
+say "tray icon: a moon disc of $disc pixels, ${share}% lit; phase ${phase}%"
 
 step "right click on the tray icon opens the menu"
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
@@ -330,7 +341,7 @@ crop moon-information "$MOON"
 step "More Data from its Options menu, the place typed with the keyboard only"
 activate "$MOON"
 xdotool key --clearmodifiers alt+o
-sleep 0.3
+wait_for 5 "Options menu of the Moon information window" has_menu
 xdotool key m
 wait_for 5 "window 'More Data'" has_window '^More Data$'
 MORE=$(window '^More Data$')
@@ -361,6 +372,12 @@ shot about
 crop about "$(window '^About$')"
 xdotool key Escape
 wait_for 5 "About closing" no_window '^About$'
+
+step "closing Moon information only hides it"
+activate "$MOON"
+xdotool key --clearmodifiers alt+F4
+wait_for 5 "Moon information hiding" no_window '^Moon information$'
+running || fail "closing the Moon information window ended the program"
 
 step "Display clock shows the clock window"
 activate "$MAIN"

@@ -6,8 +6,8 @@
 #
 #   tests/packaging/check.sh [BUILD_DIR]      (default build)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
 BUILD=$(cd "${1:-build}" && pwd)
+cd "$(dirname "$0")/../.."
 OUT=$BUILD/package
 STEP=setup
 
