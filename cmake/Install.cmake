@@ -52,7 +52,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/orvale/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvale.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The "Digital" font is inside the program, so fonts-dseg is needed only to
 # build. Opening the help and the About window's links goes through

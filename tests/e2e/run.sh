@@ -54,7 +54,6 @@ SHOT=0
 PIDS=()
 ORVALE_PID=
 START_SECONDS=$SECONDS
-EXPECTED_FAILURES=()
 
 say() { echo "e2e: $*"; }
 
@@ -420,23 +419,22 @@ wait_for 20 "icon of the program in the tray after the restart" has_tray_icon
 no_window '^Orvale 2\.0$' || fail "the main window shows although the clock mode was saved"
 shot restart
 
+step "Allways on top, unchecked through the menu of the restarted program"
+read -r ix iy iw ih < <(geometry "$(tray_icon)")
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
+wait_for 5 "menu after the right click" has_menu
+xdotool key l
+wait_for 5 "menu closing" no_menu
+
 step "window manager's close (Alt+F4) on the clock window closes with saving"
 activate "$CLOCK"
 xdotool key --clearmodifiers alt+F4
-how="Alt+F4"
-deadline=$((SECONDS + 5))
-while running && ((SECONDS < deadline)); do sleep 0.1; done
-if running; then
-  EXPECTED_FAILURES+=("Alt+F4 on the clock window only hides it instead of closing the program with saving")
-  say "expected to fail: Alt+F4 on the clock window did not close the program (being mended); SIGTERM instead"
-  kill -TERM "$ORVALE_PID"
-  how="SIGTERM after Alt+F4"
-fi
-wait_exit "$how"
+wait_exit "Alt+F4 on the clock window"
 
-step "every setting came back: the second close wrote what the first one did"
-diff -u "$WORK/first.ini" "$CONFIG/OV_INI.ini" >"$WORK/settings-diff.log" ||
-  fail "the settings changed across the restart: $(tr '\n' ' ' <"$WORK/settings-diff.log")"
+step "every setting came back: the second close wrote what the first did, but the one change"
+sed '/^\[StayOnTop\]/{n;s/^Checked=1$/Checked=0/}' "$WORK/first.ini" >"$WORK/expected.ini"
+diff -u "$WORK/expected.ini" "$CONFIG/OV_INI.ini" >"$WORK/settings-diff.log" ||
+  fail "the settings after the restart differ: $(tr '\n' ' ' <"$WORK/settings-diff.log")"
 
 if ((UPDATE_SCREENSHOTS)); then
   mkdir -p "$SOURCE/docs/screenshots"
@@ -445,5 +443,4 @@ if ((UPDATE_SCREENSHOTS)); then
   done
   say "screenshots copied to docs/screenshots/"
 fi
-for failure in "${EXPECTED_FAILURES[@]}"; do say "expected failure: $failure"; done
 say "passed in $((SECONDS - START_SECONDS)) s; screenshots in $OUT"
