@@ -1,9 +1,6 @@
 #include "platform/qt/wavesound.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QFile>
-#include <QMediaDevices>
 #include <algorithm>
 
 #include "platform/wavefile.h"
@@ -37,27 +34,22 @@ bool TWaveSound::Loaded() {
   const QByteArray bytes = file.readAll();
   const auto pcm = ParseWave(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
   if (!pcm || pcm->Size == 0) return false;
-  format_.setSampleRate(pcm->SamplesPerSecond);
-  format_.setChannelCount(pcm->Channels);
-  format_.setSampleFormat(pcm->BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+  format_.SamplesPerSecond = static_cast<int>(pcm->SamplesPerSecond);
+  format_.Channels = static_cast<int>(pcm->Channels);
+  format_.BitsPerSample = pcm->BitsPerSample == 8 ? 8 : 16;
+  const qint64 bytes_per_frame = std::max(1, format_.Channels * format_.BitsPerSample / 8);
+  format_.BufferBytes = format_.SamplesPerSecond * bytes_per_frame * kBufferMicroseconds / 1'000'000;
   samples_ = bytes.mid(static_cast<qsizetype>(pcm->Offset), static_cast<qsizetype>(pcm->Size));
   // Whole frames only.
-  samples_.truncate(samples_.size() - samples_.size() % std::max(1, format_.bytesPerFrame()));
+  samples_.truncate(samples_.size() - samples_.size() % bytes_per_frame);
   return !samples_.isEmpty();
 }
 
 void TWaveSound::Play() {
   if (!Loaded()) return;
-  if (!sink_) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return;
-    sink_ = new QAudioSink(device, format_, this);
-    sink_->setBufferSize(format_.bytesForDuration(kBufferMicroseconds));
-    stream_ = sink_->start();
-    if (!stream_ || sink_->error() != QAudio::NoError) {
-      Release();
-      return;
-    }
+  if (!stream_) {
+    stream_ = OpenAudioStream(format_);
+    if (!stream_) return;
   }
   release_.stop();
   position_ = 0;
@@ -66,16 +58,16 @@ void TWaveSound::Play() {
 }
 
 void TWaveSound::Feed() {
-  if (!sink_ || !stream_) return;
-  if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+  if (!stream_) return;
+  if (stream_->Failed()) {
     // The device went away: silent from here, a later play tries anew.
     Release();
     return;
   }
   const qsizetype left = samples_.size() - position_;
-  const qsizetype room = std::min<qsizetype>(left, sink_->bytesFree());
+  const qsizetype room = std::min<qsizetype>(left, stream_->BytesFree());
   if (room > 0) {
-    const qint64 written = stream_->write(samples_.constData() + position_, room);
+    const qint64 written = stream_->Write(samples_.constData() + position_, room);
     if (written > 0) position_ += static_cast<qsizetype>(written);
   }
   if (position_ < samples_.size()) return;
@@ -86,9 +78,5 @@ void TWaveSound::Feed() {
 void TWaveSound::Release() {
   feed_.stop();
   release_.stop();
-  stream_ = nullptr;
-  if (!sink_) return;
-  sink_->stop();
-  delete sink_;
-  sink_ = nullptr;
+  stream_.reset();
 }

@@ -1,17 +1,16 @@
 // Plays a wave file (a resource) without waiting: a play while the last one
 // is still sounding cuts it off and starts again from the beginning.
 // Without a sound device, or with a file it cannot read, it stays silent
-// and reports nothing.
+// and reports nothing. The sound library is loaded at the first play.
 #pragma once
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
-class QAudioSink;
-class QIODevice;
+#include "platform/qt/audiostream.h"
 
 class TWaveSound : public QObject {
   Q_OBJECT
@@ -26,7 +25,7 @@ public:
   bool Loaded();
   // A sound stream is open (a playback is under way or has not been
   // released yet).
-  bool Active() const { return sink_ != nullptr; }
+  bool Active() const { return stream_ != nullptr; }
 
 private:
   // Hands the stream as many samples as it takes now.
@@ -36,7 +35,7 @@ private:
   QString path_;
   bool tried_ = false;
   QByteArray samples_;
-  QAudioFormat format_;
+  TAudioFormat format_;
   // One stream for as long as the sound keeps being played, fed by us: a
   // restart only moves the read position back to the start, so it sounds
   // after what the stream already holds (a fifth of a second). Opening a
@@ -44,8 +43,7 @@ private:
   // to start sounding than the second between two rings. The stream is
   // released a while after the last samples went out, so an idle program
   // holds no sound stream and no timer.
-  QAudioSink* sink_ = nullptr;
-  QIODevice* stream_ = nullptr;
+  std::unique_ptr<TAudioStream> stream_;
   qsizetype position_ = 0;
   QTimer feed_;
   QTimer release_;

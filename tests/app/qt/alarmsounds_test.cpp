@@ -54,6 +54,21 @@ TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerStaysSilent) {
   SUCCEED();
 }
 
+// The sound library comes with its own module, loaded when a sound first
+// plays, so a program that never rings does not carry it.
+TEST(AlarmSoundPlayer, TheFirstPlayLoadsTheSoundModule) {
+  qputenv("PULSE_SERVER", "unix:/nonexistent/orvale-test");
+  const auto mapped = [](const char* name) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+  };
+  TAlarmSoundPlayer player;
+  ASSERT_TRUE(player.WaveLoaded());
+  player.PlayWave();
+  EXPECT_TRUE(mapped("liborvale_audio.so"));
+  EXPECT_TRUE(mapped("libQt6Multimedia"));
+}
+
 TEST(DigitalFont, BothFacesAreEmbedded) {
   EXPECT_TRUE(DigitalFontAvailable());
   EXPECT_EQ(DigitalFont(23).family(), "DSEG7 Classic");

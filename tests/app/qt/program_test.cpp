@@ -264,6 +264,20 @@ TEST_F(ProgramTest, ASignalDuringTheStartUpGetAndSetEndsItPromptlyWithSaving) {
   }
 }
 
+// Start-up carries no sound library and no sound server client: they are
+// loaded when a sound first plays.
+TEST_F(ProgramTest, TheRunningProgramHasNoSoundLibraryLoaded) {
+  QProcess* orvale = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(orvale->processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libQt6Multimedia", "libpulse", "liborvale_audio"})
+    EXPECT_FALSE(mapped.contains(library)) << library << " is loaded at start";
+  Signal(orvale, SIGTERM);
+  ASSERT_TRUE(orvale->waitForFinished(10000));
+}
+
 TEST_F(ProgramTest, SettingsAndListSurviveARestart) {
   ASSERT_TRUE(QDir().mkpath(config));
   {

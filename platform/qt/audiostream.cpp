@@ -1,0 +1,36 @@
+#include "platform/qt/audiostream.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
+
+namespace {
+
+// Beside the program (a build tree), where the installed program keeps it,
+// and where this build put it (the tests, which run from elsewhere).
+QStringList ModulePlaces() {
+  const QString program = QCoreApplication::applicationDirPath();
+  return {program + QStringLiteral("/liborvale_audio.so"),
+          program + QStringLiteral("/../lib/orvale/liborvale_audio.so"), QStringLiteral(ORVALE_AUDIO_MODULE)};
+}
+
+TOpenAudioStream LoadModule() {
+  static TOpenAudioStream open = [] {
+    for (const QString& place : ModulePlaces()) {
+      QLibrary module(place);
+      if (!module.load()) continue;
+      if (auto found = reinterpret_cast<TOpenAudioStream>(module.resolve(kOpenAudioStreamSymbol))) return found;
+      module.unload();
+    }
+    return TOpenAudioStream{nullptr};
+  }();
+  return open;
+}
+
+}  // namespace
+
+std::unique_ptr<TAudioStream> OpenAudioStream(const TAudioFormat& format) {
+  const TOpenAudioStream open = LoadModule();
+  if (!open) return nullptr;
+  return std::unique_ptr<TAudioStream>(open(&format));
+}
