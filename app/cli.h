@@ -25,6 +25,9 @@ TDateTime UtcNow();
 
 // The subcommands; args are what follows the subcommand's name.
 int RunTimeCommand(const std::vector<std::string>& args);
+// The same against a given PC clock and build date (tests).
+class TSystemClock;
+int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date);
 int RunMoonCommand(const std::vector<std::string>& args);
 int RunMoreCommand(const std::vector<std::string>& args);
 

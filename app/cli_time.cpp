@@ -1,18 +1,49 @@
-// orvale time HOST [--port N] [--timeout S]: fetches the time as the main
-// window's "Get Time" does and prints what its host panel would show. It
-// never sets the clock.
+// orvale time HOST [--port N] [--timeout S]: runs the main window's "Get
+// Time" (the same workflow, with a console for its view) and prints what its
+// host panel would show; for an SNTP server also the round-trip delay and
+// the server's stratum. It never sets the clock.
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <optional>
 
+#include "app/builddate.h"
 #include "app/cli.h"
+#include "app/getset.h"
+#include "app/timesource.h"
 #include "net/tcpip.h"
 
 namespace {
 
-constexpr const char* kTimeUsage = "usage: orvale time HOST [--port N] [--timeout S]";
+constexpr const char* kTimeUsage = "usage: orvale time HOST|ntp://HOST[:PORT] [--port N] [--timeout S]";
+
+// The PC clock as the command reads it; it is never set.
+class TReadingClock final : public TSystemClock {
+public:
+  TDateTime Now() override { return ::Now(); }
+  void SetLocalDateTime(int, int, int, int, int, int, int) override {
+    throw ESystemClockError("orvale time never sets the clock");
+  }
+};
+
+// The workflow's view on a console: the command prints the outcome itself,
+// with the precise reason instead of the window's fixed message.
+class TConsoleView final : public TGetSetView {
+public:
+  void ShowInformation(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void Beep() override {}
+  void OffsetDisplayChanged() override {}
+};
+
+// Nanoseconds as seconds with three decimals, rounded half to even.
+std::string Seconds3(std::int64_t ns) {
+  const std::int64_t ms = Round(static_cast<long double>(ns) / 1.0e6L);
+  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
+  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." +
+         std::to_string(1000 + magnitude % 1000).substr(1);
+}
 
 int UsageError(const std::string& message) {
   std::cerr << "orvale: " << message << " (" << kTimeUsage << ")\n";
@@ -39,8 +70,13 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
+  TReadingClock clock;
+  return RunTimeCommand(args, clock, ProgramBuildDate());
+}
+
+int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date) {
   std::optional<std::string> host;
-  std::uint16_t port = 37;
+  std::optional<std::uint16_t> port;
   std::chrono::milliseconds timeout = kDefaultTimeout;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -78,23 +114,24 @@ int RunTimeCommand(const std::vector<std::string>& args) {
   }
   if (!host) return UsageError("time needs a host");
 
-  T_Time client;
-  client.Hostname = *host;
-  client.Port = port;
-  client.Timeout = timeout;
-  client.TimeMode = tzLocal;
   try {
-    client.Fetch();
-    // The offset as the host panel computes it: the PC clock read after the
-    // fetch has ended, rounded half to even.
-    const TDateTime now = Now();
-    const std::int64_t offset = Round(static_cast<long double>(client.ServerTime - now) * 86400);
-    std::cout << DateTimeToStr(client.ServerTime) << " (" << offset << ")\n";
-    return kExitOk;
-  } catch (const ESocketError& e) {
-    std::cerr << "orvale: " << e.Message() << " (" << e.ErrorCode << ")\n";
-  } catch (const std::exception& e) {
-    std::cerr << "orvale: " << e.what() << "\n";
+    if (port && ParseTimeServerHost(*host).PortGiven)
+      return UsageError("the port is given twice, in " + *host + " and by --port");
+  } catch (const ETimeServerError&) {
+    // The workflow reports it like any other failed get.
   }
-  return kExitFailure;
+
+  TTimeClientSource source(port, timeout);
+  TConsoleView view;
+  TGetSet workflow(source, clock, view);
+  workflow.SetBuildDate(build_date);
+  if (!workflow.GetFromHost(*host)) {
+    std::cerr << "orvale: " << workflow.FailureReason() << "\n";
+    return kExitFailure;
+  }
+  std::cout << workflow.LabelText();
+  const TTimeReading& reading = workflow.Reading();
+  if (reading.Measured) std::cout << " delay " << Seconds3(reading.DelayNs) << " stratum " << reading.Stratum;
+  std::cout << "\n";
+  return kExitOk;
 }

@@ -1,10 +1,12 @@
 #include "app/getset.h"
 
 #include <cstdint>
+#include <cstdlib>
 
+#include "app/builddate.h"
 #include "app/serverlist.h"
+#include "net/tcpip.h"
 
-TTimeSource::~TTimeSource() = default;
 TGetSetView::~TGetSetView() = default;
 const char* const kSelectHostMessage = "Please select the host!";
 const char* const kFetchFailedMessage =
@@ -13,11 +15,38 @@ const char* const kFetchFailedMessage =
     "2) Selected server is busy;\r"
     "3) Selected server does not understand this command.";
 const char* const kClockNotSetMessage = "The PC clock was not set:";
+const char* const kOffsetHeldMessage =
+    "The PC clock was not set at start-up: the server's time differs from it by more than 1000 seconds.\r"
+    "Check the time shown and use \"Set Time\" if it is right.";
+
+namespace {
+
+// Milliseconds as seconds with three decimals: 42 gives 0.042, -1250 -1.250.
+std::string SecondsWithMilliseconds(std::int64_t ms) {
+  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
+  const std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
+  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
+}
+
+std::string Reason(const std::exception& error) {
+  // The socket layer's code tells refused (10061) from timed out (10060).
+  if (const auto* socket_error = dynamic_cast<const ESocketError*>(&error))
+    return socket_error->Message() + " (" + std::to_string(socket_error->ErrorCode) + ")";
+  return error.what();
+}
+
+}  // namespace
 
 TGetSet::TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view)
     : TGetSet(source, clock, view, FormatSettings()) {}
 TGetSet::TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view, const TFormatSettings& format)
-    : source_(source), clock_(clock), view_(view), format_(format) {}
+    : source_(source), clock_(clock), view_(view), format_(format), build_date_(ProgramBuildDate()) {}
+
+std::int32_t TGetSet::TimeOffset() const {
+  // Within the 32-bit range by the check of Get.
+  return static_cast<std::int32_t>(Round(static_cast<long double>(time_offset_ms_) / 1000.0L));
+}
+
 bool TGetSet::Get(const std::string& selected) {
   if (selected.empty()) {
     view_.ShowInformation(kSelectHostMessage);
@@ -25,39 +54,64 @@ bool TGetSet::Get(const std::string& selected) {
   }
   std::string server_name, host_name;
   ParseServerItem(selected, server_name, host_name);
+  return GetFromHost(host_name);
+}
+
+bool TGetSet::GetFromHost(const std::string& host) {
   // Everything is worked out before anything is shown, so a failure at any
   // step leaves the display as it was.
   std::string label;
-  std::int32_t offset = 0;
+  std::int64_t offset_ms = 0;
+  TTimeReading reading;
   try {
-    const TDateTime server_time = source_.FetchLocal(host_name);
-    label = DateTimeToStr(server_time, format_);
-    const TDateTime now = clock_.Now();
-    // Both instants to whole milliseconds first (what the clocks resolve),
-    // so a difference of exactly 2.5 s is a tie and goes to the even 2.
-    const std::int64_t ms = DateTimeToUnixMs(server_time) - DateTimeToUnixMs(now);
-    const std::int64_t seconds = Round(static_cast<long double>(ms) / 1000.0L);
+    reading = source_.Fetch(host, clock_);
+    // A time before the program existed is no time a server can mean: a
+    // zero or wrapped count, a server with a dead clock.
+    if (reading.ServerTime < build_date_)
+      throw Exception("The server's time " + DateTimeToStr(reading.ServerTime, format_) +
+                      " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
+    label = DateTimeToStr(reading.ServerTime, format_);
+    std::string offset_text;
+    if (reading.Measured) {
+      // SNTP measured the offset against this clock, to the nanosecond;
+      // shown and applied to the millisecond.
+      offset_ms = Round(static_cast<long double>(reading.OffsetNs) / 1.0e6L);
+      offset_text = SecondsWithMilliseconds(offset_ms);
+    } else {
+      const TDateTime now = clock_.Now();
+      // Both instants to whole milliseconds first (what the clocks resolve),
+      // so a difference of exactly 2.5 s is a tie and goes to the even 2.
+      const std::int64_t ms = DateTimeToUnixMs(reading.ServerTime) - DateTimeToUnixMs(now);
+      offset_ms = Round(static_cast<long double>(ms) / 1000.0L) * 1000;
+      offset_text = std::to_string(offset_ms / 1000);
+    }
     // An offset of more than 68 years is no clock error a user can mean to
     // correct: the reply was doubtful.
-    if (seconds < INT32_MIN || seconds > INT32_MAX) throw Exception("Time offset out of range");
-    offset = static_cast<std::int32_t>(seconds);
-    label += " (" + std::to_string(offset) + ")";
+    if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
+    label += " (" + offset_text + ")";
+  } catch (const std::exception& error) {
+    failure_ = Reason(error);
+    view_.ShowWarning(kFetchFailedMessage);
+    return false;
   } catch (...) {
+    failure_ = "Unknown error";
     view_.ShowWarning(kFetchFailedMessage);
     return false;
   }
+  failure_.clear();
+  reading_ = reading;
   label_text_ = std::move(label);
-  time_offset_ = offset;
+  time_offset_ms_ = offset_ms;
   set_enabled_ = true;
   view_.OffsetDisplayChanged();
   return true;
 }
 
 void TGetSet::Set() {
-  if (time_offset_ != 0) {
+  if (time_offset_ms_ != 0) {
     try {
       // Date and time of day in one call, from one reading of the clock.
-      const TDateTime t = clock_.Now() + static_cast<double>(time_offset_) / 86400.0;
+      const TDateTime t = clock_.Now() + static_cast<double>(time_offset_ms_) / MSecsPerDay;
       const TDateTimeParts p = DecodeDateTime(t);
       clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
     } catch (const std::exception& e) {
@@ -70,15 +124,24 @@ void TGetSet::Set() {
   ClearDisplay();
 }
 
-void TGetSet::GetAndSet(const std::string& selected) {
+TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode) {
   // Only an offset this command has just fetched is applied: after a failed
   // fetch the clock stays as it is, whatever an earlier get left on show.
-  if (Get(selected)) Set();
+  if (!Get(selected)) return TGetSetOutcome::NotFetched;
+  // Nobody looking: a large step is more likely a bad server than a PC
+  // clock that far off, unless the PC clock itself cannot be right.
+  if (mode == TGetSetMode::Unattended && std::llabs(time_offset_ms_) > kUnattendedStepLimit * 1000 &&
+      clock_.Now() >= build_date_) {
+    view_.ShowHeldOffset(kOffsetHeldMessage);
+    return TGetSetOutcome::Held;
+  }
+  Set();
+  return TGetSetOutcome::Done;
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
 void TGetSet::ClearDisplay() {
   label_text_.clear();
   set_enabled_ = false;
-  time_offset_ = 0;
+  time_offset_ms_ = 0;
   view_.OffsetDisplayChanged();
 }

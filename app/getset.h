@@ -1,23 +1,15 @@
-// The get-and-set workflow behind the main window's host panel: fetch the
-// time from the selected server, show it with the PC clock's offset in whole
-// seconds, set the PC clock by that offset.
+// The get-and-set workflow behind the main window's host panel and
+// `orvale time`: fetch the time from the selected server, show it with the
+// PC clock's offset (whole seconds from a Time Protocol server, milliseconds
+// from an SNTP server), set the PC clock by that offset.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/timesource.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
-
-// Where the server time comes from: the time protocol client in local mode.
-// Raises an Exception (ETcpIpError, ESocketError, ...) for every failed or
-// doubtful exchange; a result is only returned for a sound reply.
-class TTimeSource {
-public:
-  virtual ~TTimeSource();
-  // The server's time as local time.
-  virtual TDateTime FetchLocal(const std::string& host) = 0;
-};
 
 // What the workflow shows. Texts separate lines with CR alone, as the
 // program's messages always have; a Qt message box needs them as LF.
@@ -34,6 +26,10 @@ public:
   // into the label, the "Set Time" button and the "&Set time" menu item.
   // Called after every successful get and every clearing.
   virtual void OffsetDisplayChanged() = 0;
+  // The unattended get-and-set found an offset too large to apply unasked:
+  // the display shows it, and `text` says why the clock was not set. The
+  // window shows itself before the warning.
+  virtual void ShowHeldOffset(const std::string& text) { ShowWarning(text); }
 };
 
 extern const char* const kSelectHostMessage;   // "Please select the host!"
@@ -41,6 +37,25 @@ extern const char* const kFetchFailedMessage;  // the four lines, CR between
 // First line of the warning when the clock was not set; the system's
 // reason follows after a CR.
 extern const char* const kClockNotSetMessage;
+// The unattended get-and-set's warning when it leaves the offset to the
+// user; its lines separated by CR.
+extern const char* const kOffsetHeldMessage;
+
+// The largest step, in seconds, that the unattended start-up get-and-set
+// makes on its own.
+constexpr std::int64_t kUnattendedStepLimit = 1000;
+
+// How a get-and-set came about.
+enum class TGetSetMode : std::uint8_t {
+  Asked,       // the user's command
+  Unattended,  // at start-up, nobody looking
+};
+// What a get-and-set did.
+enum class TGetSetOutcome : std::uint8_t {
+  NotFetched,  // the get failed (or nothing was selected): the clock is untouched
+  Done,        // fetched and set (or tried to set: a refusal is reported)
+  Held,        // fetched, shown, and left for the user to set
+};
 
 class TGetSet {
 public:
@@ -49,10 +64,26 @@ public:
   TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view);
   TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view, const TFormatSettings& format);
 
-  // Server minus PC, seconds; non-zero only while the display is shown.
-  std::int32_t TimeOffset() const { return time_offset_; }
+  // Server minus PC, seconds (an SNTP offset rounded half to even);
+  // non-zero only while the display is shown.
+  std::int32_t TimeOffset() const;
+  // Server minus PC, milliseconds: what Set applies.
+  std::int64_t TimeOffsetMs() const { return time_offset_ms_; }
   // The label: DateTimeToStr(server time) + " (" + offset + ")", or empty.
+  // The offset in whole seconds for a Time Protocol server ("(3)"), in
+  // seconds with three decimals for an SNTP server ("(0.042)", "(-1.250)").
   const std::string& LabelText() const { return label_text_; }
+  // What the last successful get read.
+  const TTimeReading& Reading() const { return reading_; }
+  // Why the last get failed, as precise as the error can say (the window
+  // shows its fixed message, the command line this).
+  const std::string& FailureReason() const { return failure_; }
+
+  // Server times before this are impossible: a get that yields one fails,
+  // and the unattended get-and-set steps by any amount when the PC clock
+  // itself is before it. The program's build date by default.
+  void SetBuildDate(TDateTime date) { build_date_ = date; }
+  TDateTime BuildDate() const { return build_date_; }
   // "Set Time" and "&Set time" enabled.
   bool SetEnabled() const { return set_enabled_; }
 
@@ -60,13 +91,18 @@ public:
   // when the display now shows a fresh offset. A failure leaves everything
   // as it was and shows the four-line warning.
   bool Get(const std::string& selected);
+  // Get from a host as a server entry's host part names it.
+  bool GetFromHost(const std::string& host);
   // Set: applies TimeOffset (if not 0) in one call, beeps, clears the
   // display. If the system refuses, shows the warning with its reason, does
   // not beep and keeps the display so the user can retry.
   void Set();
   // Get, then Set when the get succeeded. After a failed get the clock is
-  // not touched; an offset shown from before stays shown.
-  void GetAndSet(const std::string& selected);
+  // not touched; an offset shown from before stays shown. Unattended, an
+  // offset of more than kUnattendedStepLimit seconds is not applied (unless
+  // the PC clock is before the build date, a dead clock battery): it stays
+  // shown, the view's ShowHeldOffset says so, and Set is the user's.
+  TGetSetOutcome GetAndSet(const std::string& selected, TGetSetMode mode = TGetSetMode::Asked);
   // The user picked another server: clear the display.
   void SelectionChanged();
 
@@ -77,7 +113,10 @@ private:
   TSystemClock& clock_;
   TGetSetView& view_;
   const TFormatSettings& format_;
-  std::int32_t time_offset_ = 0;
+  std::int64_t time_offset_ms_ = 0;
   std::string label_text_;
+  TTimeReading reading_;
+  std::string failure_;
+  TDateTime build_date_;
   bool set_enabled_ = false;
 };

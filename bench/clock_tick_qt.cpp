@@ -21,7 +21,7 @@
 
 #include "app/qt/Unit5.h"
 #include "app/qt/timemain.h"
-#include "app/qt/timesource.h"
+#include "app/timesource.h"
 #include "platform/qt/maskedit.h"
 
 namespace {

@@ -48,6 +48,28 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
   }
 }
 
+std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout) {
+  try {
+    if (host.empty()) return {};
+    std::string name = host;
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+      // Brackets hold an IPv6 address and nothing else.
+      sockets::TSocketAddress v6;
+      if (!sockets::ParseIPv6(name.substr(1, name.size() - 2), v6)) return {};
+      return {v6};
+    }
+    const std::uint32_t dotted = sockets::InetAddr(name);
+    if (dotted != sockets::kNoneAddress) return {sockets::TSocketAddress::FromV4(dotted)};
+    sockets::TSocketAddress v6;
+    if (sockets::ParseIPv6(name, v6)) return {v6};
+    std::vector<sockets::TSocketAddress> addresses;
+    if (sockets::LookupHostAddresses(name, addresses, timeout) != 0) return {};
+    return addresses;
+  } catch (...) {
+    return {};
+  }
+}
+
 std::string AddressToText(std::uint32_t address) {
   const std::uint32_t host = sockets::NetToHost32(address);
   return std::to_string(host >> 24) + "." + std::to_string((host >> 16) & 0xFF) + "." +

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/sockets.h"
 
 // Whether the sockets library started when the program loaded. The routines
 // do not check it: if the library did not start, the socket calls report
@@ -25,6 +28,13 @@ void StopSocketsLibrary();
 constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
 constexpr std::chrono::milliseconds kDefaultLookupTimeout{10000};
 std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds timeout = kDefaultLookupTimeout);
+
+// Every address of a host, IPv4 and IPv6, in the order to try them: a dotted
+// IPv4 address or an IPv6 address ("::1", also in brackets "[::1]") as it
+// is, without a lookup; a name through the resolver, which gives up after
+// `timeout`. Empty when there is none. Ports are 0.
+std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host,
+                                                          std::chrono::milliseconds timeout = kDefaultLookupTimeout);
 
 // An address in network byte order as four decimal numbers, most significant
 // byte first: 10.0.0.5.

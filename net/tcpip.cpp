@@ -1,5 +1,6 @@
 #include "net/tcpip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -101,9 +102,27 @@ void T_TcpIp::SendLine(const std::string& text) {
 
 void T_TcpIp::Connect() {
   if (Connected) Disconnect();
-  Address = ResolveHost(Hostname, WaitLimit());
-  if (Address == kNoAddress) throw ETcpIpError("Couldn't resolve hostname " + Hostname);
-  OpenSocket(Socket, Port, Address);
+  const std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(Hostname, WaitLimit());
+  if (addresses.empty()) {
+    Address = kNoAddress;
+    throw ETcpIpError("Couldn't resolve hostname " + Hostname);
+  }
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    PeerAddress = addresses[i];
+    PeerAddress.Port = Port;
+    addresses_left_ = addresses.size() - i;
+    if (!PeerAddress.V6) {
+      Address = PeerAddress.V4();
+      OpenSocket(Socket, Port, Address);
+    } else {
+      Address = kNoAddress;
+      CloseSocketHandle(Socket);
+      Socket = sockets::NewStreamSocket(true);
+      if (Socket != sockets::kInvalidSocket) ConnectSocket(Socket, PeerAddress);
+    }
+    if (Socket != sockets::kInvalidSocket) break;
+  }
+  addresses_left_ = 1;
   if (Socket == sockets::kInvalidSocket) throw ESocketError(static_cast<std::uint16_t>(sockets::LastError()));
   Ended = false;
   Connected = true;
@@ -127,21 +146,23 @@ void T_TcpIp::CloseSocketHandle(sockets::TSocket& socket) {
 sockets::TSocket T_TcpIp::NewSocket() { return sockets::NewStreamSocket(); }
 
 void T_TcpIp::ConnectSocket(sockets::TSocket& socket, std::uint16_t port, std::uint32_t address) {
-  sockets::TSockAddrIn target;
-  target.Family = sockets::kFamilyInet;
-  target.Port = sockets::HostToNet16(port);
-  target.Address = address;
+  ConnectSocket(socket, sockets::TSocketAddress::FromV4(address, port));
+}
+
+void T_TcpIp::ConnectSocket(sockets::TSocket& socket, const sockets::TSocketAddress& address) {
   // Traces show the port as a signed 16-bit number.
-  const std::string port_text = std::to_string(static_cast<std::int16_t>(port));
-  if (sockets::Connect(socket, target, WaitLimit()) == 0) {
-    Trace("Opened output socket " + port_text + " to host " + AddressToText(address) + " successfully; ID " +
-              std::to_string(socket),
+  const std::string port_text = std::to_string(static_cast<std::int16_t>(address.Port));
+  const std::string host_text = sockets::AddressText(address);
+  // One address that does not answer must leave time for the others.
+  const milliseconds wait = WaitLimit() / static_cast<milliseconds::rep>(std::max<std::size_t>(addresses_left_, 1));
+  if (sockets::Connect(socket, address, wait) == 0) {
+    Trace("Opened output socket " + port_text + " to host " + host_text + " successfully; ID " + std::to_string(socket),
           2);
     return;
   }
   if (sockets::LastError() == sockets::kErrWouldBlock) return;
   CloseSocketHandle(socket);
-  Trace("Failed to open output socket " + port_text + " to host " + AddressToText(address), 2);
+  Trace("Failed to open output socket " + port_text + " to host " + host_text, 2);
 }
 
 int T_TcpIp::PeerState(sockets::TSocket socket) {

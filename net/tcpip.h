@@ -76,10 +76,11 @@ public:
   std::string Hostname;  // a host name or a dotted IPv4 address
   TTraceEvent OnTrace;   // unset unless the owner assigns it
   std::uint16_t Port = 0;
-  std::uint32_t Address = kNoAddress;  // network byte order
-  bool Ended = false;                  // the peer closed or a receive failed
-  bool DataArrived = false;            // a data notification came (waiting mode)
-  TMemoryStream Received;              // what the generic Fetch read
+  std::uint32_t Address = kNoAddress;   // network byte order; kNoAddress for IPv6
+  sockets::TSocketAddress PeerAddress;  // the address (either family) and port of the last connect
+  bool Ended = false;                   // the peer closed or a receive failed
+  bool DataArrived = false;             // a data notification came (waiting mode)
+  TMemoryStream Received;               // what the generic Fetch read
   std::vector<std::uint8_t> ReceiveBuffer;
   bool WaitForData = false;  // the waiting mode of ReceiveChunk
   bool Connected = false;
@@ -97,8 +98,9 @@ public:
   // the connection stays open.
   virtual void Fetch();
   virtual void SendLine(const std::string& text);
-  // Resolves Hostname and connects to Port: ETcpIpError when the name does
-  // not resolve, ESocketError when the connection fails.
+  // Resolves Hostname and connects to Port, trying each of its IPv4 and IPv6
+  // addresses in turn, each within its share of the time-out: ETcpIpError
+  // when the name does not resolve, ESocketError when no connection opens.
   virtual void Connect();
   virtual void Disconnect();
   virtual bool AtEnd(sockets::TSocket socket);
@@ -106,6 +108,8 @@ public:
   void CloseSocketHandle(sockets::TSocket& socket);
   sockets::TSocket NewSocket();
   void ConnectSocket(sockets::TSocket& socket, std::uint16_t port, std::uint32_t address);
+  // The same for an address of either family (its port is used).
+  void ConnectSocket(sockets::TSocket& socket, const sockets::TSocketAddress& address);
   // 0 no socket, 1 not connected, 2 connected, 3 failed.
   int PeerState(sockets::TSocket socket);
   // Receives up to `size` bytes (into a buffer of its own when `buffer` is
@@ -137,7 +141,8 @@ protected:
   };
 
   std::optional<std::chrono::steady_clock::time_point> deadline_;
-  int receive_error_ = 0;  // what ended the reading: 0 a close, else the error
+  int receive_error_ = 0;           // what ended the reading: 0 a close, else the error
+  std::size_t addresses_left_ = 1;  // the addresses a connect still has to try
 
 private:
   void WaitForNotification(sockets::TSocket socket);

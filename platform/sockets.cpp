@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -134,10 +136,11 @@ int ErrorFromLookup(int gai_error, int saved_errno) {
 // caller can give up at its time-out and the thread still finishes safely.
 struct TLookup {
   std::string name;
+  int family = AF_INET;
   std::mutex mutex;
   bool done = false;
   int result = kErrNoRecovery;
-  std::vector<std::uint32_t> addresses;
+  std::vector<TSocketAddress> addresses;
   int wake_read = -1;
   int wake_write = -1;
   ~TLookup() {
@@ -146,21 +149,59 @@ struct TLookup {
   }
 };
 
+bool FromSockaddr(const sockaddr* sa, socklen_t length, TSocketAddress& address) {
+  address = TSocketAddress();
+  if (sa->sa_family == AF_INET && length >= static_cast<socklen_t>(sizeof(sockaddr_in))) {
+    const auto* sin = reinterpret_cast<const sockaddr_in*>(sa);
+    address = TSocketAddress::FromV4(sin->sin_addr.s_addr, ntohs(sin->sin_port));
+    return true;
+  }
+  if (sa->sa_family == AF_INET6 && length >= static_cast<socklen_t>(sizeof(sockaddr_in6))) {
+    const auto* sin6 = reinterpret_cast<const sockaddr_in6*>(sa);
+    address.V6 = true;
+    std::memcpy(address.Bytes.data(), &sin6->sin6_addr, 16);
+    address.Port = ntohs(sin6->sin6_port);
+    address.ScopeId = sin6->sin6_scope_id;
+    return true;
+  }
+  return false;
+}
+
+socklen_t ToSockaddr(const TSocketAddress& address, sockaddr_storage& storage) {
+  storage = sockaddr_storage();
+  if (address.V6) {
+    auto* sin6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    sin6->sin6_family = AF_INET6;
+    sin6->sin6_port = htons(address.Port);
+    std::memcpy(&sin6->sin6_addr, address.Bytes.data(), 16);
+    sin6->sin6_scope_id = address.ScopeId;
+    return sizeof(sockaddr_in6);
+  }
+  auto* sin = reinterpret_cast<sockaddr_in*>(&storage);
+  sin->sin_family = AF_INET;
+  sin->sin_port = htons(address.Port);
+  sin->sin_addr.s_addr = address.V4();
+  return sizeof(sockaddr_in);
+}
+
 void RunLookup(TLookup& job) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = job.family;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const int gai = getaddrinfo(job.name.c_str(), nullptr, &hints, &list);
   const int saved_errno = errno;
-  std::vector<std::uint32_t> found;
+  std::vector<TSocketAddress> found;
   int result = 0;
   if (gai != 0) {
     result = ErrorFromLookup(gai, saved_errno);
   } else {
-    for (const addrinfo* a = list; a; a = a->ai_next)
-      if (a->ai_family == AF_INET && a->ai_addr && a->ai_addrlen >= sizeof(sockaddr_in))
-        found.push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+      TSocketAddress address;
+      if (a->ai_addr && FromSockaddr(a->ai_addr, a->ai_addrlen, address) &&
+          std::find(found.begin(), found.end(), address) == found.end())
+        found.push_back(address);
+    }
     freeaddrinfo(list);
     if (found.empty()) result = kErrNoData;
   }
@@ -172,6 +213,55 @@ void RunLookup(TLookup& job) {
     const char byte = 1;
     [[maybe_unused]] const auto written = write(job.wake_write, &byte, 1);
   }
+}
+
+int Lookup(const std::string& name, int family, std::vector<TSocketAddress>& addresses, milliseconds timeout) {
+  addresses.clear();
+  if (g_started.load() == 0) {
+    t_last_error = kErrNotInitialised;
+    return kErrNotInitialised;
+  }
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    t_last_error = kErrHostNotFound;
+    return kErrHostNotFound;
+  }
+  auto job = std::make_shared<TLookup>();
+  job->name = name;
+  job->family = family;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    job->wake_read = fds[0];
+    job->wake_write = fds[1];
+  }
+  bool on_thread = false;
+  if (job->wake_read >= 0) {
+    try {
+      std::thread([job] { RunLookup(*job); }).detach();
+      on_thread = true;
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!on_thread) {
+    RunLookup(*job);  // no thread to spare: look up here, without a time-out
+  } else {
+    const int ready = WaitFor(job->wake_read, POLLIN, timeout);
+    if (ready <= 0) {
+      const int code = ready == 0 ? kErrTimedOut : t_last_error;
+      t_last_error = code;
+      return code;
+    }
+  }
+  std::lock_guard lock(job->mutex);
+  if (!job->done) {
+    t_last_error = kErrNoRecovery;
+    return kErrNoRecovery;
+  }
+  if (job->result != 0) {
+    t_last_error = job->result;
+    return job->result;
+  }
+  addresses = job->addresses;
+  return 0;
 }
 
 // One part of a dotted address: decimal, octal after a leading 0, hexadecimal
@@ -322,13 +412,29 @@ TSocket NewStreamSocket() {
   return fd < 0 ? FailErrno() : fd;
 }
 
+TSocket NewStreamSocket(bool v6) {
+  if (g_started.load() == 0) return Fail(kErrNotInitialised);
+  const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return fd < 0 ? FailErrno() : fd;
+}
+
+TSocket NewDatagramSocket(bool v6) {
+  if (g_started.load() == 0) return Fail(kErrNotInitialised);
+  const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  return fd < 0 ? FailErrno() : fd;
+}
+
 int CloseSocket(TSocket socket) { return close(socket) == 0 ? 0 : FailErrno(); }
 
 int Connect(TSocket socket, const TSockAddrIn& address, milliseconds timeout) {
-  sockaddr_in sin{};
-  sin.sin_family = address.Family;
-  sin.sin_port = address.Port;
-  sin.sin_addr.s_addr = address.Address;
+  // Only the IPv4 family is spelled this way.
+  if (address.Family != kFamilyInet) return Fail(kErrFamilyNotSupported);
+  return Connect(socket, TSocketAddress::FromV4(address.Address, ntohs(address.Port)), timeout);
+}
+
+int Connect(TSocket socket, const TSocketAddress& address, milliseconds timeout) {
+  sockaddr_storage storage;
+  const socklen_t size = ToSockaddr(address, storage);
   const int flags = fcntl(socket, F_GETFL);
   if (flags < 0) return FailErrno();
   if (fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) return FailErrno();
@@ -337,7 +443,7 @@ int Connect(TSocket socket, const TSockAddrIn& address, milliseconds timeout) {
     ~TRestore() { fcntl(fd, F_SETFL, flags); }
   } restore{socket, flags};
 
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&sin), sizeof sin) == 0) return 0;
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&storage), size) == 0) return 0;
   if (errno != EINPROGRESS && errno != EINTR) return FailErrno();
   const int ready = WaitFor(socket, POLLOUT, timeout);
   if (ready < 0) return -1;
@@ -361,6 +467,30 @@ int Receive(TSocket socket, void* buffer, int length, milliseconds timeout) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
       if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
       continue;  // woken without data after all
+    }
+    return FailErrno();
+  }
+}
+
+int ReceiveFrom(TSocket socket, void* buffer, int length, TSocketAddress& from, milliseconds timeout) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  for (;;) {
+    const int ready = WaitFor(socket, POLLIN, Remaining(deadline, forever));
+    if (ready < 0) return -1;
+    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    const ssize_t count = recvfrom(socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT,
+                                   reinterpret_cast<sockaddr*>(&storage), &size);
+    if (count >= 0) {
+      if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), size, from)) from = TSocketAddress();
+      return static_cast<int>(count);
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
+      continue;
     }
     return FailErrno();
   }
@@ -396,6 +526,55 @@ int GetPeerName(TSocket socket, TSockAddrIn& address) {
   return 0;
 }
 
+int GetPeerName(TSocket socket, TSocketAddress& address) {
+  sockaddr_storage storage{};
+  socklen_t length = sizeof storage;
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&storage), &length) < 0) return FailErrno();
+  if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), length, address)) return Fail(kErrFamilyNotSupported);
+  return 0;
+}
+
+int GetSockName(TSocket socket, TSocketAddress& address) {
+  sockaddr_storage storage{};
+  socklen_t length = sizeof storage;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&storage), &length) < 0) return FailErrno();
+  if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), length, address)) return Fail(kErrFamilyNotSupported);
+  return 0;
+}
+
+TSocketAddress TSocketAddress::FromV4(std::uint32_t address, std::uint16_t port) {
+  TSocketAddress result;
+  std::memcpy(result.Bytes.data(), &address, 4);
+  result.Port = port;
+  return result;
+}
+
+std::uint32_t TSocketAddress::V4() const {
+  std::uint32_t address = 0;
+  std::memcpy(&address, Bytes.data(), 4);
+  return address;
+}
+
+std::string AddressText(const TSocketAddress& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (!inet_ntop(address.V6 ? AF_INET6 : AF_INET, address.Bytes.data(), text, sizeof text)) return {};
+  return text;
+}
+
+bool ParseIPv6(const std::string& text, TSocketAddress& address) {
+  if (text.find(':') == std::string::npos || text.find('\0') != std::string::npos) return false;
+  // A scope ("%eth0", "%2") goes through the resolver's numeric parser.
+  addrinfo hints{};
+  hints.ai_family = AF_INET6;
+  hints.ai_flags = AI_NUMERICHOST;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(text.c_str(), nullptr, &hints, &list) != 0 || !list) return false;
+  const bool ok = list->ai_addr && FromSockaddr(list->ai_addr, list->ai_addrlen, address) && address.V6;
+  freeaddrinfo(list);
+  if (ok) address.Port = 0;
+  return ok;
+}
+
 std::uint32_t InetAddr(const std::string& text) {
   std::uint64_t parts[4] = {};
   int count = 0;
@@ -421,50 +600,15 @@ std::uint32_t InetAddr(const std::string& text) {
 
 int LookupHost(const std::string& name, std::vector<std::uint32_t>& addresses, milliseconds timeout) {
   addresses.clear();
-  if (g_started.load() == 0) {
-    t_last_error = kErrNotInitialised;
-    return kErrNotInitialised;
-  }
-  if (name.empty() || name.find('\0') != std::string::npos) {
-    t_last_error = kErrHostNotFound;
-    return kErrHostNotFound;
-  }
-  auto job = std::make_shared<TLookup>();
-  job->name = name;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    job->wake_read = fds[0];
-    job->wake_write = fds[1];
-  }
-  bool on_thread = false;
-  if (job->wake_read >= 0) {
-    try {
-      std::thread([job] { RunLookup(*job); }).detach();
-      on_thread = true;
-    } catch (const std::system_error&) {
-    }
-  }
-  if (!on_thread) {
-    RunLookup(*job);  // no thread to spare: look up here, without a time-out
-  } else {
-    const int ready = WaitFor(job->wake_read, POLLIN, timeout);
-    if (ready <= 0) {
-      const int code = ready == 0 ? kErrTimedOut : t_last_error;
-      t_last_error = code;
-      return code;
-    }
-  }
-  std::lock_guard lock(job->mutex);
-  if (!job->done) {
-    t_last_error = kErrNoRecovery;
-    return kErrNoRecovery;
-  }
-  if (job->result != 0) {
-    t_last_error = job->result;
-    return job->result;
-  }
-  addresses = job->addresses;
-  return 0;
+  std::vector<TSocketAddress> found;
+  const int result = Lookup(name, AF_INET, found, timeout);
+  for (const TSocketAddress& address : found)
+    if (!address.V6) addresses.push_back(address.V4());
+  return result;
+}
+
+int LookupHostAddresses(const std::string& name, std::vector<TSocketAddress>& addresses, milliseconds timeout) {
+  return Lookup(name, AF_UNSPEC, addresses, timeout);
 }
 
 std::uint16_t HostToNet16(std::uint16_t value) { return htons(value); }

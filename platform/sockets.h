@@ -1,6 +1,7 @@
-// Blocking IPv4 TCP sockets over POSIX, reporting errors with the classic
-// socket-library codes (10035 would block, 10061 refused...) that the network
-// client reads back through LastError(). Only what the client uses is here.
+// Blocking TCP and UDP sockets, IPv4 and IPv6, over POSIX, reporting errors
+// with the classic socket-library codes (10035 would block, 10061 refused...)
+// that the network clients read back through LastError(). Only what the
+// clients use is here.
 //
 // Every wait is bounded by a time-out given with the call; a negative
 // time-out waits without end. Waits in progress can be cancelled from any
@@ -8,6 +9,7 @@
 // library down.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -72,6 +74,27 @@ struct TSockAddrIn {
   std::uint32_t Address = 0;
 };
 
+// An IPv4 or IPv6 socket address. The port is in host byte order; an IPv4
+// address is the first four bytes of Bytes, most significant first.
+struct TSocketAddress {
+  bool V6 = false;
+  std::array<std::uint8_t, 16> Bytes{};
+  std::uint16_t Port = 0;
+  std::uint32_t ScopeId = 0;  // the interface of a link-local IPv6 address
+
+  // From an IPv4 address in network byte order.
+  static TSocketAddress FromV4(std::uint32_t address, std::uint16_t port = 0);
+  // The IPv4 address in network byte order (meaningless for IPv6).
+  std::uint32_t V4() const;
+  bool operator==(const TSocketAddress&) const = default;
+};
+
+// "10.0.0.5", or the IPv6 text "::1" (RFC 5952 form).
+std::string AddressText(const TSocketAddress& address);
+// An IPv6 address in its text form ("::1", "fe80::1%2"), without brackets;
+// false for anything else.
+bool ParseIPv6(const std::string& text, TSocketAddress& address);
+
 // The code for an errno value; one without a counterpart counts as a failed
 // network subsystem (kErrNetworkDown).
 int ErrorFromErrno(int error_number);
@@ -104,14 +127,25 @@ constexpr std::chrono::milliseconds kWaitForever{-1};
 
 // A TCP stream socket of the IPv4 family, or kInvalidSocket.
 TSocket NewStreamSocket();
+// A TCP stream socket or a UDP datagram socket of either family, or
+// kInvalidSocket.
+TSocket NewStreamSocket(bool v6);
+TSocket NewDatagramSocket(bool v6);
 // 0, or -1 on failure.
 int CloseSocket(TSocket socket);
 // Connects within the time-out (kErrTimedOut when it passes); 0 or -1.
 int Connect(TSocket socket, const TSockAddrIn& address, std::chrono::milliseconds timeout);
+// The same for an address of either family. A datagram socket is only
+// bound to its peer: the system then drops datagrams from anywhere else,
+// and a refusal (an ICMP port unreachable) comes back from the next receive.
+int Connect(TSocket socket, const TSocketAddress& address, std::chrono::milliseconds timeout);
 // Receives up to `length` bytes: the count, 0 when the peer has closed, -1 on
 // failure. Waits at most `timeout` for data: kErrTimedOut when it passes, or
 // kErrWouldBlock for a zero time-out and nothing to read.
 int Receive(TSocket socket, void* buffer, int length, std::chrono::milliseconds timeout);
+// Receives one datagram (or a stream's bytes) and says where it came from;
+// waits as Receive does.
+int ReceiveFrom(TSocket socket, void* buffer, int length, TSocketAddress& from, std::chrono::milliseconds timeout);
 // Sends in one call what the socket takes within the time-out; the count or -1.
 // A closed peer is an error, never a signal.
 int Send(TSocket socket, const void* buffer, int length, std::chrono::milliseconds timeout);
@@ -120,6 +154,9 @@ int Send(TSocket socket, const void* buffer, int length, std::chrono::millisecon
 int WaitReadable(TSocket socket, std::chrono::milliseconds timeout);
 // The connected peer's address; 0, or -1 (kErrNotConnected when there is none).
 int GetPeerName(TSocket socket, TSockAddrIn& address);
+int GetPeerName(TSocket socket, TSocketAddress& address);
+// The socket's own address; 0 or -1.
+int GetSockName(TSocket socket, TSocketAddress& address);
 
 // An address in dotted notation (a.b.c.d, or the shorter a.b.c, a.b, a; parts
 // decimal, octal with 0, hexadecimal with 0x) in network byte order, or
@@ -130,6 +167,12 @@ std::uint32_t InetAddr(const std::string& text);
 // and returns 0, or returns an error code (also the last error). The lookup
 // gives up after `timeout` (kErrTimedOut).
 int LookupHost(const std::string& name, std::vector<std::uint32_t>& addresses, std::chrono::milliseconds timeout);
+
+// Looks a host name up for IPv4 and IPv6 addresses, in the order the
+// system prefers them, each once; ports 0. Returns 0 or an error code as
+// LookupHost does.
+int LookupHostAddresses(const std::string& name, std::vector<TSocketAddress>& addresses,
+                        std::chrono::milliseconds timeout);
 
 std::uint16_t HostToNet16(std::uint16_t value);
 std::uint16_t NetToHost16(std::uint16_t value);

@@ -400,8 +400,10 @@ TDateTime Now() {
   std::tm tm{};
   const time_t secs = ts.tv_sec;
   localtime_r(&secs, &tm);
-  const std::int64_t local_ms = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000 + ts.tv_nsec / 1000000;
-  return UnixMsToDateTime(local_ms);
+  // To the microsecond, what a TDateTime of these years still resolves: an
+  // SNTP offset is measured against this reading.
+  const std::int64_t local_us = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000000 + ts.tv_nsec / 1000;
+  return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_us) / 86400.0e6L);
 }
 
 std::int64_t Round(long double x) {

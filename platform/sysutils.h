@@ -65,7 +65,7 @@ void DecodeDate(TDateTime t, int& year, int& month, int& day);
 void DecodeTime(TDateTime t, int& hour, int& minute, int& second, int& millisecond);
 int DayOfWeek(TDateTime t);
 
-// The local date and time of this machine, to the millisecond.
+// The local date and time of this machine, to the microsecond.
 TDateTime Now();
 // Conversions between TDateTime and Unix time, in milliseconds.
 TDateTime UnixMsToDateTime(std::int64_t unix_ms);

@@ -19,7 +19,7 @@
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
-#include "app/qt/timesource.h"
+#include "app/timesource.h"
 #include "moonui/qt/More.h"
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <variant>
 
@@ -9,28 +10,36 @@
 
 namespace {
 
-// Answers fetches from a script: a time, or a failure.
+// Answers fetches from a script: a time (with an SNTP offset when
+// measured), or a failure.
 class TScriptedTimeSource : public TTimeSource {
 public:
   struct TFailure {
     std::string message;
   };
-  void Answer(TDateTime t) { script_.push_back(t); }
+  void Answer(TDateTime t) { script_.push_back(TTimeReading{t}); }
+  // An SNTP reading: the server time shown and the offset it measured.
+  void AnswerMeasured(TDateTime t, std::int64_t offset_ns) {
+    TTimeReading reading{t};
+    reading.Measured = true;
+    reading.OffsetNs = offset_ns;
+    script_.push_back(reading);
+  }
   void Fail(std::string message = "Connection refused") { script_.push_back(TFailure{std::move(message)}); }
 
-  TDateTime FetchLocal(const std::string& host) override {
+  TTimeReading Fetch(const std::string& host, TSystemClock&) override {
     hosts.push_back(host);
     if (script_.empty()) throw Exception("no answer scripted");
     const auto next = script_.front();
     script_.pop_front();
     if (const auto* failure = std::get_if<TFailure>(&next)) throw Exception(failure->message);
-    return std::get<TDateTime>(next);
+    return std::get<TTimeReading>(next);
   }
 
   std::vector<std::string> hosts;
 
 private:
-  std::deque<std::variant<TDateTime, TFailure>> script_;
+  std::deque<std::variant<TTimeReading, TFailure>> script_;
 };
 
 class TRecordingView : public TGetSetView {
@@ -39,8 +48,9 @@ public:
   void ShowWarning(const std::string& text) override { warnings.push_back(text); }
   void Beep() override { ++beeps; }
   void OffsetDisplayChanged() override { ++display_changes; }
+  void ShowHeldOffset(const std::string& text) override { held.push_back(text); }
 
-  std::vector<std::string> informations, warnings;
+  std::vector<std::string> informations, warnings, held;
   int beeps = 0;
   int display_changes = 0;
 };
@@ -60,6 +70,9 @@ struct GetSetTest : testing::Test {
   TRecordingView view;
   TFormatSettings english = TFormatSettings::English();
   TGetSet workflow{source, clock, view, english};
+
+  // The worked examples are from 1998: no build date stands in their way.
+  void SetUp() override { workflow.SetBuildDate(EncodeDate(1990, 1, 1)); }
 
   // A successful get of a server `seconds` ahead.
   void GetOffset(double seconds) {
@@ -226,6 +239,127 @@ TEST_F(GetSetTest, GetAndSet) {
   workflow.GetAndSet("");
   EXPECT_EQ(view.informations, std::vector<std::string>{"Please select the host!"});
   EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+TEST_F(GetSetTest, MeasuredOffsetsAreShownAndKeptToTheMillisecond) {
+  const struct {
+    std::int64_t offset_ns;
+    const char* shown;
+    std::int64_t ms;
+    int seconds;
+  } rows[] = {
+      {42000000, "(0.042)", 42, 0},     {-1250000000, "(-1.250)", -1250, -1},
+      {-42000000, "(-0.042)", -42, 0},  {0, "(0.000)", 0, 0},
+      {500000, "(0.000)", 0, 0},         // half a millisecond: the even 0
+      {1500000, "(0.002)", 2, 0},        // and the even 2
+      {2500000000, "(2.500)", 2500, 2},  // whole seconds round half to even too
+      {-999999, "(-0.001)", -1, 0},     {3600000000000, "(3600.000)", 3600000, 3600},
+  };
+  for (const auto& row : rows) {
+    // The label's time is the server's; the offset is the one measured,
+    // whatever the PC clock reads now.
+    source.AnswerMeasured(kPcTime + 3 * kSecond, row.offset_ns);
+    clock.SetNow(kPcTime + 100 * kSecond);
+    ASSERT_TRUE(workflow.Get(kServer)) << row.offset_ns;
+    EXPECT_EQ(workflow.LabelText(), std::string("23.10.1998 14:30:05 ") + row.shown);
+    EXPECT_EQ(workflow.TimeOffsetMs(), row.ms) << row.offset_ns;
+    EXPECT_EQ(workflow.TimeOffset(), row.seconds) << row.offset_ns;
+  }
+}
+
+TEST_F(GetSetTest, SetAppliesAMeasuredOffsetToTheMillisecond) {
+  source.AnswerMeasured(kPcTime, -1250000000);
+  ASSERT_TRUE(workflow.Get(kServer));
+  clock.SetNow(kPcTime + EncodeTime(0, 0, 0, 100));
+  workflow.Set();
+  ASSERT_EQ(clock.SetCalls().size(), 1u);
+  const auto& call = clock.SetCalls()[0];
+  EXPECT_EQ(std::vector<int>({call.Year, call.Month, call.Day, call.Hour, call.Minute, call.Second, call.Millisecond}),
+            std::vector<int>({1998, 10, 23, 14, 30, 0, 850}));
+  EXPECT_EQ(view.beeps, 1);
+
+  // A measured offset under half a millisecond is none: nothing is set.
+  source.AnswerMeasured(kPcTime, 400000);
+  ASSERT_TRUE(workflow.Get(kServer));
+  workflow.Set();
+  EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+TEST_F(GetSetTest, AServerTimeBeforeTheBuildDateIsAFailedGet) {
+  workflow.SetBuildDate(EncodeDate(2026, 12, 1));
+  clock.SetNow(EncodeDate(2026, 12, 22));
+  // Zeros from a Time Protocol server are 2036, a wrapped or stale count is
+  // anything; either protocol, a day before the build is refused and the
+  // day itself is accepted.
+  source.Answer(EncodeDate(2026, 11, 30) + EncodeTime(23, 59, 59, 999));
+  source.AnswerMeasured(EncodeDate(1970, 1, 1), -1800000000000000000);
+  source.Answer(EncodeDate(2026, 12, 1));
+  EXPECT_EQ(workflow.GetAndSet(kServer), TGetSetOutcome::NotFetched);
+  EXPECT_EQ(workflow.FailureReason(),
+            "The server's time 30.11.2026 23:59:59 is earlier than this program's build date 01.12.2026");
+  EXPECT_EQ(workflow.GetAndSet(kServer), TGetSetOutcome::NotFetched);
+  EXPECT_EQ(view.warnings, std::vector<std::string>(2, kFourLines));
+  EXPECT_TRUE(clock.SetCalls().empty());
+  EXPECT_FALSE(workflow.SetEnabled());
+  EXPECT_TRUE(workflow.Get(kServer));
+  EXPECT_EQ(workflow.FailureReason(), "");
+}
+
+TEST_F(GetSetTest, UnattendedGetAndSetStepsAtMost1000Seconds) {
+  const TDateTime build = EncodeDate(2026, 12, 1);
+  const TDateTime pc = EncodeDate(2026, 12, 22) + EncodeTime(8, 0, 0, 0);
+  const struct {
+    double offset_s;
+    bool measured;
+    TGetSetMode mode;
+    TDateTime pc_time;
+    TGetSetOutcome outcome;
+  } rows[] = {
+      {1000, false, TGetSetMode::Unattended, pc, TGetSetOutcome::Done},
+      {-1000, false, TGetSetMode::Unattended, pc, TGetSetOutcome::Done},
+      {1001, false, TGetSetMode::Unattended, pc, TGetSetOutcome::Held},
+      {-1001, false, TGetSetMode::Unattended, pc, TGetSetOutcome::Held},
+      {1000.001, true, TGetSetMode::Unattended, pc, TGetSetOutcome::Held},
+      {-1000.001, true, TGetSetMode::Unattended, pc, TGetSetOutcome::Held},
+      {999.999, true, TGetSetMode::Unattended, pc, TGetSetOutcome::Done},
+      // A PC clock before the build date has lost its time: any step.
+      {86400.0 * 400, false, TGetSetMode::Unattended, EncodeDate(2025, 11, 20), TGetSetOutcome::Done},
+      // The user's own command: any step.
+      {86400.0 * 3, true, TGetSetMode::Asked, pc, TGetSetOutcome::Done},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.offset_s);
+    TFakeSystemClock pc_clock{row.pc_time};
+    TRecordingView seen;
+    TGetSet unattended{source, pc_clock, seen, english};
+    unattended.SetBuildDate(build);
+    const TDateTime server = row.pc_time + row.offset_s * kSecond;
+    if (row.measured)
+      source.AnswerMeasured(server, static_cast<std::int64_t>(std::llround(row.offset_s * 1e9)));
+    else
+      source.Answer(server);
+    EXPECT_EQ(unattended.GetAndSet(kServer, row.mode), row.outcome);
+    if (row.outcome == TGetSetOutcome::Done) {
+      EXPECT_EQ(pc_clock.SetCalls().size(), 1u);
+      EXPECT_TRUE(seen.held.empty());
+      EXPECT_FALSE(unattended.SetEnabled());
+      continue;
+    }
+    // Held: nothing set, the time and offset on show, the warning, and
+    // "Set Time" left to the user, who can then apply it.
+    EXPECT_TRUE(pc_clock.SetCalls().empty());
+    EXPECT_EQ(seen.held, std::vector<std::string>{"The PC clock was not set at start-up: the server's time differs "
+                                                  "from it by more than 1000 seconds.\rCheck the time shown and use "
+                                                  "\"Set Time\" if it is right."});
+    EXPECT_TRUE(unattended.SetEnabled());
+    EXPECT_EQ(unattended.LabelText(), DateTimeToStr(server, english) + " (" +
+                                          (row.measured ? (row.offset_s > 0 ? "1000.001" : "-1000.001")
+                                                        : (row.offset_s > 0 ? "1001" : "-1001")) +
+                                          ")");
+    unattended.Set();
+    EXPECT_EQ(pc_clock.SetCalls().size(), 1u);
+    EXPECT_EQ(seen.beeps, 1);
+  }
 }
 
 }  // namespace

@@ -26,10 +26,10 @@
 // Answers every fetch through a function of the test; records the hosts.
 class TScriptedTimeSource final : public TTimeSource {
 public:
-  TDateTime FetchLocal(const std::string& host) override {
+  TTimeReading Fetch(const std::string& host, TSystemClock&) override {
     hosts.push_back(host);
     if (!answer) throw Exception("no answer");
-    return answer(host);
+    return TTimeReading{answer(host)};
   }
   std::function<TDateTime(const std::string&)> answer;
   std::vector<std::string> hosts;

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/qt/timesource.h"
+#include "app/timesource.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/time_server.h"
 #include "mainwindow_fixture.h"

@@ -1,0 +1,77 @@
+// Where the get-and-set workflow gets the server's time: the interface, and
+// the program's source, which reads a server entry's host and fetches by its
+// protocol: a plain host is a Time Protocol server (RFC 868, TCP port 37),
+// "ntp://HOST", "ntp://HOST:PORT" or "ntp://[IPv6]:PORT" an SNTP server
+// (UDP port 123). Plain C++: the windows and the command line share it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "net/tcpip.h"
+#include "platform/systemclock.h"
+#include "platform/sysutils.h"
+
+// One fetched time.
+struct TTimeReading {
+  TDateTime ServerTime = 0;  // the server's time as local time
+  // SNTP measures the offset itself, against the clock it was given, from
+  // the exchange's four timestamps; then Measured is set and OffsetNs is
+  // server minus PC. The Time Protocol has only ServerTime.
+  bool Measured = false;
+  std::int64_t OffsetNs = 0;
+  std::int64_t DelayNs = 0;  // the round trip (SNTP)
+  int Stratum = 0;           // the server's stratum (SNTP), else 0
+};
+
+// Raises an Exception (ETcpIpError, ESocketError, ETimeServerError...) for
+// every failed or doubtful exchange; a reading is only returned for a sound
+// reply.
+class TTimeSource {
+public:
+  virtual ~TTimeSource();
+  // `host` is the host part of a server entry; `clock` the PC clock the
+  // offset is measured against.
+  virtual TTimeReading Fetch(const std::string& host, TSystemClock& clock) = 0;
+};
+
+// A server entry's host that names no server the program can ask.
+class ETimeServerError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+enum class TTimeProtocol : std::uint8_t { TimeProtocol, Sntp };
+
+struct TTimeServerAddress {
+  TTimeProtocol Protocol = TTimeProtocol::TimeProtocol;
+  std::string Host;  // a name, a dotted IPv4 or an IPv6 address (without brackets for SNTP)
+  std::uint16_t Port = 37;
+  bool PortGiven = false;  // the entry names its port
+};
+
+constexpr std::uint16_t kTimeProtocolPort = 37;
+constexpr std::uint16_t kSntpPort = 123;
+
+// The one reading of a server entry's host. `default_port` replaces the
+// protocol's port where the entry names none. Throws ETimeServerError for
+// an ntp:// host without a host or with a bad port, or another scheme.
+TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port = {});
+
+// The program's time source: each fetch parses the host and runs the
+// protocol's client, one exchange per fetch.
+class TTimeClientSource final : public TTimeSource {
+public:
+  // port: the server's port where the entry names none (the protocol's own
+  // by default); timeout: the deadline of a whole fetch.
+  explicit TTimeClientSource(std::optional<std::uint16_t> port = {},
+                             std::chrono::milliseconds timeout = kDefaultTimeout)
+      : port_(port), timeout_(timeout) {}
+  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override;
+
+private:
+  std::optional<std::uint16_t> port_;
+  std::chrono::milliseconds timeout_;
+};
