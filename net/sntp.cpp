@@ -122,9 +122,11 @@ std::int64_t NtpToUnixNanoseconds(TNtpTimestamp timestamp) {
   constexpr std::int64_t kEra = std::int64_t{1} << 32;
   const std::int64_t since_1900 =
       (timestamp.Seconds & 0x80000000u) ? std::int64_t{timestamp.Seconds} : kEra + timestamp.Seconds;
-  // The fraction to the nearest nanosecond (2^-32 s is finer than that).
-  const auto fraction_ns =
-      static_cast<std::int64_t>((std::uint64_t{timestamp.Fraction} * kNsPerSecond + (std::uint64_t{1} << 31)) >> 32);
+  // The fraction to the nearest nanosecond (2^-32 s is finer than that),
+  // but never the next second: the era's last instant must stay in it.
+  const auto fraction_ns = std::min<std::int64_t>(
+      static_cast<std::int64_t>((std::uint64_t{timestamp.Fraction} * kNsPerSecond + (std::uint64_t{1} << 31)) >> 32),
+      kNsPerSecond - 1);
   return (since_1900 - kUnixEpochIn1900) * kNsPerSecond + fraction_ns;
 }
 

@@ -70,7 +70,8 @@ std::string SntpKissCode(const TNtpPacket& reply);
 std::int64_t NtpToUnixNanoseconds(TNtpTimestamp timestamp);
 // The reverse, for instants from 1968-01-20 03:14:08 to 2104-02-26 09:42:23
 // (others wrap); fractions to the nearest 2^-32 s, so converting back gives
-// the same nanoseconds.
+// the same nanoseconds. Fractions go to the nearest nanosecond of their
+// own second.
 TNtpTimestamp UnixNanosecondsToNtp(std::int64_t unix_ns);
 
 // t1 the request left, t2 the server received it, t3 the server sent the

@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "fixtures/fake_system_clock.h"
 #include "fixtures/scoped_time_zone.h"
+#include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
+#include "net/ip_misc.h"
+#include "net/sntp.h"
 #include "support/cli_run.h"
 
 namespace {
@@ -27,7 +31,19 @@ using fixtures::TTimeServer;
 
 using orvale_test::TRun;
 
-TRun RunTime(const std::vector<std::string>& args) { return orvale_test::RunCli(RunTimeCommand, args); }
+// The command against a fake PC clock; no build date stands in the way of
+// the worked examples from 2000.
+TFakeSystemClock g_clock;
+int RunAgainstFakeClock(const std::vector<std::string>& args) {
+  return RunTimeCommand(args, g_clock, EncodeDate(1990, 1, 1));
+}
+TRun RunTime(const std::vector<std::string>& args) { return orvale_test::RunCli(RunAgainstFakeClock, args); }
+
+constexpr std::uint32_t kSecondsFrom1900To1970 = 2208988800u;
+std::uint32_t ProtocolSeconds(TDateTime utc) {
+  return static_cast<std::uint32_t>(DateTimeToUnixMs(utc) / 1000 + kSecondsFrom1900To1970);
+}
+TNtpTimestamp NtpAt(TDateTime utc) { return UnixNanosecondsToNtp(DateTimeToUnixMs(utc) * 1000000); }
 
 // The "(offset)" at the end of a printed line, or nothing.
 std::optional<long long> OffsetOf(const std::string& line) {
@@ -40,35 +56,45 @@ std::optional<long long> OffsetOf(const std::string& line) {
 TEST(TimeCommand, PrintsTheServerTimeAndTheOffsetAsTheHostPanelShowsThem) {
   TScopedTimeZone zone("UTC0");
   TTimeServer server(TReply::Seconds(0xBC17C200u));  // 2000-01-01 00:00:00 UTC
-  const std::string port = std::to_string(server.Port());
-  const TDateTime before = Now();
-  const TRun run = RunTime({"127.0.0.1", "--port", port});
-  const TDateTime after = Now();
+  g_clock.SetNow(EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 57, 0));
+  const TRun run = RunTime({"127.0.0.1", "--port", std::to_string(server.Port())});
   EXPECT_EQ(run.status, kExitOk);
   EXPECT_EQ(run.err, "");
   // Midnight: the date alone, then the offset.
-  EXPECT_EQ(run.out.rfind(DateTimeToStr(36526.0) + " (", 0), 0u) << run.out;
-  const auto offset = OffsetOf(run.out);
-  ASSERT_TRUE(offset) << run.out;
-  EXPECT_LE(*offset, Round((36526.0L - before) * 86400));
-  EXPECT_GE(*offset, Round((36526.0L - after) * 86400));
+  EXPECT_EQ(run.out, DateTimeToStr(36526.0) + " (3)\n");
 }
 
-TEST(TimeCommand, OffsetIsServerMinusPcInLocalTime) {
-  struct Case {
-    const char* tz;
-    std::int64_t ahead;  // seconds the server is ahead of the PC
+TEST(TimeCommand, OffsetsRoundAsTheHostPanelRoundsThem) {
+  // The server says 2024-03-10 12:00:05 local; the PC clock is off by a
+  // fraction. Whole seconds from a Time Protocol server, halves to even;
+  // milliseconds from an SNTP server.
+  const TDateTime server_time = EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 5, 0);
+  const struct {
+    int pc_ms;  // the PC clock, milliseconds after 12:00:00
+    const char* rfc868;
+    const char* sntp;
+  } rows[] = {
+      {3500, "(2)", "(1.500)"},   {2500, "(2)", "(2.500)"},
+      {1500, "(4)", "(3.500)"},   {4500, "(0)", "(0.500)"},
+      {7500, "(-2)", "(-2.500)"}, {6500, "(-2)", "(-1.500)"},
+      {5000, "(0)", "(0.000)"},   {4958, "(0)", "(0.042)"},
+      {6250, "(-1)", "(-1.250)"}, {5000 - 86400000, "(86400)", "(86400.000)"},
   };
-  const Case cases[] = {{"XXX-1", 0}, {"JST-9", 3}, {"EST5", -120}, {"UTC0", 86400}};
-  for (const Case& c : cases) {
-    TScopedTimeZone zone(c.tz);
-    TTimeServer server(TReply::CurrentTime(c.ahead));
-    const TRun run = RunTime({"127.0.0.1", "--port=" + std::to_string(server.Port()), "--timeout", "2"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    const auto offset = OffsetOf(run.out);
-    ASSERT_TRUE(offset) << run.out;
-    // The server sends whole seconds, the PC has milliseconds.
-    EXPECT_LE(std::llabs(*offset - c.ahead), 1) << c.tz << ": " << run.out;
+  for (const char* tz : {"UTC0", "XXX-1", "JST-9", "EST5"}) {
+    TScopedTimeZone zone(tz);
+    const TDateTime utc = server_time + TimeZoneBias() / 1440.0;
+    TTimeServer time_server(TReply::Seconds(ProtocolSeconds(utc)));
+    fixtures::TSntpServer sntp_server(fixtures::TSntpReply::At(NtpAt(utc), NtpAt(utc)));
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(tz) + " " + std::to_string(row.pc_ms));
+      g_clock.SetNow(EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 0, 0) + row.pc_ms / 86400000.0);
+      const TRun rfc868 = RunTime({"127.0.0.1", "--port", std::to_string(time_server.Port())});
+      EXPECT_EQ(rfc868.out, DateTimeToStr(server_time) + " " + row.rfc868 + "\n") << rfc868.err;
+      // The fake clock stands still: the round trip is the server's own
+      // (zero) time less nothing.
+      const TRun sntp = RunTime({"ntp://127.0.0.1:" + std::to_string(sntp_server.Port())});
+      EXPECT_EQ(sntp.out, DateTimeToStr(server_time) + " " + row.sntp + " delay 0.000 stratum 2\n") << sntp.err;
+    }
   }
 }
 
@@ -76,6 +102,10 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   fixtures::TRefusingPort refused;
   TTimeServer short_reply(TReply::Bytes({0xBC, 0x17, 0xC2}));
   TTimeServer silent(TReply::Bytes({}).HoldOpen());
+  TTimeServer zeros(TReply::Seconds(0));
+  fixtures::TSntpServer kiss(fixtures::TSntpReply::Kiss("RATE"));
+  fixtures::TSntpServer unsynchronised(fixtures::TSntpReply::Good().WithStratum(16));
+  const std::string sntp = "ntp://127.0.0.1:";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -87,6 +117,11 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
        "orvale: Wrong reply from host 127.0.0.1: 3 bytes instead of 4\n"},
       {{"127.0.0.1", "--port", std::to_string(silent.Port()), "--timeout", "0.3"},
        "orvale: Timed out after 0.3 s waiting for data from host 127.0.0.1\n"},
+      {{sntp + std::to_string(kiss.Port())}, "orvale: Host 127.0.0.1 sent a kiss-o'-death (RATE)\n"},
+      {{sntp + std::to_string(unsynchronised.Port())},
+       "orvale: Wrong reply from host 127.0.0.1: not synchronised (stratum 16)\n"},
+      {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be a number from 1 to 65535\n"},
+      {{"ntp://"}, "orvale: Bad time server ntp://: no host\n"},
   };
   for (const Case& c : cases) {
     const TRun run = RunTime(c.args);
@@ -94,6 +129,19 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
+  // A time before the build date: 2036-02-07 from the zeros passes for the
+  // program of 1990 here; from a program built later than that it fails.
+  g_clock.SetNow(EncodeDate(2026, 12, 22));
+  std::ostringstream out, err;
+  auto* old_out = std::cout.rdbuf(out.rdbuf());
+  auto* old_err = std::cerr.rdbuf(err.rdbuf());
+  const int status =
+      RunTimeCommand({"127.0.0.1", "--port", std::to_string(zeros.Port())}, g_clock, EncodeDate(2036, 3, 1));
+  std::cout.rdbuf(old_out);
+  std::cerr.rdbuf(old_err);
+  EXPECT_EQ(status, kExitFailure);
+  EXPECT_EQ(err.str().rfind("orvale: The server's time ", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find(" is earlier than this program's build date "), std::string::npos) << err.str();
 }
 
 TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
@@ -114,6 +162,8 @@ TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
       {"host", "--timeout", "100000"},
       {"host", "other"},
       {"host", "--verbose"},
+      {"ntp://host:123", "--port", "124"},
+      {"ntp://[::1]:123", "--port=124"},
   };
   for (const auto& args : cases) {
     const TRun run = RunTime(args);
@@ -186,6 +236,16 @@ TEST(TimeCommand, RunsAsTheRealProgramWithoutADisplay) {
   const auto offset = OffsetOf(run.out);
   ASSERT_TRUE(offset) << run.out;
   EXPECT_LE(std::llabs(*offset), 1) << run.out;
+
+  // An SNTP server: the offset to the millisecond, the delay, the stratum.
+  fixtures::TSntpServer sntp(fixtures::TSntpReply::Good(-1250000000).WithStratum(8));
+  const TRun measured = RunProgram({"ntp://127.0.0.1:" + std::to_string(sntp.Port())});
+  EXPECT_EQ(measured.status, kExitOk) << measured.err;
+  static const std::regex line(R"(^.+ \((-?[0-9]+\.[0-9]{3})\) delay (-?[0-9]+\.[0-9]{3}) stratum 8\n$)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(measured.out, match, line)) << measured.out;
+  EXPECT_NEAR(std::stod(match[1]), -1.25, 0.02) << measured.out;
+  EXPECT_NEAR(std::stod(match[2]), 0, 0.02) << measured.out;
 
   fixtures::TRefusingPort refused;
   const TRun failed = RunProgram({"127.0.0.1", "--port", std::to_string(refused.Port())});

@@ -141,6 +141,10 @@ TEST(NtpTimestamp, Era2036ByTheTopBit) {
   EXPECT_EQ(NtpToUnixNanoseconds({0xBC17C200u, 0x80000000u}) % kNs, 500000000);
   EXPECT_EQ(NtpToUnixNanoseconds({0xBC17C200u, 1}) % kNs, 0);
   EXPECT_EQ(NtpToUnixNanoseconds({0xBC17C200u, 5}) % kNs, 1);
+  // The era's last fraction stays in its second, or it would come back as
+  // 1968.
+  EXPECT_EQ(NtpToUnixNanoseconds({0x7FFFFFFFu, 0xFFFFFFFFu}), 4233462143999999999);
+  EXPECT_EQ(UnixNanosecondsToNtp(4233462143999999999).Seconds, 0x7FFFFFFFu);
   for (const std::int64_t ns :
        {std::int64_t{1}, std::int64_t{999999999}, std::int64_t{-1}, 1766390400 * kNs + 123456789})
     EXPECT_EQ(NtpToUnixNanoseconds(UnixNanosecondsToNtp(ns)), ns) << ns;
