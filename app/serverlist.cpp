@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/timesource.h"
 #include "platform/atomicfile.h"
+#include "platform/sockets.h"
 
 const char* const kForbiddenServerNameMessage =
     "Server names cannot contain any of the following characters:\r"
@@ -11,6 +13,7 @@ const char* const kForbiddenServerNameMessage =
 
 std::vector<std::string> DefaultServerList() {
   return {
+      MakeServerItem("NTP Pool", "ntp://pool.ntp.org"),
       MakeServerItem("NIST Gaithersburg", "time-a-g.nist.gov"),
       MakeServerItem("NIST Gaithersburg 2", "time-b-g.nist.gov"),
       MakeServerItem("NIST Boulder", "time-a-b.nist.gov"),
@@ -111,7 +114,18 @@ std::string MakeServerItem(const std::string& server_name, const std::string& ho
 }
 
 bool CanAddServer(const std::string& server_name, const std::string& host_name) {
-  return !server_name.empty() && !host_name.empty() && host_name.find('.') != std::string::npos;
+  if (server_name.empty() || host_name.empty()) return false;
+  // A dotted name or address as always; an ntp:// host must be one the
+  // program can ask, and an IPv6 address has no dot.
+  try {
+    const TTimeServerAddress server = ParseTimeServerHost(host_name);
+    std::string host = server.Host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    sockets::TSocketAddress v6;
+    return host.find('.') != std::string::npos || sockets::ParseIPv6(host, v6);
+  } catch (const ETimeServerError&) {
+    return false;
+  }
 }
 
 std::string CheckServerName(const std::string& server_name) {

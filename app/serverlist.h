@@ -58,8 +58,10 @@ void ParseServerItem(const std::string& item, std::string& server_name, std::str
 // "[ " + server name + " ]- " + host name.
 std::string MakeServerItem(const std::string& server_name, const std::string& host_name);
 
-// "Add" is enabled exactly when both are not empty and the host name
-// contains ".".
+// "Add" is enabled exactly when both are not empty and the host is one the
+// program can ask: a name or address with a "." (a Time Protocol server),
+// an IPv6 address ("::1", "[::1]"), or such a host after "ntp://" with an
+// optional port (an SNTP server: "ntp://pool.ntp.org", "ntp://[::1]:123").
 bool CanAddServer(const std::string& server_name, const std::string& host_name);
 
 // Empty if the server name is acceptable, else the message to show

@@ -5,6 +5,7 @@
 
 #include "net/sntp.h"
 #include "net/tcpip.h"
+#include "platform/sockets.h"
 
 TTimeSource::~TTimeSource() = default;
 
@@ -68,6 +69,9 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
       has_port = true;
     }
     server.Host = rest.substr(1, close - 1);
+    sockets::TSocketAddress v6;
+    if (!sockets::ParseIPv6(server.Host, v6))
+      throw ETimeServerError("Bad time server " + host + ": brackets hold an IPv6 address");
   } else if (const auto colon = rest.find(':');
              colon != std::string::npos && rest.find(':', colon + 1) == std::string::npos) {
     server.Host = rest.substr(0, colon);

@@ -52,8 +52,8 @@ TEST(ServerListFile, SavesEveryEntryWithCrLfAndLoadsItBack) {
 TEST(ServerListFile, MissingFileGivesTheShippedList) {
   TScratchDir dir;
   const TEntries list = LoadServerList(dir.File(kServerListFileName));
-  const TEntries hosts_expected = {"time-a-g.nist.gov", "time-b-g.nist.gov", "time-a-b.nist.gov", "ptbtime1.ptb.de",
-                                   "127.0.0.1"};
+  const TEntries hosts_expected = {"ntp://pool.ntp.org", "time-a-g.nist.gov", "time-b-g.nist.gov",
+                                   "time-a-b.nist.gov",  "ptbtime1.ptb.de",   "127.0.0.1"};
   ASSERT_EQ(list.size(), hosts_expected.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string name, host;
@@ -63,6 +63,7 @@ TEST(ServerListFile, MissingFileGivesTheShippedList) {
     EXPECT_EQ(CheckServerName(name), "") << name;
     EXPECT_TRUE(CanAddServer(name, host));
   }
+  EXPECT_EQ(list.front(), "[ NTP Pool ]- ntp://pool.ntp.org");
   EXPECT_EQ(list.back(), "[ This computer ]- 127.0.0.1");
   EXPECT_TRUE(dir.List().empty());  // loading writes nothing
 }
@@ -219,8 +220,25 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHost) {
     bool enabled;
   };
   const TCase cases[] = {
-      {"Lab", "127.0.0.1", true}, {"Lab", "localhost", false}, {"", "a.b", false},
-      {"Lab", "", false},         {"Lab", ".", true},          {"time-a", "a.b", true},  // refused only at Add
+      {"Lab", "127.0.0.1", true},
+      {"Lab", "localhost", false},
+      {"", "a.b", false},
+      {"Lab", "", false},
+      {"Lab", ".", true},
+      {"time-a", "a.b", true},  // refused only at Add
+      // SNTP servers, and IPv6 addresses, which have no dot.
+      {"Pool", "ntp://pool.ntp.org", true},
+      {"Lab", "ntp://10.0.0.5:1123", true},
+      {"Lab", "ntp://[::1]:123", true},
+      {"Lab", "ntp://[::1]", true},
+      {"Lab", "::1", true},
+      {"Lab", "[::1]", true},
+      {"Lab", "ntp://localhost", false},
+      {"Lab", "ntp://a.b:0", false},
+      {"Lab", "ntp://a.b:99999", false},
+      {"Lab", "ntp://", false},
+      {"Lab", "http://a.b", false},
+      {"Lab", "ntp://[1.2.3]", false},
   };
   for (const TCase& c : cases) EXPECT_EQ(CanAddServer(c.name, c.host), c.enabled) << c.name << " / " << c.host;
 }

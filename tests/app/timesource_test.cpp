@@ -56,9 +56,10 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
   EXPECT_EQ(ParseTimeServerHost("ntp://127.0.0.1", 1123).Port, 1123);
   EXPECT_EQ(ParseTimeServerHost("ntp://127.0.0.1:99", 1123).Port, 99);
 
-  for (const char* bad : {"ntp://", "ntp://:123", "ntp://host:", "ntp://host:0", "ntp://host:65536", "ntp://host:12x",
-                          "ntp://host:-1", "ntp://[::1", "ntp://[::1]x", "ntp://[]:123", "ntp://host/path",
-                          "ntp://user@host", "ntp://a b", "http://host", "time://host"})
+  for (const char* bad :
+       {"ntp://", "ntp://:123", "ntp://host:", "ntp://host:0", "ntp://host:65536", "ntp://host:12x", "ntp://host:-1",
+        "ntp://[::1", "ntp://[::1]x", "ntp://[]:123", "ntp://[1.2.3.4]", "ntp://[pool.ntp.org]", "ntp://host/path",
+        "ntp://user@host", "ntp://a b", "http://host", "time://host"})
     EXPECT_THROW(ParseTimeServerHost(bad), ETimeServerError) << bad;
 }
 

@@ -73,7 +73,12 @@ TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsable) {
       {"Lab", "127.0.0.1", true},
       {"Lab", "a.", true},
       {"time-a", "x.y", true},  // the name is checked when "Add" is pressed
+      {"Pool", "ntp://pool.ntp.org", true},
+      {"Lab", "ntp://[::1]:123", true},
+      {"Lab", "ntp://a.b:0", false},
   };
+  // The host box says what it takes.
+  EXPECT_TRUE(Host()->toolTip().contains(QStringLiteral("ntp://"))) << Host()->toolTip().toStdString();
   WithDialog(form->Addservertothelis1, [&] {
     for (const auto& row : rows) {
       Name()->clear();
