@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <iostream>
@@ -65,14 +66,14 @@ void FitDropDownToEntries(QComboBox& box) {
 class TForm1::TBusySource final : public TTimeSource {
 public:
   TBusySource(TTimeSource& source, const TForm1& form) : source_(source), form_(form) {}
-  TDateTime FetchLocal(const std::string& host) override {
+  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     // The thread blocks next: let the window system see the cursor first.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // That may have taken a signal to end: no fetch after the close.
     if (form_.Closed()) throw Exception("The program is closing");
-    return source_.FetchLocal(host);
+    return source_.Fetch(host, clock);
   }
 
 private:
@@ -104,6 +105,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
 
   busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
   getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
+  getset_->SetBuildDate(services_.BuildDate);
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {
@@ -207,7 +209,8 @@ void TForm1::FormCreate() {
     server_list_.SelectIndex(setting_values_.SelectedServer);
     ShowServerList();
   }
-  if (Gettimeonstartup1->isChecked()) GetSetTime1Click();
+  // Unattended: a large step is left for the user to confirm.
+  if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
 }
 
 void TForm1::ShowSettings() {
@@ -448,6 +451,19 @@ void TForm1::ShowInformation(const std::string& text) { Messages().Show(this, TM
 void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
 
 void TForm1::Beep() { QApplication::beep(); }
+
+void TForm1::ShowHeldOffset(const std::string& text) {
+  // Once the start-up is through (the clock window or the tray may have
+  // taken over by then), the main window comes forward with the offset in
+  // its host panel, and the warning says why the clock was not set.
+  QTimer::singleShot(0, this, Guarded([this, message = Local(text)] {
+                       if (window_mode_->OutOfSight()) RestoreApplication();
+                       show();
+                       raise();
+                       activateWindow();
+                       Messages().Show(this, TMessageKind::Warning, message);
+                     }));
+}
 
 void TForm1::OffsetDisplayChanged() {
   ui_->Label2->setText(Local(getset_->LabelText()));

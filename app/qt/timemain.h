@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/alarm.h"
+#include "app/builddate.h"
 #include "app/configpaths.h"
 #include "app/getset.h"
 #include "app/serverlist.h"
@@ -43,10 +44,12 @@ class TForm1 final : public QWidget, private TGetSetView {
 public:
   // What the window uses of the world; tests replace each of them.
   struct TServices {
-    TTimeSource* TimeSource = nullptr;  // the time protocol client
+    TTimeSource* TimeSource = nullptr;  // the time protocol and SNTP clients
     TSystemClock* Clock = nullptr;      // the PC clock
-    TConfigPaths Paths;                 // the settings file and the server list file
-    std::string HelpFile;               // the help file beside the program
+    // No server time before it is believed (the program's build date).
+    TDateTime BuildDate = ProgramBuildDate();
+    TConfigPaths Paths;    // the settings file and the server list file
+    std::string HelpFile;  // the help file beside the program
     // "&Run on Windows startup": writes the autostart entry; throws.
     std::function<void(bool on)> RunAtStartup;
     // Opens a file with its associated program.
@@ -190,6 +193,7 @@ private:
   void ShowWarning(const std::string& text) override;
   void Beep() override;
   void OffsetDisplayChanged() override;
+  void ShowHeldOffset(const std::string& text) override;
 
   void CreateMenu();
   // The values read at start into the window, its menu and the alarm; and

@@ -62,6 +62,7 @@ protected:
     TForm1::TServices services;
     services.TimeSource = time_source ? time_source : &source;
     services.Clock = &clock;
+    services.BuildDate = build_date;
     services.Paths = paths;
     services.HelpFile = paths.Directory + "Orvale.html";
     services.RunAtStartup = [this](bool on) {
@@ -134,6 +135,8 @@ protected:
   TFakeSystemClock clock{PcTime()};
   TScriptedTimeSource source;
   TTimeSource* time_source = nullptr;  // another source than `source`
+  // Before the fake clock's 2024, so the program of the tests believes it.
+  TDateTime build_date = EncodeDate(2020, 1, 1);
   TCountedSounds sounds;
   const TFormatSettings english = TFormatSettings::English();
   TRecordingPresenter boxes;
