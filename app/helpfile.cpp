@@ -1,13 +1,8 @@
 #include "app/helpfile.h"
 
-#include <sys/stat.h>
+#include "platform/paths.h"
 
 namespace {
-
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // "/usr/bin/" -> "/usr/"; "/" and "" have no parent.
 std::string Parent(const std::string& directory) {
@@ -21,11 +16,11 @@ std::string Parent(const std::string& directory) {
 
 std::string FindHelpFile(const std::string& program_directory) {
   const std::string beside = program_directory + kHelpFileName;
-  if (IsFile(beside)) return beside;
+  if (IsRegularFile(beside)) return beside;
   const std::string prefix = Parent(program_directory);
   if (!prefix.empty()) {
     const std::string installed = prefix + "share/orvale/" + kHelpFileName;
-    if (IsFile(installed)) return installed;
+    if (IsRegularFile(installed)) return installed;
   }
   return beside;
 }

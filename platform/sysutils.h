@@ -77,7 +77,9 @@ std::int64_t Round(long double x);
 std::int64_t Trunc(long double x);
 
 // What FormatDateTime takes from the user's regional settings. Read from the
-// C library's locale (LC_TIME), so the command line and the windows agree.
+// C library's locale (LC_TIME), so the command line and the windows agree;
+// on Windows from the user's locale (GetLocaleInfoEx), which gives UTF-8
+// names where the C library there gives the ANSI code page.
 struct TFormatSettings {
   std::string ShortDateFormat;
   std::string LongDateFormat;
@@ -98,6 +100,13 @@ struct TFormatSettings {
   // what tests compare with.
   static TFormatSettings English();
 };
+
+#ifdef _WIN32
+// A date or time picture of the user's locale ("M/d/yyyy", "HH:mm:ss",
+// "h:mm:ss tt") in the pattern letters of FormatDateTime; quoted text stays
+// quoted, '/' and ':' stay (and so format as the separators they are).
+std::string FromLocalePicture(const std::string& picture);
+#endif
 
 // The process-wide settings, read from the locale on first use. Call
 // setlocale(LC_ALL, "") before the first formatting.

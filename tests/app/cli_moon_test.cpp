@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "fixtures/environment.h"
+#include "fixtures/scoped_time_zone.h"
 #include "support/cli_run.h"
 
 namespace {
@@ -22,13 +24,13 @@ class CliMoon : public ::testing::Test {
 protected:
   void SetUp() override {
     if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    fixtures::SetEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
   }
   void TearDown() override {
     if (saved_.empty())
-      unsetenv("TZ");
+      fixtures::UnsetEnv("TZ");
     else
-      setenv("TZ", saved_.c_str(), 1);
+      fixtures::SetEnv("TZ", saved_.c_str());
   }
   std::string saved_;
 };
@@ -52,6 +54,7 @@ TEST_F(CliMoon, PrintsTheSixteenLinesInWindowOrder) {
 // Local time is the instant in this machine's zone with the offset of that
 // instant: summer time in July, standard time in January.
 TEST_F(CliMoon, LocalTimeUsesTheZoneOffsetOfTheInstant) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   const TRun winter = RunMoon({"--at=2024-01-01T00:00:00Z"});
   EXPECT_NE(winter.out.find("\nUniversal time: 00:00:00 1 January 2024\n"), std::string::npos) << winter.out;
   EXPECT_NE(winter.out.find("\nLocal time: 01:00:00 1 January 2024\n"), std::string::npos) << winter.out;

@@ -1,12 +1,12 @@
 #include "app/helpfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ TEST(FindHelpFile, BesideTheProgramFirstThenTheInstalledPlace) {
   for (const THelpLayout& layout : layouts) {
     SCOPED_TRACE(layout.what);
     TScratchDir prefix;
-    for (const char* dir : {"bin", "share", "share/orvale"}) ::mkdir(prefix.File(dir).c_str(), 0755);
+    ASSERT_TRUE(MakeDirectories(prefix.File("bin")) && MakeDirectories(prefix.File("share/orvale")));
     for (const std::string& file : layout.files) {
       if (file.back() == '/')
-        ::mkdir(prefix.File(file).c_str(), 0755);
+        ASSERT_TRUE(MakeDirectories(prefix.File(file)));
       else
         WriteWholeFile(prefix.File(file), "<html></html>");
     }

@@ -108,6 +108,7 @@ TEST(AddressToText, WritesFourDecimalNumbersMostSignificantFirst) {
 }
 
 TEST(TimeZoneBias, IsTheZonesBiasInZonesWithoutDaylightTime) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   struct Case {
     const char* tz;
     int bias;
@@ -122,6 +123,7 @@ TEST(TimeZoneBias, IsTheZonesBiasInZonesWithoutDaylightTime) {
 }
 
 TEST(TimeZoneBias, AddsTheDaylightBiasInDaylightTime) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   // Two zones at UTC+1 whose daylight periods (UTC+2) exactly complement
   // each other, changing at the same instants: whatever the date, one of
   // them is in daylight time and the other is not.

@@ -60,6 +60,7 @@ TEST(T_Time, StartsOnPort37InUtcWithNoTime) {
 }
 
 TEST(T_Time, WorkedExampleBC17C200InEachModeAndZone) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   struct Case {
     t_timemode mode;
     const char* tz;

@@ -3,7 +3,12 @@
 #include "platform/sockets.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -228,11 +233,63 @@ TEST(SocketsCancel, EndsAWaitInProgressAndOnlyThat) {
   EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
 }
 
+// What the tray program gives as the cancel descriptor: the read end of a
+// pipe on POSIX, a loopback datagram socket connected to itself on Windows.
+class TCancelPair {
+public:
+  TCancelPair() {
+#ifdef _WIN32
+    const int s = static_cast<int>(socket(AF_INET, SOCK_DGRAM, 0));
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = sockets::HostToNet32(0x7F000001);
+    int length = sizeof sin;
+    if (bind(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&sin), sizeof sin) == 0 &&
+        getsockname(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&sin), &length) == 0 &&
+        connect(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&sin), sizeof sin) == 0)
+      read_ = write_ = s;
+#else
+    int pair[2];
+    if (::pipe(pair) == 0) {
+      read_ = pair[0];
+      write_ = pair[1];
+    }
+#endif
+  }
+  ~TCancelPair() {
+#ifdef _WIN32
+    closesocket(static_cast<SOCKET>(read_));
+#else
+    ::close(read_);
+    ::close(write_);
+#endif
+  }
+  int ReadEnd() const { return read_; }
+  bool Write() const {
+#ifdef _WIN32
+    return send(static_cast<SOCKET>(write_), "x", 1, 0) == 1;
+#else
+    return ::write(write_, "x", 1) == 1;
+#endif
+  }
+  bool Read() const {
+    char byte = 0;
+#ifdef _WIN32
+    return recv(static_cast<SOCKET>(read_), &byte, 1, 0) == 1;
+#else
+    return ::read(read_, &byte, 1) == 1;
+#endif
+  }
+
+private:
+  int read_ = -1, write_ = -1;
+};
+
 TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
   TStarted started;
-  int pair[2];
-  ASSERT_EQ(::pipe(pair), 0);
-  sockets::SetCancelDescriptor(pair[0]);
+  TCancelPair pair;
+  ASSERT_GE(pair.ReadEnd(), 0);
+  sockets::SetCancelDescriptor(pair.ReadEnd());
   TTimeServer server(TReply::Bytes({}).HoldOpen());
   TConnected client(server.Port());
   char byte = 0;
@@ -247,7 +304,7 @@ TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
     return std::make_pair(result, sockets::LastError());
   });
   while (!sockets::IsBlocking()) std::this_thread::sleep_for(2ms);
-  ASSERT_EQ(::write(pair[1], "x", 1), 1);
+  ASSERT_TRUE(pair.Write());
   ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(waiting.get(), std::make_pair(-1, int(sockets::kErrInterrupted)));
   // Still readable: a lookup or wait that starts now ends at once, whatever
@@ -260,12 +317,10 @@ TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 
   // Taken by its owner: waits run their course again.
-  ASSERT_EQ(::read(pair[0], &byte, 1), 1);
+  ASSERT_TRUE(pair.Read());
   EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 30ms), -1);
   EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
   sockets::SetCancelDescriptor(-1);
-  ::close(pair[0]);
-  ::close(pair[1]);
 }
 
 TEST(SocketsByteOrder, PutsTheMostSignificantByteFirst) {

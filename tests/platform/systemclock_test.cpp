@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "fixtures/environment.h"
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/scoped_time_zone.h"
 
 namespace {
 
@@ -15,14 +17,14 @@ public:
   explicit TZoneScope(const char* zone) {
     if (const char* old = std::getenv("TZ")) old_ = old;
     had_ = std::getenv("TZ") != nullptr;
-    ::setenv("TZ", zone, 1);
+    fixtures::SetEnv("TZ", zone);
     ::tzset();
   }
   ~TZoneScope() {
     if (had_)
-      ::setenv("TZ", old_.c_str(), 1);
+      fixtures::SetEnv("TZ", old_.c_str());
     else
-      ::unsetenv("TZ");
+      fixtures::UnsetEnv("TZ");
     ::tzset();
   }
 
@@ -32,6 +34,7 @@ private:
 };
 
 TEST(LocalDateTimeToUnixMicroseconds, FollowsTheZonesRules) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   {
     TZoneScope zone("UTC");
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(1970, 1, 1, 0, 0, 0, 0), 0);

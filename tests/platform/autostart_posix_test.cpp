@@ -1,5 +1,3 @@
-#include "platform/autostart.h"
-
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <cstdlib>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/autostart.h"
 #include "platform/paths.h"
 
 namespace {

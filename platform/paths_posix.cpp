@@ -1,5 +1,3 @@
-#include "platform/paths.h"
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/paths.h"
 
 std::string ProgramDirectory() {
   std::vector<char> buffer(4096);
@@ -33,6 +33,11 @@ std::string XdgConfigHome() {
   std::string home = HomeDirectory();
   if (home.empty() || home.back() != '/') home += '/';
   return home + ".config";
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool MakeDirectories(const std::string& dir) {

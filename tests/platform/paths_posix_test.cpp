@@ -1,5 +1,3 @@
-#include "platform/paths.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -1,0 +1,92 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/winapi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The layer's paths use '/' on both platforms; the wide API takes either.
+std::string Generic(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::string EnvUtf8(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
+  value.resize(got < n ? got : 0);
+  return Narrow(value);
+}
+
+bool IsAbsolute(const std::string& path) {
+  return (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) ||
+         (path.size() >= 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\'));
+}
+
+}  // namespace
+
+std::string ProgramDirectory() {
+  // Paths beyond MAX_PATH come back truncated: grow until the name fits.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      const std::string path = Generic(Narrow(std::wstring(buffer.data(), n)));
+      const auto slash = path.rfind('/');
+      return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }
+    if (buffer.size() >= 32768) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string HomeDirectory() {
+  if (std::string home = EnvUtf8(L"USERPROFILE"); !home.empty()) return Generic(home);
+  const std::string drive = EnvUtf8(L"HOMEDRIVE"), path = EnvUtf8(L"HOMEPATH");
+  if (!drive.empty() && !path.empty()) return Generic(drive + path);
+  return "C:/";
+}
+
+std::string XdgConfigHome() {
+  // The per-user settings root: %APPDATA% (the roaming application data).
+  std::string dir = Generic(EnvUtf8(L"APPDATA"));
+  if (!IsAbsolute(dir)) {
+    std::string home = HomeDirectory();
+    if (home.back() != '/') home += '/';
+    dir = home + "AppData/Roaming";
+  }
+  while (dir.size() > 3 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::path(Widen(path)), error);
+}
+
+bool MakeDirectories(const std::string& dir) {
+  std::error_code error;
+  const fs::path path(Widen(dir));
+  fs::create_directories(path, error);
+  return fs::is_directory(path, error);
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(Widen(path)), error), error);
+  if (error) canonical = fs::absolute(fs::path(Widen(path)), error).lexically_normal();
+  std::string text = Generic(Narrow(canonical.wstring()));
+  // No trailing separator, except for a drive's root ("C:/").
+  while (text.size() > 3 && text.back() == '/') text.pop_back();
+  return text;
+}
