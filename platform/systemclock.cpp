@@ -5,8 +5,7 @@
 
 TSystemClock::~TSystemClock() = default;
 
-std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int hour, int minute, int second,
-                                             int millisecond) {
+void CheckLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   try {
     // Checks every field (EncodeDate: years 1..9999, real days).
     EncodeDate(year, month, day);
@@ -14,6 +13,11 @@ std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int h
   } catch (const EConvertError& e) {
     throw ESystemClockError(e.Message());
   }
+}
+
+std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int hour, int minute, int second,
+                                             int millisecond) {
+  CheckLocalDateTime(year, month, day, hour, minute, second, millisecond);
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;

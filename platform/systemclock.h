@@ -30,6 +30,10 @@ public:
   virtual void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) = 0;
 };
 
+// Throws ESystemClockError unless the fields name a real local date and
+// time (years 1..9999, 24-hour clock, millisecond 0..999).
+void CheckLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
+
 // The local time given as fields, as microseconds since 1970 UTC, through
 // the C library's time-zone rules (mktime, tm_isdst = -1: the zone decides
 // whether daylight time applies). Throws ESystemClockError for fields that

@@ -11,13 +11,7 @@ TDateTime TLocalTimeClock::Now() {
 
 void TLocalTimeClock::SetLocalDateTime(int year, int month, int day, int hour, int minute, int second,
                                        int millisecond) {
-  try {
-    // The same field checks as everywhere (EncodeDate: years 1..9999).
-    EncodeDate(year, month, day);
-    EncodeTime(hour, minute, second, millisecond);
-  } catch (const EConvertError& e) {
-    throw ESystemClockError(e.Message());
-  }
+  CheckLocalDateTime(year, month, day, hour, minute, second, millisecond);
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(year);
   st.wMonth = static_cast<WORD>(month);
