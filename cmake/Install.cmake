@@ -2,7 +2,7 @@
 # /usr/local) and the Debian package (cpack -G DEB, prefix /usr).
 #
 #   bin/orvale
-#   lib/orvale/liborvale_audio.so                  the sound, loaded when a sound first plays
+#   lib/orvale/modules/liborvale_audio.so          the sound, loaded when a sound first plays
 #   share/orvale/Orvale.html                        the help (found from bin/)
 #   share/applications/orvale.desktop
 #   share/metainfo/org.example.orvale.metainfo.xml
@@ -14,7 +14,10 @@
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
 install(TARGETS orvale RUNTIME DESTINATION bin)
-install(TARGETS orvale_audio LIBRARY DESTINATION lib/orvale)
+# In a folder of its own below lib/orvale: a module, not a library for the
+# dynamic linker (a .so right below lib/orvale would have the package run
+# ldconfig).
+install(TARGETS orvale_audio LIBRARY DESTINATION lib/orvale/modules)
 install(FILES ${help_files} DESTINATION share/orvale)
 install(FILES packaging/orvale.desktop DESTINATION share/applications)
 install(FILES packaging/org.example.orvale.metainfo.xml DESTINATION share/metainfo)

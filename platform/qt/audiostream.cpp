@@ -11,7 +11,7 @@ namespace {
 QStringList ModulePlaces() {
   const QString program = QCoreApplication::applicationDirPath();
   return {program + QStringLiteral("/liborvale_audio.so"),
-          program + QStringLiteral("/../lib/orvale/liborvale_audio.so"), QStringLiteral(ORVALE_AUDIO_MODULE)};
+          program + QStringLiteral("/../lib/orvale/modules/liborvale_audio.so"), QStringLiteral(ORVALE_AUDIO_MODULE)};
 }
 
 TOpenAudioStream LoadModule() {
