@@ -7,11 +7,12 @@
 namespace {
 
 // Beside the program (a build tree), where the installed program keeps it,
-// and where this build put it (the tests, which run from elsewhere).
+// and where this build put it (the tests, which run from elsewhere). Named
+// without prefix and suffix, which the loader adds as the platform has them.
 QStringList ModulePlaces() {
   const QString program = QCoreApplication::applicationDirPath();
-  return {program + QStringLiteral("/liborvale_audio.so"),
-          program + QStringLiteral("/../lib/orvale/modules/liborvale_audio.so"), QStringLiteral(ORVALE_AUDIO_MODULE)};
+  return {program + QStringLiteral("/orvale_audio"), program + QStringLiteral("/../lib/orvale/modules/orvale_audio"),
+          QStringLiteral(ORVALE_AUDIO_MODULE)};
 }
 
 TOpenAudioStream LoadModule() {
