@@ -38,7 +38,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
-for tool in Xvfb xauth openbox trayer xdotool import convert compare display xwininfo xprop xdpyinfo setpriv python3; do
+for tool in Xvfb xauth openbox trayer xdotool import convert display xwininfo xprop xdpyinfo setpriv python3; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (./dev installs it)" >&2; exit 1; }
 done
 
@@ -181,7 +181,7 @@ start_orvale() {
   ORVALE_PID=$!
 }
 
-# stop_orvale HOW: waits for the program to end by itself and checks it ended well.
+# wait_exit HOW: waits for the program to end by itself and checks it ended well.
 wait_exit() {
   wait_for 10 "end of the program after $1" stopped
   local rc=0
