@@ -95,6 +95,50 @@ TEST(ResolveHost, EmptyOrUnknownHostGivesNoAddress) {
   EXPECT_EQ(ResolveHost(std::string("127.0.0.1\0evil", 14)), kNoAddress);
 }
 
+TEST(ResolveHostAddresses, TakesIPv4AndIPv6AddressesWithoutALookup) {
+  // With the library stopped every lookup is refused: what comes back came
+  // from the text alone.
+  TLibraryStopped stopped;
+  struct Case {
+    const char* host;
+    const char* address;  // "" for none
+    bool v6;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", "127.0.0.1", false},
+      {"::1", "::1", true},
+      {"[::1]", "::1", true},
+      {"[2001:DB8:0:0:0:0:0:1]", "2001:db8::1", true},
+      {"::ffff:10.0.0.5", "::ffff:10.0.0.5", true},
+      {"[127.0.0.1]", "", false},  // brackets hold IPv6 only
+      {"[::1", "", false},
+      {"::1]", "", false},
+      {"1::2::3", "", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    const auto addresses = ResolveHostAddresses(c.host);
+    if (*c.address == '\0') {
+      EXPECT_TRUE(addresses.empty()) << c.host;
+      continue;
+    }
+    ASSERT_EQ(addresses.size(), 1u) << c.host;
+    EXPECT_EQ(sockets::AddressText(addresses[0]), c.address);
+    EXPECT_EQ(addresses[0].V6, c.v6) << c.host;
+  }
+}
+
+TEST(ResolveHostAddresses, LooksNamesUpForEveryFamily) {
+  const auto addresses = ResolveHostAddresses("localhost");
+  ASSERT_FALSE(addresses.empty());
+  bool loopback = false;
+  for (const auto& a : addresses) {
+    const std::string text = sockets::AddressText(a);
+    loopback = loopback || text == "127.0.0.1" || text == "::1";
+  }
+  EXPECT_TRUE(loopback);
+}
+
 TEST(AddressToText, WritesFourDecimalNumbersMostSignificantFirst) {
   struct Case {
     std::uint32_t address;  // host byte order

@@ -3,6 +3,9 @@
 #include "net/tcpip.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -48,6 +51,44 @@ TEST(T_TcpIp, TracesASuccessfulConnectExactly) {
   EXPECT_TRUE(client.Connected);
   EXPECT_FALSE(client.Ended);
   EXPECT_EQ(client.Address, sockets::HostToNet32(0x7F000001));
+}
+
+TEST(T_TcpIp, ConnectsOverIPv6) {
+  const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 sin6{};
+  sin6.sin6_family = AF_INET6;
+  sin6.sin6_addr = in6addr_loopback;
+  socklen_t size = sizeof sin6;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&sin6), size) != 0 || listen(listener, 4) != 0) {
+    if (listener >= 0) close(listener);
+    GTEST_SKIP() << "this machine has no ::1";
+  }
+  getsockname(listener, reinterpret_cast<sockaddr*>(&sin6), &size);
+  const std::uint16_t port = ntohs(sin6.sin6_port);
+  for (const char* host : {"::1", "[::1]"}) {
+    T_TcpIp client;
+    Aim(client, port);
+    client.Hostname = host;
+    TTraces traces;
+    Record(client, traces);
+    client.Connect();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].first, "Opened output socket " + PortText(port) + " to host ::1 successfully; ID " +
+                                   std::to_string(client.Socket));
+    EXPECT_EQ(client.Address, kNoAddress);  // no IPv4 address
+    EXPECT_TRUE(client.PeerAddress.V6);
+  }
+  close(listener);
+  // Nothing listens there now: refused, as over IPv4.
+  T_TcpIp client;
+  Aim(client, port);
+  client.Hostname = "::1";
+  try {
+    client.Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const ESocketError& e) {
+    EXPECT_EQ(e.ErrorCode, sockets::kErrConnectionRefused);
+  }
 }
 
 TEST(T_TcpIp, SecondConnectClosesTheFirstSocket) {
