@@ -9,6 +9,9 @@ killed.
   time_server.py --silent        accept, send nothing, never close
   time_server.py --hold          the current time, never close
   time_server.py --stream        the current time, then bytes without end
+  time_server.py --sntp          an SNTP server (UDP) instead, stratum 2;
+                                 --ahead works there too; each request is
+                                 logged on stderr
 """
 import argparse
 import socket
@@ -44,6 +47,31 @@ def serve(conn, args):
         conn.close()
 
 
+def ntp_timestamp(seconds):
+    whole = int(seconds)
+    fraction = int((seconds - whole) * 2**32) & 0xFFFFFFFF
+    return struct.pack(">II", (whole + EPOCH_1900) % 2**32, fraction)
+
+
+def serve_sntp(args):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind(("127.0.0.1", args.port))
+    print(sock.getsockname()[1], flush=True)
+    while True:
+        request, peer = sock.recvfrom(512)
+        if len(request) < 48:
+            continue
+        received = time.time() + args.ahead
+        version = (request[0] >> 3) & 7
+        # Leap 0, the client's version, mode 4 (server); stratum 2, poll 6,
+        # precision 2^-20; root delay and dispersion small; a reference id.
+        header = bytes([(version << 3) | 4, 2, 6, 0xEC]) + struct.pack(">II", 0x100, 0x100) + b"LOCL"
+        reply = header + ntp_timestamp(received - 1) + request[40:48] + ntp_timestamp(received)
+        reply += ntp_timestamp(time.time() + args.ahead)
+        sock.sendto(reply, peer)
+        print(f"sntp request from {peer[0]}:{peer[1]}", file=sys.stderr, flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -52,7 +80,11 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--hold", action="store_true")
     parser.add_argument("--stream", action="store_true")
+    parser.add_argument("--sntp", action="store_true")
     args = parser.parse_args()
+    if args.sntp:
+        serve_sntp(args)
+        return
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))

@@ -144,6 +144,16 @@ menu_window() {
 has_menu() { [ -n "$(menu_window)" ]; }
 no_menu() { ! has_menu; }
 
+# tray_menu: right click on the tray icon, wait for the menu, then take the
+# pointer off the icon so that no tooltip comes up when the menu closes.
+tray_menu() {
+  local x y w h
+  read -r x y w h < <(geometry "$(tray_icon)")
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  wait_for 5 "menu after the right click on the tray icon" has_menu
+  xdotool mousemove 5 5
+}
+
 # The program's window embedded in the tray host's panel.
 tray_icon() {
   local tree
@@ -224,8 +234,7 @@ chmod 700 "$RUNTIME"
 mkdir -p "$HOME_DIR/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$HOME_DIR/opened.log" >"$HOME_DIR/bin/xdg-open"
 chmod 755 "$HOME_DIR/bin/xdg-open"
-# The loopback server, selected and kept across starts.
-printf '[ Local ]- 127.0.0.1\r\n' >"$CONFIG/ServersList.INI"
+# The first loopback server selected, the choice kept across starts.
 printf '[Host]\nS=1\n[Edit1]\nText=0\n' >"$CONFIG/OV_INI.ini"
 
 step "X server, window manager and tray"
@@ -268,6 +277,15 @@ python3 "$SOURCE/bench/time_server.py" --port 37 --ahead 3 >"$WORK/server.port" 
 PIDS+=($!)
 wait_for 5 "time server on port 37 (is the port taken?)" grep -qx 37 "$WORK/server.port"
 
+step "SNTP server on 127.0.0.1"
+python3 "$SOURCE/bench/time_server.py" --sntp --ahead 3 >"$WORK/sntp.port" 2>"$WORK/sntp.log" &
+PIDS+=($!)
+sntp_listening() { grep -qx '[0-9]*' "$WORK/sntp.port"; }
+wait_for 5 "SNTP server's port" sntp_listening
+SNTP_PORT=$(cat "$WORK/sntp.port")
+printf '[ Local ]- 127.0.0.1\r\n[ Local SNTP ]- ntp://127.0.0.1:%s\r\n' "$SNTP_PORT" >"$CONFIG/ServersList.INI"
+chown "$USER_NAME:" "$CONFIG/ServersList.INI"
+
 # --- the first run --------------------------------------------------------
 step "start from the desktop entry as $USER_NAME"
 start_orvale
@@ -296,8 +314,7 @@ share=$((100 * lit / disc))
 say "tray icon: a moon disc of $disc pixels, ${share}% lit; phase ${phase}%"
 
 step "right click on the tray icon opens the menu"
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-wait_for 5 "menu after the right click" has_menu
+tray_menu
 shot menu
 
 step "Get time shows the time and an offset"
@@ -321,6 +338,34 @@ wait_for 5 "warning that the clock was not set" has_window '^Orvale$'
 shot set-time-refused
 xdotool key Return
 wait_for 5 "warning closing" no_window '^Orvale$'
+
+step "SNTP: the second server, ntp://127.0.0.1:$SNTP_PORT, picked in the list, then Get time"
+activate "$MAIN"
+read -r mx my mw mh < <(geometry "$MAIN")
+xdotool mousemove $((mx + mw / 2)) $((my + 25)) click 1
+# The list's pop-up: a mapped override-redirect window of the program
+# other than the tray icon.
+list_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --class orvale 2>/dev/null); do
+    ((id != ICON)) && override_redirect "$id" yes && return 0
+  done
+  return 1
+}
+wait_for 5 "server list opening" list_open
+xdotool key Down Return
+xdotool mousemove 5 5
+label_empty() {
+  import -window root "$WORK/now.png" && LAST_SHOT=$WORK/now.png && [ "$(bright_fraction "$band" 50)" = "$before" ]
+}
+# Picking another server clears the offset shown.
+wait_for 5 "offset cleared after picking the SNTP server" label_empty
+activate "$MAIN"
+xdotool key --clearmodifiers alt+g
+wait_for 10 "time and offset from the SNTP server" label_changed
+no_window '^Orvale$' || fail "a message box appeared: the time could not be fetched from ntp://127.0.0.1:$SNTP_PORT"
+grep -q "sntp request from 127.0.0.1" "$WORK/sntp.log" || fail "the SNTP server was not asked"
+shot sntp-get-time
 
 step "Help (F1) opens the installed help"
 activate "$MAIN"
@@ -396,8 +441,7 @@ shot clock
 crop clock "$CLOCK"
 
 step "Allways on top, checked through the menu"
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-wait_for 5 "menu after the right click" has_menu
+tray_menu
 xdotool key l
 wait_for 5 "menu closing" no_menu
 
@@ -407,8 +451,9 @@ wait_exit SIGTERM
 expect_ini Clock Checked 1
 expect_ini StayOnTop Checked 1
 expect_ini Host S 1
-expect_ini Edit1 Text 0
-grep -q '^\[ Local \]- 127\.0\.0\.1' "$CONFIG/ServersList.INI" || fail "the server list lost its entry"
+expect_ini Edit1 Text 1
+grep -q '^\[ Local \]- 127\.0\.0\.1' "$CONFIG/ServersList.INI" || fail "the server list lost its first entry"
+grep -q "^\[ Local SNTP \]- ntp://127\.0\.0\.1:$SNTP_PORT" "$CONFIG/ServersList.INI" || fail "the server list lost its SNTP entry"
 cp "$CONFIG/OV_INI.ini" "$WORK/first.ini"
 
 # --- the restart ----------------------------------------------------------
@@ -420,9 +465,7 @@ no_window '^Orvale 2\.0$' || fail "the main window shows although the clock mode
 shot restart
 
 step "Allways on top, unchecked through the menu of the restarted program"
-read -r ix iy iw ih < <(geometry "$(tray_icon)")
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-wait_for 5 "menu after the right click" has_menu
+tray_menu
 xdotool key l
 wait_for 5 "menu closing" no_menu
 
