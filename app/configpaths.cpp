@@ -1,7 +1,9 @@
 #include "app/configpaths.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <vector>
@@ -17,26 +19,31 @@ std::string WithSlash(std::string dir) {
 }
 
 std::string Absolute(const std::string& path) {
-  if (path.empty() || path.front() == '/') return path;
-  std::vector<char> buffer(4096);
-  if (!::getcwd(buffer.data(), buffer.size())) return path;
-  return WithSlash(buffer.data()) + path;
+  if (path.empty() || IsAbsolutePath(path)) return path;
+  const std::string cwd = CurrentDirectory();
+  if (cwd.empty()) return path;
+  return WithSlash(cwd) + path;
 }
 
+#ifndef _WIN32
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+#endif
 
 }  // namespace
 
 bool IsWritableProgramDirectory(const std::string& directory) {
   if (directory.empty()) return false;
   const std::string dir = WithSlash(directory);
-  for (const char* system : {"/usr/", "/bin/", "/sbin/"})
-    if (StartsWith(dir, system)) return false;
+  for (const std::string& system : SystemProgramDirectories())
+    if (IsInDirectory(dir, system)) return false;
+#ifdef _WIN32
+  // The folder's permissions are its access lists, which a probe weighs
+  // as the system does; a portable copy in the user's own folder passes.
+  return CanCreateFilesIn(dir);
+#else
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   // The user's own and writable by nobody else: where others may write
@@ -50,6 +57,7 @@ bool IsWritableProgramDirectory(const std::string& directory) {
   // program too.
   if ((st.st_mode & S_IWUSR) == 0) return false;
   return ::access(dir.c_str(), W_OK | X_OK) == 0;
+#endif
 }
 
 namespace {
@@ -63,7 +71,7 @@ std::string ChooseDirectory(const std::string& program_directory, const std::str
     dir = WithSlash(program_directory);
   } else {
     // The XDG rule: a relative XDG_CONFIG_HOME is invalid and ignored.
-    const std::string base = (!xdg_config_home.empty() && xdg_config_home.front() == '/')
+    const std::string base = IsAbsolutePath(xdg_config_home)
                                  ? xdg_config_home
                                  : WithSlash(home.empty() ? std::string("/") : home) + ".config";
     dir = WithSlash(base) + "Orvale/";
@@ -82,10 +90,24 @@ TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::
   return PathsIn(dir);
 }
 
+namespace {
+
+// The base of the per-user place: $XDG_CONFIG_HOME as it is set (the rule
+// above judges it), on Windows %APPDATA%.
+std::string UserConfigBase() {
+#ifdef _WIN32
+  return XdgConfigHome();
+#else
+  return Env("XDG_CONFIG_HOME");
+#endif
+}
+
+}  // namespace
+
 TConfigPaths ConfigPaths(const std::string& config_dir_option) {
-  return ChooseConfigPaths(ProgramDirectory(), config_dir_option, Env("XDG_CONFIG_HOME"), HomeDirectory());
+  return ChooseConfigPaths(ProgramDirectory(), config_dir_option, UserConfigBase(), HomeDirectory());
 }
 
 TConfigPaths FindConfigPaths(const std::string& config_dir_option) {
-  return PathsIn(ChooseDirectory(ProgramDirectory(), config_dir_option, Env("XDG_CONFIG_HOME"), HomeDirectory()));
+  return PathsIn(ChooseDirectory(ProgramDirectory(), config_dir_option, UserConfigBase(), HomeDirectory()));
 }

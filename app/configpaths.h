@@ -9,6 +9,10 @@
 // read-only mount counts), and a directory under /usr, /bin or /sbin always
 // counts as installed: root, who may write anywhere, must not scatter
 // settings into system directories.
+//
+// On Windows: the program's folder when a file can be made there (a real
+// write probe) and it is not under Program Files or the system's folder,
+// otherwise %APPDATA%\Orvale\.
 #pragma once
 
 #include <string>

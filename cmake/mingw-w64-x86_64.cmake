@@ -14,5 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(ORVALE_WINE NAMES wine64 wine)
 if(ORVALE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVALE_WINE})
+  # A Wine prefix of the build tree's own, quiet: test discovery and ctest
+  # never touch the user's ~/.wine.
+  set(ORVALE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix tests run in")
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${ORVALE_WINEPREFIX} WINEDEBUG=-all ${ORVALE_WINE})
 endif()

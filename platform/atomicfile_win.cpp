@@ -130,6 +130,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     return false;
   }
 
+  // A directory in the path that is a file: say so, as POSIX does.
+  const DWORD parent = GetFileAttributesW(Widen(directory).c_str());
+  if (parent != INVALID_FILE_ATTRIBUTES && !(parent & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = ENOTDIR;
+    if (error) *error = directory + ": not a directory";
+    return false;
+  }
+
   RemoveStaleTemporaries(directory, BaseNameOf(target));
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device seed;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The directory of the running program file, from /proc/self/exe
 // (Windows: GetModuleFileNameW), ending in '/'. Empty if it cannot be found.
@@ -15,6 +16,28 @@ std::string HomeDirectory();
 // $XDG_CONFIG_HOME, or $HOME/.config when it is unset, empty or relative
 // (the XDG rule); without a trailing '/'. Windows: %APPDATA%.
 std::string XdgConfigHome();
+
+// True for a path from the root: "/x" (Windows: "C:/x", "C:\\x", "//server/x").
+bool IsAbsolutePath(const std::string& path);
+
+// The current directory, with '/' between parts; empty if it cannot be read.
+std::string CurrentDirectory();
+
+// The folders of the system and its installed programs, each ending in '/':
+// /usr/, /bin/, /sbin/ (Windows: %ProgramFiles%, %ProgramFiles(x86)%,
+// %SystemRoot%). A program there is an installed one.
+std::vector<std::string> SystemProgramDirectories();
+
+// True if `path` lies in `directory` (ending in '/'); without regard to case
+// on Windows, where names are compared so.
+bool IsInDirectory(const std::string& path, const std::string& directory);
+
+#ifdef _WIN32
+// True if a file can be made in the directory: a real probe (a hidden file
+// made and removed at once), which weighs the folder's permissions, a
+// read-only medium and the redirection of protected folders alike.
+bool CanCreateFilesIn(const std::string& directory);
+#endif
 
 // True if the path names a regular file (links followed).
 bool IsRegularFile(const std::string& path);

@@ -35,6 +35,17 @@ std::string XdgConfigHome() {
   return home + ".config";
 }
 
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  return ::getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
+}
+
+std::vector<std::string> SystemProgramDirectories() { return {"/usr/", "/bin/", "/sbin/"}; }
+
+bool IsInDirectory(const std::string& path, const std::string& directory) { return path.rfind(directory, 0) == 0; }
+
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -27,11 +27,6 @@ std::string EnvUtf8(const wchar_t* name) {
   return Narrow(value);
 }
 
-bool IsAbsolute(const std::string& path) {
-  return (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) ||
-         (path.size() >= 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\'));
-}
-
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -60,13 +55,60 @@ std::string HomeDirectory() {
 std::string XdgConfigHome() {
   // The per-user settings root: %APPDATA% (the roaming application data).
   std::string dir = Generic(EnvUtf8(L"APPDATA"));
-  if (!IsAbsolute(dir)) {
+  if (!IsAbsolutePath(dir)) {
     std::string home = HomeDirectory();
     if (home.back() != '/') home += '/';
     dir = home + "AppData/Roaming";
   }
   while (dir.size() > 3 && dir.back() == '/') dir.pop_back();
   return dir;
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  return (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) ||
+         (path.size() >= 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\'));
+}
+
+std::string CurrentDirectory() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return {};
+  std::wstring dir(n, L'\0');
+  const DWORD got = GetCurrentDirectoryW(n, dir.data());
+  if (got == 0 || got >= n) return {};
+  dir.resize(got);
+  return Generic(Narrow(dir));
+}
+
+std::vector<std::string> SystemProgramDirectories() {
+  std::vector<std::string> dirs;
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot"}) {
+    std::string dir = Generic(EnvUtf8(name));
+    if (!IsAbsolutePath(dir)) continue;
+    if (dir.back() != '/') dir += '/';
+    dirs.push_back(dir);
+  }
+  return dirs;
+}
+
+bool IsInDirectory(const std::string& path, const std::string& directory) {
+  if (path.size() < directory.size()) return false;
+  const std::wstring start = Widen(Generic(path.substr(0, directory.size())));
+  const std::wstring dir = Widen(Generic(directory));
+  return CompareStringOrdinal(start.c_str(), static_cast<int>(start.size()), dir.c_str(), static_cast<int>(dir.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+bool CanCreateFilesIn(const std::string& directory) {
+  std::string dir = Generic(directory);
+  if (dir.empty()) return false;
+  if (dir.back() != '/') dir += '/';
+  const std::wstring probe =
+      Widen(dir + ".orvale-probe-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()));
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -1,7 +1,7 @@
-// Blocking TCP and UDP sockets, IPv4 and IPv6, over POSIX, reporting errors
-// with the classic socket-library codes (10035 would block, 10061 refused...)
-// that the network clients read back through LastError(). Only what the
-// clients use is here.
+// Blocking TCP and UDP sockets, IPv4 and IPv6, over POSIX or Winsock 2,
+// reporting errors with the classic socket-library codes (10035 would block,
+// 10061 refused...) that the network clients read back through LastError().
+// Only what the clients use is here.
 //
 // Every wait is bounded by a time-out given with the call; a negative
 // time-out waits without end. Waits in progress can be cancelled from any
@@ -120,7 +120,8 @@ int CancelBlockingCall();
 // readable, and makes a wait that starts meanwhile end at once; -1 for none.
 // The tray program gives it the read end of its signal pipe, so a signal to
 // end cuts a fetch short although the waiting thread runs no event loop.
-// The descriptor stays the caller's: nothing here reads or closes it.
+// The descriptor stays the caller's: nothing here reads or closes it. On
+// Windows it is a socket (a loopback one the caller makes readable).
 void SetCancelDescriptor(int fd);
 
 constexpr std::chrono::milliseconds kWaitForever{-1};

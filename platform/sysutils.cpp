@@ -219,20 +219,6 @@ TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 
-#ifndef _WIN32  // Windows: sysutils_win.cpp
-TDateTime Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  const time_t secs = ts.tv_sec;
-  localtime_r(&secs, &tm);
-  // To the microsecond, what a TDateTime of these years still resolves: an
-  // SNTP offset is measured against this reading.
-  const std::int64_t local_us = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000000 + ts.tv_nsec / 1000;
-  return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_us) / 86400.0e6L);
-}
-
-#endif
 std::int64_t Round(long double x) {
   if (!std::isfinite(x) || std::fabs(x) >= 9.2e18L) throw EInvalidOp();
   return static_cast<std::int64_t>(std::nearbyint(x));

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -223,4 +224,16 @@ TFormatSettings TFormatSettings::FromLocale() {
     fs.ShortDayNames[i] = nl_langinfo(kAbDay[i]);
   }
   return fs;
+}
+
+TDateTime Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  const time_t secs = ts.tv_sec;
+  localtime_r(&secs, &tm);
+  // To the microsecond, what a TDateTime of these years still resolves: an
+  // SNTP offset is measured against this reading.
+  const std::int64_t local_us = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000000 + ts.tv_nsec / 1000;
+  return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_us) / 86400.0e6L);
 }

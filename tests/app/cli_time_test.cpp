@@ -2,8 +2,10 @@
 // for a bad one, one-line errors for bad arguments; in this process and as
 // the real program, which must run without a display.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -45,15 +47,8 @@ std::uint32_t ProtocolSeconds(TDateTime utc) {
 }
 TNtpTimestamp NtpAt(TDateTime utc) { return UnixNanosecondsToNtp(DateTimeToUnixMs(utc) * 1000000); }
 
-// The "(offset)" at the end of a printed line, or nothing.
-std::optional<long long> OffsetOf(const std::string& line) {
-  static const std::regex pattern(R"(^.+ \((-?[0-9]+)\)\n$)");
-  std::smatch match;
-  if (!std::regex_match(line, match, pattern)) return std::nullopt;
-  return std::stoll(match[1]);
-}
-
 TEST(TimeCommand, PrintsTheServerTimeAndTheOffsetAsTheHostPanelShowsThem) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   TScopedTimeZone zone("UTC0");
   TTimeServer server(TReply::Seconds(0xBC17C200u));  // 2000-01-01 00:00:00 UTC
   g_clock.SetNow(EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 57, 0));
@@ -68,6 +63,7 @@ TEST(TimeCommand, OffsetsRoundAsTheHostPanelRoundsThem) {
   // The server says 2024-03-10 12:00:05 local; the PC clock is off by a
   // fraction. Whole seconds from a Time Protocol server, halves to even;
   // milliseconds from an SNTP server.
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   const TDateTime server_time = EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 5, 0);
   const struct {
     int pc_ms;  // the PC clock, milliseconds after 12:00:00
@@ -176,6 +172,15 @@ TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
   }
 }
 
+#ifndef _WIN32
+// The "(offset)" at the end of a printed line, or nothing.
+std::optional<long long> OffsetOf(const std::string& line) {
+  static const std::regex pattern(R"(^.+ \((-?[0-9]+)\)\n$)");
+  std::smatch match;
+  if (!std::regex_match(line, match, pattern)) return std::nullopt;
+  return std::stoll(match[1]);
+}
+
 // The program beside the test programs' folder.
 std::filesystem::path ProgramPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "orvale";
@@ -227,7 +232,13 @@ TRun RunProgram(const std::vector<std::string>& args) {
   return run;
 }
 
+#endif
+
 TEST(TimeCommand, RunsAsTheRealProgramWithoutADisplay) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the program is started with fork and exec; on Windows the test command runs orvale.exe against "
+                  "loopback servers";
+#else
   ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
   TTimeServer server(TReply::CurrentTime());
   const TRun run = RunProgram({"127.0.0.1", "--port", std::to_string(server.Port())});
@@ -252,6 +263,7 @@ TEST(TimeCommand, RunsAsTheRealProgramWithoutADisplay) {
   EXPECT_EQ(failed.status, kExitFailure);
   EXPECT_EQ(failed.err, "orvale: Error creating socket (10061)\n");
   EXPECT_EQ(failed.out, "");
+#endif
 }
 
 }  // namespace

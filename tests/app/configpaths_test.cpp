@@ -1,27 +1,38 @@
 #include "app/configpaths.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "fixtures/scratch_dir.h"
 
 namespace {
 
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
+#endif
 
 TEST(ProgramDirectory, IsTheRunningProgramsDirectory) {
   const std::string dir = ProgramDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.front(), '/');
+  EXPECT_TRUE(IsAbsolutePath(dir)) << dir;
   EXPECT_EQ(dir.back(), '/');
+#ifdef _WIN32
+  EXPECT_TRUE(IsRegularFile(dir + "test_app.exe")) << dir;
+#else
   EXPECT_EQ(::access((dir + "test_app").c_str(), X_OK), 0) << dir;
+#endif
 }
 
 TEST(ConfigPaths, WritableProgramDirectoryKeepsTheFilesBesideTheProgram) {
@@ -34,6 +45,9 @@ TEST(ConfigPaths, WritableProgramDirectoryKeepsTheFilesBesideTheProgram) {
 }
 
 TEST(ConfigPaths, ReadOnlyProgramDirectoryUsesXdgConfigHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder is made with POSIX permission bits";
+#else
   TScratchDir program, home;
   // Read-only by its bits: counts as installed even for root, who could
   // write there anyway.
@@ -56,11 +70,23 @@ TEST(ConfigPaths, ReadOnlyProgramDirectoryUsesXdgConfigHome) {
   ASSERT_EQ(::chmod(home.File(".config/Orvale").c_str(), 0750), 0);
   ChooseConfigPaths(program.Path(), "", "", home.Path());
   EXPECT_EQ(ModeOf(home.File(".config/Orvale")), 0750u);
+#endif
 }
 
 TEST(ConfigPaths, SystemDirectoriesCountAsInstalled) {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/", "/sbin", "/nonexistent/dir/"})
-    EXPECT_FALSE(IsWritableProgramDirectory(dir)) << dir;
+#ifdef _WIN32
+  // Also where the system's spelling differs in case from ours.
+  std::vector<std::string> dirs = {"C:/nonexistent/dir/"};
+  for (std::string dir : SystemProgramDirectories()) {
+    dirs.push_back(dir + "Orvale/");
+    for (char& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    dirs.push_back(dir);
+  }
+  ASSERT_GT(dirs.size(), 1u);
+#else
+  const std::vector<std::string> dirs = {"/usr/bin/", "/usr/local/bin/", "/bin/", "/sbin", "/nonexistent/dir/"};
+#endif
+  for (const std::string& dir : dirs) EXPECT_FALSE(IsWritableProgramDirectory(dir)) << dir;
   TScratchDir writable;
   EXPECT_TRUE(IsWritableProgramDirectory(writable.Path()));
 }
@@ -70,6 +96,9 @@ TEST(ConfigPaths, SystemDirectoriesCountAsInstalled) {
 // plant links that the save would follow. A sticky bit does not make such a
 // folder private.
 TEST(ConfigPaths, OnlyAPrivateDirectoryOfTheUsersOwnHoldsTheFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the ownership rule is POSIX: Windows folders have access lists, which the write probe weighs";
+#else
   const bool root = ::geteuid() == 0;
   const struct {
     mode_t mode;
@@ -104,6 +133,7 @@ TEST(ConfigPaths, OnlyAPrivateDirectoryOfTheUsersOwnHoldsTheFiles) {
     if (::stat(shared, &st) != 0) continue;
     EXPECT_FALSE(IsWritableProgramDirectory(shared)) << shared;
   }
+#endif
 }
 
 TEST(ConfigPaths, ConfigDirOptionOverridesBoth) {
@@ -111,19 +141,23 @@ TEST(ConfigPaths, ConfigDirOptionOverridesBoth) {
   const TConfigPaths paths = ChooseConfigPaths(program.Path(), elsewhere.File("mine"), "", home.Path());
   EXPECT_EQ(paths.Directory, elsewhere.File("mine/"));
   EXPECT_EQ(paths.SettingsFile, elsewhere.File("mine/OV_INI.ini"));
+#ifndef _WIN32
   EXPECT_EQ(ModeOf(elsewhere.File("mine")), 0700u);
+#endif
   EXPECT_TRUE(home.List().empty());
 
   // Relative to the current directory, made absolute so messages name it
   // whole.
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(::chdir(elsewhere.Path().c_str()), 0);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::u8path(elsewhere.Path()));
+  const std::string inside = CurrentDirectory();
   const TConfigPaths relative = ChooseConfigPaths(program.Path(), "rel/dir/", "", home.Path());
-  ASSERT_EQ(::chdir(cwd), 0);
-  char real[4096];
-  ASSERT_NE(::realpath(elsewhere.Path().c_str(), real), nullptr);
-  EXPECT_EQ(relative.Directory, std::string(real) + "/rel/dir/");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(IsAbsolutePath(inside)) << inside;
+  EXPECT_EQ(relative.Directory, inside + "/rel/dir/");
+#ifndef _WIN32
+  EXPECT_EQ(inside, CanonicalPath(elsewhere.Path()));  // links resolved, as the system gives it
+#endif
 }
 
 TEST(ConfigPaths, ThisProcessFollowsTheEnvironment) {

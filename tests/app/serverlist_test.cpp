@@ -1,10 +1,13 @@
 #include "app/serverlist.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 
 #include "fixtures/scratch_dir.h"
 
@@ -71,6 +74,9 @@ TEST(ServerListFile, MissingFileGivesTheShippedList) {
 // As another user would meet it: a list left unreadable (root's, 0600, in a
 // folder the user may write) is neither shown nor saved over.
 TEST(ServerListFile, AnUnreadableListIsKeptAndNotSavedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "an unreadable file is made with POSIX permission bits and a changed user";
+#else
   TScratchDir dir;
   const std::string path = dir.File(kServerListFileName);
   const std::string list = "[ Mine ]- my.server\r\n";
@@ -116,6 +122,7 @@ TEST(ServerListFile, AnUnreadableListIsKeptAndNotSavedOver) {
   EXPECT_EQ(on_dir.Entries, TEntries{});
   EXPECT_EQ(on_dir.Kept, "it could not be read (Is a directory)");
   EXPECT_THROW(SaveServerList(other.File(kServerListFileName), {}), EServerListError);
+#endif
 }
 
 // A long list is read whole and saved whole; only a file beyond what a
@@ -151,14 +158,12 @@ TEST(ServerListFile, LongListsAreReadWholeAndHugeFilesKept) {
   // One byte beyond the limit (sparse: no need to write it all).
   const std::string huge = dir.File("huge");
   WriteWholeFile(huge, "[ A ]- a.example\r\n");
-  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kServerListReadLimit + 1)), 0);
+  std::filesystem::resize_file(std::filesystem::u8path(huge), kServerListReadLimit + 1);
   const TServerListLoad big = ReadServerList(huge);
   EXPECT_EQ(big.Entries, TEntries{});
   EXPECT_EQ(big.Kept, "it is larger than 64 MiB");
   EXPECT_THROW(SaveServerList(huge, big.Entries, big.Kept), EServerListError);
-  struct stat st {};
-  ASSERT_EQ(::stat(huge.c_str(), &st), 0);
-  EXPECT_EQ(static_cast<std::size_t>(st.st_size), kServerListReadLimit + 1);
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::u8path(huge)), kServerListReadLimit + 1);
   std::string start(18, '\0');
   FILE* file = std::fopen(huge.c_str(), "rb");
   ASSERT_NE(file, nullptr);

@@ -3,17 +3,16 @@
 #include "app/timesource.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <thread>
 
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/loopback_sockets.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
+#include "platform/timezone.h"
 
 namespace {
 
@@ -70,6 +69,7 @@ const TDateTime kUtc = EncodeDate(2026, 12, 22) + EncodeTime(8, 0, 0, 0);
 std::int64_t UnixNs(TDateTime utc) { return DateTimeToUnixMs(utc) * 1000000; }
 
 TEST(TTimeClientSource, FetchesByTheHostsProtocolAgainstTheGivenClock) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   fixtures::TScopedTimeZone zone("XXX-1");  // UTC+1
   // The PC reads 09:00:01.250 local, that is 08:00:01.250 UTC; the servers
   // say 08:00:00 UTC.
@@ -98,7 +98,8 @@ TEST(TTimeClientSource, FetchesByTheHostsProtocolAgainstTheGivenClock) {
 class TTimeServerV6 {
 public:
   explicit TTimeServerV6(std::uint32_t seconds) {
-    fd_ = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    using namespace fixtures::loopback;
+    fd_ = NewSocket(AF_INET6, SOCK_STREAM);
     sockaddr_in6 sin6{};
     sin6.sin6_family = AF_INET6;
     sin6.sin6_addr = in6addr_loopback;
@@ -107,17 +108,19 @@ public:
     getsockname(fd_, reinterpret_cast<sockaddr*>(&sin6), &size);
     port_ = ntohs(sin6.sin6_port);
     thread_ = std::thread([this, seconds] {
-      const int connection = accept(fd_, nullptr, nullptr);
+      const int connection = Accept(fd_);
       if (connection < 0) return;
       const auto bytes = fixtures::TimeBytes(seconds);
-      [[maybe_unused]] const auto sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      close(connection);
+      [[maybe_unused]] const auto sent = send(connection, reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<TLength>(bytes.size()), MSG_NOSIGNAL);
+      CloseSocket(connection);
     });
   }
   ~TTimeServerV6() {
+    using namespace fixtures::loopback;
     if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
     if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) CloseSocket(fd_);
   }
   std::uint16_t Port() const { return port_; }
 
@@ -131,6 +134,8 @@ TEST(TTimeClientSource, BothProtocolsOverIPv6) {
   TSntpServer sntp_server(TSntpReply::Good(), fixtures::TLoopback::V6);
   if (!sntp_server.Available()) GTEST_SKIP() << "this machine has no ::1";
   fixtures::TScopedTimeZone zone("UTC0");
+  if (!fixtures::kZoneFollowsTz && GetTimeZoneInformation().Bias != 0)
+    GTEST_SKIP() << "the times are read in UTC, and on Windows the system's zone is not";
   TFakeSystemClock clock(kUtc);
   for (const char* host : {"::1", "[::1]"}) {
     TTimeServerV6 time_server(static_cast<std::uint32_t>(DateTimeToUnixMs(kUtc) / 1000 + kSecondsFrom1900To1970));

@@ -5,15 +5,14 @@
 #include "net/sntp.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "fixtures/loopback_sockets.h"
 #include "fixtures/sntp_server.h"
+#include "fixtures/wine.h"
 
 namespace {
 
@@ -305,9 +304,16 @@ TEST(T_Sntp, ALateReplyToAnEarlierTryCounts) {
 }
 
 TEST(T_Sntp, RefusedPortAndUnknownHost) {
+  {
+    T_Sntp client;
+    client.Hostname = "";
+    EXPECT_EQ(FetchError(client), "Couldn't resolve hostname ");
+  }
+  if (fixtures::RunsUnderWine()) GTEST_SKIP() << "Wine passes no port unreachable on to a datagram socket";
   // A UDP port that was free a moment ago: the system answers "port
   // unreachable".
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  using namespace fixtures::loopback;
+  const int fd = NewSocket(AF_INET, SOCK_DGRAM);
   sockaddr_in sin{};
   sin.sin_family = AF_INET;
   sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -315,15 +321,12 @@ TEST(T_Sntp, RefusedPortAndUnknownHost) {
   socklen_t size = sizeof sin;
   getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &size);
   const std::uint16_t port = ntohs(sin.sin_port);
-  close(fd);
+  CloseSocket(fd);
   T_Sntp client;
   Aim(client, port, 2s);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(FetchError(client), "Host 127.0.0.1 refused the request on port " + std::to_string(port) + " (10061)");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-
-  client.Hostname = "";
-  EXPECT_EQ(FetchError(client), "Couldn't resolve hostname ");
 }
 
 TEST(T_Sntp, AsksIPv6Loopback) {

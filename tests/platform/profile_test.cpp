@@ -1,14 +1,21 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/winapi.h"
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -229,6 +236,9 @@ TEST(TIniFile, StringsAreReadUpTo1023Characters) {
 }
 
 TEST(TIniFile, WriteIsAtomicAndKeepsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file mode of permission bits is POSIX";
+#else
   TScratchDir dir;
   dir.Write("t.ini", "[a]\nk=1\n");
   ASSERT_EQ(::chmod(dir.File("t.ini").c_str(), 0640), 0);
@@ -246,9 +256,13 @@ TEST(TIniFile, WriteIsAtomicAndKeepsPermissions) {
   ::umask(old_mask);
   ASSERT_EQ(::stat(dir.File("fresh.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+#endif
 }
 
 TEST(TIniFile, WriteThroughASymlinkReplacesTheTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#else
   TScratchDir dir;
   dir.Write("real.ini", "[a]\nk=1\n");
   ASSERT_EQ(::symlink("real.ini", dir.File("link.ini").c_str()), 0);
@@ -258,6 +272,7 @@ TEST(TIniFile, WriteThroughASymlinkReplacesTheTarget) {
   ASSERT_EQ(::lstat(dir.File("link.ini").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(dir.Read("real.ini"), "[a]\nk=2\n");
+#endif
 }
 
 TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
@@ -278,7 +293,7 @@ TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
   EXPECT_EQ(ini.ReadInteger("Form", "Left", 258), 258);
 
   // Something that is there but cannot be read as a file is not replaced.
-  ASSERT_EQ(::mkdir(dir.File("dir.ini").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File("dir.ini"))));
   TIniFile on_dir(dir.File("dir.ini"));
   try {
     on_dir.WriteInteger("a", "k", 1);
@@ -286,12 +301,13 @@ TEST(TIniFile, RefusedWriteRaisesAndChangesNothing) {
   } catch (const EIniFileException& e) {
     EXPECT_EQ(e.Message(), "Unable to write to " + dir.File("dir.ini") + ": Is a directory");
   }
-  struct stat st {};
-  ASSERT_EQ(::stat(dir.File("dir.ini").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(dir.File("dir.ini"))));
 }
 
 TEST(TIniFile, WriteThatFailsHalfwayLeavesTheOriginal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit (RLIMIT_FSIZE) is POSIX";
+#else
   // A file size limit makes the write of the temporary file fail part way,
   // as a full disk would; root is not exempt from it.
   TScratchDir dir;
@@ -315,6 +331,7 @@ TEST(TIniFile, WriteThatFailsHalfwayLeavesTheOriginal) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(dir.Read("t.ini"), original);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});
+#endif
 }
 
 TEST(TIniFile, HugeFileIsReadUpToTheLimitAndKeptWhole) {
@@ -343,9 +360,20 @@ TEST(TIniFile, HugeFileIsReadUpToTheLimitAndKeptWhole) {
   EXPECT_EQ(again.substr(again.size() - tail.size()), tail);
 }
 
-ino_t InodeOf(const std::string& path) {
+// What tells one file from another on its volume (the inode); 0 for none.
+std::uint64_t InodeOf(const std::string& path) {
+#ifdef _WIN32
+  HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return ok ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+#else
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+#endif
 }
 
 // An update edits a copy: the file is replaced once, at the commit, and not
@@ -355,7 +383,7 @@ TEST(TIniFileUpdate, ReplacesTheFileOnceAtTheCommit) {
   const std::string original = "; mine\n[a]\nk=1\n";
   dir.Write("t.ini", original);
   TIniFile ini(dir.File("t.ini"));
-  const ino_t before = InodeOf(dir.File("t.ini"));
+  const std::uint64_t before = InodeOf(dir.File("t.ini"));
   {
     TIniFile::TUpdate update(ini);
     ini.WriteInteger("a", "k", 2);
@@ -392,7 +420,7 @@ TEST(TIniFileUpdate, ReplacesTheFileOnceAtTheCommit) {
 TEST(TIniFileUpdate, RefusedUpdatesWriteNothing) {
   TScratchDir dir;
   // Unreadable where the file should be: no write, the reason told.
-  ASSERT_EQ(::mkdir(dir.File("dir.ini").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File("dir.ini"))));
   TIniFile on_dir(dir.File("dir.ini"));
   TIniFile::TUpdate update(on_dir);
   try {
@@ -402,11 +430,11 @@ TEST(TIniFileUpdate, RefusedUpdatesWriteNothing) {
     EXPECT_EQ(e.Message(), "Unable to write to " + dir.File("dir.ini") + ": Is a directory");
   }
   // A commit the system refuses: the directory went away meanwhile.
-  ASSERT_EQ(::mkdir(dir.File("gone").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File("gone"))));
   TIniFile vanished(dir.File("gone/t.ini"));
   TIniFile::TUpdate refused(vanished);
   vanished.WriteInteger("a", "k", 1);
-  ASSERT_EQ(::rmdir(dir.File("gone").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(std::filesystem::u8path(dir.File("gone"))));
   try {
     refused.Commit();
     ADD_FAILURE() << "no exception";
@@ -436,6 +464,9 @@ TEST(TIniFileUpdate, KeepsTheFarPartOfAHugeFile) {
 // A save killed at any moment leaves the file wholly as it was or wholly as
 // the update makes it, never a mix of old and new keys.
 TEST(TIniFileUpdate, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the saves are killed in forked children, and fork is POSIX";
+#else
   TScratchDir dir;
   std::string old_file = "; a comment that makes every replacement take a while\n";
   for (int i = 0; i < 20000; ++i) old_file += "; filler line " + std::to_string(i) + "\n";
@@ -476,6 +507,7 @@ TEST(TIniFileUpdate, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
   save();
   EXPECT_EQ(dir.List(), std::vector<std::string>{"t.ini"});
   std::cout << "[          ] killed saves: " << old_seen << " left the old file, " << new_seen << " the new\n";
+#endif
 }
 
 TEST(AtomicWrite, RemovesOnlyItsOwnLeftoverTemporaries) {
@@ -491,7 +523,7 @@ TEST(AtomicWrite, RemovesOnlyItsOwnLeftoverTemporaries) {
   for (const std::string& name : kept) dir.Write(name, "someone's");
   dir.Write(".t.ini.Ab12Cd", "[a]\nk=half");
   dir.Write(".t.ini.zZ09yY", "");
-  ASSERT_EQ(::mkdir(dir.File(".t.ini.Dir123").c_str(), 0700), 0);  // not a file
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File(".t.ini.Dir123"))));  // not a file
   TIniFile(dir.File("t.ini")).WriteInteger("a", "k", 1);
   std::vector<std::string> expected = kept;
   expected.push_back(".t.ini.Dir123");

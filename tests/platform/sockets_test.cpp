@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "fixtures/time_server.h"
+#include "fixtures/wine.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST(SocketsReceive, ReportsTheCloseAsZeroAndAResetAsAnError) {
     EXPECT_EQ(sockets::Receive(client.socket, buffer, sizeof buffer, 2s), 2);
     EXPECT_EQ(sockets::Receive(client.socket, buffer, sizeof buffer, 2s), 0);
   }
+  if (fixtures::RunsUnderWine()) GTEST_SKIP() << "Wine closes a socket gracefully whatever its linger, so no reset";
   {
     TTimeServer server(TReply::Bytes({}).UntilReleased().Reset());
     TConnected client(server.Port());

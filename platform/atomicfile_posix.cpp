@@ -1,5 +1,3 @@
-#include "platform/atomicfile.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/atomicfile.h"
 
 namespace {
 
