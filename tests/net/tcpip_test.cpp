@@ -3,9 +3,6 @@
 #include "net/tcpip.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/loopback_sockets.h"
 #include "fixtures/time_server.h"
 
 namespace {
@@ -54,13 +52,14 @@ TEST(T_TcpIp, TracesASuccessfulConnectExactly) {
 }
 
 TEST(T_TcpIp, ConnectsOverIPv6) {
-  const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  using namespace fixtures::loopback;
+  const int listener = NewSocket(AF_INET6, SOCK_STREAM);
   sockaddr_in6 sin6{};
   sin6.sin6_family = AF_INET6;
   sin6.sin6_addr = in6addr_loopback;
   socklen_t size = sizeof sin6;
   if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&sin6), size) != 0 || listen(listener, 4) != 0) {
-    if (listener >= 0) close(listener);
+    if (listener >= 0) CloseSocket(listener);
     GTEST_SKIP() << "this machine has no ::1";
   }
   getsockname(listener, reinterpret_cast<sockaddr*>(&sin6), &size);
@@ -78,7 +77,7 @@ TEST(T_TcpIp, ConnectsOverIPv6) {
     EXPECT_EQ(client.Address, kNoAddress);  // no IPv4 address
     EXPECT_TRUE(client.PeerAddress.V6);
   }
-  close(listener);
+  CloseSocket(listener);
   // Nothing listens there now: refused, as over IPv4.
   T_TcpIp client;
   Aim(client, port);
