@@ -1,16 +1,19 @@
 #include "platform/qt/singleinstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +22,39 @@ namespace {
 constexpr const char* kSocketName = "orvale-instance";
 constexpr QByteArrayView kShowRequest = "show\n";
 constexpr QByteArrayView kShowAnswer = "ok\n";
+// Only the one short request is understood; a peer that sends more is cut.
+constexpr qsizetype kLongestRequest = 64;
+
+QString SystemError(const QString& what, int error) {
+  return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The socket's address; false when the path does not fit.
+bool SocketAddress(const QString& path, sockaddr_un* address) {
+  const QByteArray native = QFile::encodeName(path);
+  *address = {};
+  address->sun_family = AF_UNIX;
+  if (native.isEmpty() || native.size() >= qsizetype(sizeof address->sun_path)) return false;
+  std::memcpy(address->sun_path, native.constData(), size_t(native.size()));
+  return true;
+}
+
+// Waits until the descriptor is ready for `events` or the deadline passes.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR || deadline.hasExpired()) return false;
+  }
+}
+
+struct TDescriptor {
+  int fd;
+  ~TDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 // A directory of this user's own that nobody else may enter or change.
 bool IsPrivateDirectory(const QString& path, QString* why) {
@@ -45,6 +81,12 @@ bool IsPrivateDirectory(const QString& path, QString* why) {
 
 }  // namespace
 
+struct TSingleInstance::TPeer {
+  int fd = -1;
+  QSocketNotifier* notifier = nullptr;
+  QByteArray received;
+};
+
 TSingleInstance::TSingleInstance(QString directory, QString place, QObject* parent)
     : QObject(parent), directory_(std::move(directory)), place_(std::move(place)) {}
 
@@ -55,7 +97,12 @@ QString TSingleInstance::SocketName(const QString& place) {
 }
 
 TSingleInstance::~TSingleInstance() {
-  if (server_) server_->close();  // removes the socket file
+  for (const auto& peer : peers_) ::close(peer->fd);
+  if (listen_fd_ >= 0) {
+    ::close(listen_fd_);
+    ::unlink(QFile::encodeName(socket_path_).constData());
+  }
+  // Released last: until here, a later start finds this instance's socket.
   if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
@@ -110,17 +157,47 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
 }
 
 bool TSingleInstance::TryForward(int timeoutMs) {
-  QLocalSocket socket;
-  socket.connectToServer(socket_path_);
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  socket.write(kShowRequest.data(), kShowRequest.size());
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  sockaddr_un address;
+  if (!SocketAddress(socket_path_, &address)) return false;
+  const TDescriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+  if (socket.fd < 0) return false;
+  QDeadlineTimer deadline(timeoutMs);
+  if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // A full backlog: the instance is there but has not accepted yet.
+    if (errno != EAGAIN && errno != EINPROGRESS && errno != EINTR) return false;
+    if (!WaitFor(socket.fd, POLLOUT, deadline)) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
+  }
+  qsizetype sent = 0;
+  while (sent < kShowRequest.size()) {
+    const ssize_t n = ::send(socket.fd, kShowRequest.data() + sent, size_t(kShowRequest.size() - sent), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(socket.fd, POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
   // The answer confirms that the request reached a live instance.
   QByteArray answer;
-  QDeadlineTimer deadline(2000);
-  while (!answer.contains('\n') && !deadline.hasExpired()) {
-    if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
-    answer += socket.readAll();
+  const QDeadlineTimer answer_deadline(2000);
+  while (!answer.contains('\n') && answer.size() < kLongestRequest) {
+    char buffer[16];
+    const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      answer.append(buffer, n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(socket.fd, POLLIN, answer_deadline)) break;
+    } else {
+      break;
+    }
   }
   return answer.startsWith(kShowAnswer.toByteArray());
 }
@@ -145,32 +222,81 @@ bool TSingleInstance::TryLock() {
 }
 
 bool TSingleInstance::Listen() {
-  QLocalServer::removeServer(socket_path_);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(socket_path_)) {
-    error_ = QStringLiteral("%1: %2").arg(socket_path_, server_->errorString());
+  sockaddr_un address;
+  if (!SocketAddress(socket_path_, &address)) {
+    error_ = QStringLiteral("%1: the path is too long for a socket").arg(socket_path_);
     return false;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* peer = server_->nextPendingConnection()) {
-      connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-      connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-        // Only the one short request is understood; anything else is dropped.
-        if (peer->bytesAvailable() > 64) {
-          peer->abort();
-          return;
-        }
-        if (!peer->canReadLine()) return;
-        const QByteArray line = peer->readLine(64);
-        if (line == kShowRequest.toByteArray()) {
-          peer->write(kShowAnswer.data(), kShowAnswer.size());
-          peer->flush();
-          emit activationRequested();
-        }
-        peer->disconnectFromServer();
-      });
-    }
-  });
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error_ = SystemError(socket_path_, errno);
+    return false;
+  }
+  // Holding the lock: a socket file there is one a crash left behind.
+  ::unlink(address.sun_path);
+  // Only this user may connect (the directory is private already); set
+  // before anyone can, as listen() comes after.
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
+    error_ = SystemError(socket_path_, errno);
+    ::close(fd);
+    return false;
+  }
+  listen_fd_ = fd;
+  listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(listener_, &QSocketNotifier::activated, this, [this] { Accept(); });
   return true;
+}
+
+void TSingleInstance::Accept() {
+  for (;;) {
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // EAGAIN: all taken; anything else: the next start tries again
+    }
+    auto peer = std::make_unique<TPeer>();
+    peer->fd = fd;
+    peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { Answer(fd); });
+    peers_.push_back(std::move(peer));
+  }
+}
+
+void TSingleInstance::Answer(int fd) {
+  const auto found = std::find_if(peers_.begin(), peers_.end(), [fd](const auto& peer) { return peer->fd == fd; });
+  if (found == peers_.end()) return;
+  TPeer& peer = **found;
+  char buffer[kLongestRequest + 1];
+  const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) {
+    Drop(fd);
+    return;
+  }
+  peer.received.append(buffer, n);
+  if (peer.received.size() > kLongestRequest) {
+    Drop(fd);
+    return;
+  }
+  const qsizetype end = peer.received.indexOf('\n');
+  if (end < 0) return;
+  if (peer.received.first(end + 1) == kShowRequest.toByteArray()) {
+    // A few bytes into an empty socket buffer: taken at once.
+    (void)::send(fd, kShowAnswer.data(), size_t(kShowAnswer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    Drop(fd);
+    emit activationRequested();
+    return;
+  }
+  Drop(fd);
+}
+
+void TSingleInstance::Drop(int fd) {
+  const auto found = std::find_if(peers_.begin(), peers_.end(), [fd](const auto& peer) { return peer->fd == fd; });
+  if (found == peers_.end()) return;
+  // Called from the notifier's own signal: it goes when the loop is back.
+  (*found)->notifier->setEnabled(false);
+  (*found)->notifier->deleteLater();
+  ::close(fd);
+  peers_.erase(found);
 }

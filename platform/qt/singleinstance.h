@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 class TSingleInstance : public QObject {
   Q_OBJECT
@@ -49,6 +51,9 @@ private:
   bool TryForward(int timeoutMs);
   bool TryLock();
   bool Listen();
+  void Accept();
+  void Answer(int peer);
+  void Drop(int peer);
 
   QString directory_;
   QString place_;
@@ -56,5 +61,11 @@ private:
   QString lock_path_;
   QString error_;
   int lock_fd_ = -1;
-  QLocalServer* server_ = nullptr;
+  // The channel is a plain Unix-domain socket on the event loop: the short
+  // request and answer need nothing of a network library, which would cost
+  // every start its loading.
+  int listen_fd_ = -1;
+  QSocketNotifier* listener_ = nullptr;
+  struct TPeer;
+  std::vector<std::unique_ptr<TPeer>> peers_;
 };

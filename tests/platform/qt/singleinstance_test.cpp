@@ -31,6 +31,32 @@ TRole ClaimElsewhere(const QString& dir, int wait_ms, const QString& place = {})
   return later.get();
 }
 
+// What a raw client gets back for what it sends, then closes: the answer
+// the instance wrote before it hung up.
+QByteArray SendRaw(const QString& path, const QByteArray& request) {
+  QByteArray answer;
+  auto reply = std::async(std::launch::async, [path, request, &answer] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      (void)send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+      // A request without its line end is complete once the writer is done.
+      shutdown(fd, SHUT_WR);
+      timeval wait{2, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      char buffer[64];
+      for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+    }
+    close(fd);
+  });
+  while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  reply.get();
+  return answer;
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -55,6 +81,34 @@ TEST_F(SingleInstanceTest, ALaterStartAsksTheFirstToComeForward) {
   struct stat st {};
   ASSERT_EQ(stat(QFile::encodeName(first.SocketPath()).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(SingleInstanceTest, OnlyTheShowRequestIsAnsweredAndNothingElseStopsTheInstance) {
+  TSingleInstance first(dir.path());
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  int requests = 0;
+  QObject::connect(&first, &TSingleInstance::activationRequested, [&requests] { ++requests; });
+  const struct {
+    const char* name;
+    QByteArray request;
+    QByteArray answer;
+  } cases[] = {
+      {"the request", "show\n", "ok\n"},
+      {"another line", "hide\n", ""},
+      {"the request without its line end", "show", ""},
+      {"the request with more on its line", "show me\n", ""},
+      {"nothing", "", ""},
+      {"a long line", QByteArray(200, 'x') + "\n", ""},
+      {"the request after a long run", QByteArray(100, 'x') + "show\n", ""},
+  };
+  int expected = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendRaw(first.SocketPath(), c.request), c.answer) << c.name;
+    if (!c.answer.isEmpty()) ++expected;
+    EXPECT_EQ(requests, expected) << c.name;
+  }
+  // Still there for the next start.
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Secondary);
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByACrashDoesNotStopTheNextStart) {
