@@ -5,131 +5,52 @@
 #include "platform/qt/systemclock_dbus.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
-#include <QThread>
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "fixtures/child_process.h"
-#include "fixtures/scratch_dir.h"
+#include "fixtures/qt/private_bus.h"
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.timedate1");
 const QString kPath = QStringLiteral("/org/freedesktop/timedate1");
-const char* const kPython = "/usr/bin/python3";  // Debian's, which has the dbusmock module
 
-using fixtures::Spawn;
-using fixtures::Stop;
+using fixtures::TPrivateBus;
 
-template <typename F>
-bool WaitFor(F condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    QThread::msleep(20);
-  }
-  return false;
-}
-
-// One private bus for the whole test program: the process's system bus
-// connection is made once and then kept, so its address must be set before
-// the first use and never change.
-class TPrivateBus : public testing::Environment {
-public:
-  void SetUp() override {
-    if (::access("/usr/bin/dbus-daemon", X_OK) != 0) {
-      problem = "dbus-daemon is not installed";
-      return;
-    }
-    const std::string socket = dir_.File("system_bus_socket");
-    daemon_ = Spawn({"/usr/bin/dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
-                     "--address=unix:path=" + socket});
-    if (daemon_ <= 0 || !WaitFor([&] { return ::access(socket.c_str(), F_OK) == 0; })) {
-      problem = "the private bus did not start";
-      return;
-    }
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
-    if (!QDBusConnection::systemBus().isConnected()) problem = "cannot connect to the private bus";
-  }
-  void TearDown() override { Stop(daemon_); }
-
-  std::string problem;
-
-private:
-  TScratchDir dir_;
-  pid_t daemon_ = -1;
-};
-
-TPrivateBus* bus_environment = static_cast<TPrivateBus*>(testing::AddGlobalTestEnvironment(new TPrivateBus));
+// One private system bus for the whole test program.
+TPrivateBus* bus_environment = TPrivateBus::Add(TPrivateBus::TKind::System);
 
 class TimedatedTest : public testing::Test {
 protected:
   void SetUp() override {
-    if (!bus_environment->problem.empty()) GTEST_SKIP() << bus_environment->problem;
-    if (std::system((std::string(kPython) + " -c 'import dbusmock' 2>/dev/null").c_str()) != 0)
-      GTEST_SKIP() << kPython << " has no dbusmock module (python3-dbusmock)";
+    if (!bus_environment->Problem().empty()) GTEST_SKIP() << bus_environment->Problem();
+    if (const std::string problem = fixtures::DbusmockProblem(); !problem.empty()) GTEST_SKIP() << problem;
     old_tz_ = std::getenv("TZ") ? std::getenv("TZ") : "";
     ::setenv("TZ", "Europe/Berlin", 1);
     ::tzset();
   }
   void TearDown() override {
-    Stop(mock_);
+    fixtures::Stop(mock_);
     ::setenv("TZ", old_tz_.c_str(), 1);
     ::tzset();
   }
 
-  void StartMock() {
-    mock_ = Spawn({kPython, "-m", "dbusmock", "--template", "timedated"});
-    ASSERT_GT(mock_, 0);
-    ASSERT_TRUE(WaitFor([] { return QDBusConnection::systemBus().interface()->isServiceRegistered(kService).value(); }))
-        << "the mock time service did not appear";
-  }
+  void StartMock() { bus_environment->StartMock(mock_, "timedated", kService); }
 
   QDBusMessage CallMock(const QString& method, const QVariantList& args) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"), method);
-    call.setArguments(args);
-    return QDBusConnection::systemBus().call(call);
+    return bus_environment->CallMock(kService, kPath, method, args);
   }
 
   // The arguments of every SetTime call the mock received.
   std::vector<QVariantList> SetTimeCalls() {
-    const QDBusMessage reply = CallMock(QStringLiteral("GetMethodCalls"), {QStringLiteral("SetTime")});
-    std::vector<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-      ADD_FAILURE() << "GetMethodCalls: " << reply.errorMessage().toStdString();
-      return calls;
-    }
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-      list.beginStructure();
-      qulonglong timestamp = 0;
-      list >> timestamp;
-      QVariantList args;
-      list.beginArray();
-      while (!list.atEnd()) {
-        QDBusVariant v;
-        list >> v;
-        args.push_back(v.variant());
-      }
-      list.endArray();
-      list.endStructure();
-      calls.push_back(args);
-    }
-    list.endArray();
-    return calls;
+    return bus_environment->MockCalls(kService, kPath, QStringLiteral("SetTime"));
   }
 
   // A clock that must not touch the machine's clock by itself.
