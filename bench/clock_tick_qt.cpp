@@ -12,7 +12,6 @@
 // hidden (the main window's mode), and in clock mode, shown and painted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "app/qt/Unit5.h"
 #include "app/qt/timemain.h"
 #include "app/timesource.h"
+#include "bench/qt_bench.h"
 #include "platform/qt/maskedit.h"
 
 namespace {
@@ -58,20 +58,7 @@ struct TSilent : TAlarmSounds {
   void Beep() override {}
 };
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_clock_tick_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    // Offscreen unless told otherwise (xvfb-run -a with QT_QPA_PLATFORM=xcb
-    // measures a real X server).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-const TFormatSettings kEnglish = TFormatSettings::English();
+QApplication& App() { return BenchApp("bench_clock_tick_qt"); }
 
 // A clock window as the program has it: an armed alarm that is not due,
 // both duties set.

@@ -6,27 +6,17 @@
 // Compare with bench_clock_tick_qt, the other one-second tick.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "astro/qt/tmoon.h"
+#include "bench/qt_bench.h"
 #include "moonui/qt/main.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_moon_tick_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return BenchApp("bench_moon_tick_qt"); }
 
-const TFormatSettings kEnglish = TFormatSettings::English();
 constexpr double kSecond = 1.0 / 86400;
 
 struct TWindow {

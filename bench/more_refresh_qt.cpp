@@ -7,26 +7,15 @@
 // BM_ModelOnly is the Qt-free part that `orvale more` runs too.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
+#include "bench/qt_bench.h"
 #include "moonui/more_data_model.h"
 #include "moonui/qt/More.h"
 #include "platform/qt/spinedit.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_more_refresh_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return BenchApp("bench_more_refresh_qt"); }
 
-const TFormatSettings kEnglish = TFormatSettings::English();
 const TDateTime kStart = EncodeDate(2024, 3, 14) + EncodeTime(12, 0, 0, 0);
 
 // Each refresh a minute later than the one before, at 52 N 13 E.
