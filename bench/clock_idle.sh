@@ -15,17 +15,13 @@ build=${1:-build}
 idle=${IDLE_SECONDS:-60}
 switch_window=${SWITCH_SECONDS:-30}
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+# shellcheck source=bench/common.sh
+source bench/common.sh
+under_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 pid=0
 trap '[ "$pid" -gt 0 ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-ticks=$(getconf CLK_TCK)
-
-# shellcheck source=bench/proc_stats.sh
-source bench/proc_stats.sh
 
 # measure LABEL CLOCK_CHECKED TITLE [KEYS SHOWN_TITLE]: starts the program
 # with fresh files in that mode, waits for the mode's window, types KEYS into
@@ -40,32 +36,16 @@ measure() {
     "$clock" "$(date -d '+1 hour' +%H:%M:%S)" >"$work/config/OV_INI.ini"
   XDG_RUNTIME_DIR=$work/runtime "$build/orvale" --config-dir "$work/config" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
-    sleep 0.05
-  done
+  wait_for_window "$title" "$pid" 0.05 || return 1
   if [ -n "$keys" ]; then
     xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^${title}\$" | head -1)"
     xdotool key "$keys"
     until xdotool search --onlyvisible --name "^${shown}\$" >/dev/null 2>&1; do sleep 0.05; done
   fi
-  sleep 5
-  local s0 c0 s1 c1
-  s0=$(switches "$pid")
-  c0=$(cpu_ticks "$pid")
-  sleep "$switch_window"
-  s1=$(switches "$pid")
-  sleep $((idle - switch_window))
-  c1=$(cpu_ticks "$pid")
-  local threads hwm
-  threads=$(ls /proc/"$pid"/task | wc -l)
-  hwm=$(awk '/^VmHWM/ {print $2}' /proc/"$pid"/status)
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  measure_idle "$pid" "$idle" "$switch_window"
   pid=0
   printf '%-28s %d wake-ups in %d s (%.2f/s), CPU %s s in %d s, threads %s, VmHWM %s kB\n' "$label" \
-    "$((s1 - s0))" "$switch_window" "$(awk -v s="$((s1 - s0))" -v w="$switch_window" 'BEGIN {print s / w}')" \
-    "$(awk -v c="$((c1 - c0))" -v t="$ticks" 'BEGIN {printf "%.3f", c / t}')" "$idle" "$threads" "$hwm"
+    "$wakeups" "$switch_window" "$wakeup_rate" "$cpu_seconds" "$idle" "$threads" "$hwm"
 }
 
 export ORVALE_CLOCK=readonly

@@ -9,13 +9,11 @@
 #   [PORT=123] [RUNS=200] [RUNS_SPREAD=100] bench/sntp_command.sh [hyperfine options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${ORVALE:-}" ]; then
-  cmake -S . -B build -G Ninja >/dev/null
-  cmake --build build --target orvale >/dev/null
-  ORVALE=build/orvale
-fi
-command -v chronyd >/dev/null || { echo "sntp_command.sh: chronyd is not installed" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "sntp_command.sh: hyperfine is not installed" >&2; exit 1; }
+# shellcheck source=bench/common.sh
+source bench/common.sh
+orvale_program
+require chronyd
+require hyperfine
 export ORVALE_CLOCK=readonly
 
 port=${PORT:-123}
@@ -34,9 +32,8 @@ EOF
 chronyd -x -n -u root -f "$dir/chrony.conf" >"$dir/chronyd.log" 2>&1 &
 chrony=$!
 tportfile=$dir/time_server.port
-python3 bench/time_server.py >"$tportfile" &
-tserver=$!
-trap 'kill "$chrony" "$tserver" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+start_time_server "$tportfile"
+trap 'kill "$chrony" "$time_server" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
 
 host=ntp://127.0.0.1:$port
 # chronyd answers once its local reference is up.
@@ -45,8 +42,7 @@ for _ in $(seq 100); do
   kill -0 "$chrony" 2>/dev/null || { cat "$dir/chronyd.log" >&2; exit 1; }
   sleep 0.1
 done
-for _ in $(seq 50); do [ -s "$tportfile" ] && break; sleep 0.1; done
-tport=$(head -n1 "$tportfile")
+tport=$(time_server_port "$tportfile")
 
 echo "chrony's view (chronyc tracking):"
 chronyc -h "$dir/chronyd.sock" tracking | grep -E "Stratum|System time|Last offset"

@@ -5,20 +5,15 @@
 #   [RUNS=500] bench/time_command.sh [more hyperfine options, e.g. --export-json out.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${ORVALE:-}" ]; then
-  cmake -S . -B build -G Ninja >/dev/null
-  cmake --build build --target orvale >/dev/null
-  ORVALE=build/orvale
-fi
-command -v hyperfine >/dev/null || { echo "time_command.sh: hyperfine is not installed" >&2; exit 1; }
+# shellcheck source=bench/common.sh
+source bench/common.sh
+orvale_program
+require hyperfine
 
 portfile=$(mktemp)
-python3 bench/time_server.py >"$portfile" &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$portfile"' EXIT
-for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
-port=$(head -n1 "$portfile")
-[ -n "$port" ] || { echo "time_command.sh: the time server did not start" >&2; exit 1; }
+start_time_server "$portfile"
+trap 'kill "$time_server" 2>/dev/null; rm -f "$portfile"' EXIT
+port=$(time_server_port "$portfile")
 
 echo "orvale time against 127.0.0.1:$port"
 "$ORVALE" time 127.0.0.1 --port "$port"
