@@ -102,16 +102,22 @@ protected:
     }
   }
 
-  QProcess* Start(const QString& config_dir) {
-    auto process = std::make_unique<QProcess>();
+  // What every start of the program runs with: the fixture's home, the
+  // runtime folder given.
+  QProcessEnvironment Environment(const QString& runtime_dir) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
-    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_RUNTIME_DIR", runtime_dir);
     // Never the machine's clock, even as root.
     env.insert("ORVALE_CLOCK", "readonly");
-    process->setProcessEnvironment(env);
+    return env;
+  }
+
+  QProcess* Start(const QString& config_dir) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(Environment(runtime));
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, {"--config-dir", config_dir});
     EXPECT_TRUE(process->waitForStarted(5000));
@@ -150,12 +156,7 @@ protected:
   // `changes` (a null value removes the variable), and its error output kept.
   TFinished RunToEnd(const std::vector<std::pair<QString, const char*>>& changes, int timeout_ms = 10000) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("ORVALE_CLOCK", "readonly");
+    QProcessEnvironment env = Environment(runtime);
     for (const auto& [name, value] : changes) {
       if (value)
         env.insert(name, QString::fromUtf8(value));
@@ -486,13 +487,7 @@ TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
       ASSERT_TRUE(QDir().mkpath(settings));
     }
     QProcess orvale;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg-config");
-    env.insert("XDG_RUNTIME_DIR", run_runtime);
-    env.insert("ORVALE_CLOCK", "readonly");
-    orvale.setProcessEnvironment(env);
+    orvale.setProcessEnvironment(Environment(run_runtime));
     orvale.start(command.takeFirst(), command);
     ASSERT_TRUE(orvale.waitForStarted(5000));
     const QString saved_runtime = runtime;
