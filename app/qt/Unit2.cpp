@@ -32,6 +32,25 @@ TForm2::TForm2(TServices services, QWidget* parent)
   small.setPixelSize(11);
   setFont(small);
   setFixedSize(295, 138);
+  connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
+  connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
+
+  // The creation handler: from now on the program shows in the tray.
+  if (services_.ShowTrayIcon) services_.ShowTrayIcon();
+}
+
+TForm2::~TForm2() { delete ui_; }
+
+void TForm2::showEvent(QShowEvent* event) {
+  // Before the window is mapped, so its first picture has the faces.
+  if (!texts_fitted_) {
+    texts_fitted_ = true;
+    FitTexts();
+  }
+  QDialog::showEvent(event);
+}
+
+void TForm2::FitTexts() {
   ui_->Label8->setFont(DigitalLetterFont(43));
   // The links' places were made for a narrow font: "E-mail us" takes the
   // width of its text, the web link's text is narrowed into its box, far
@@ -41,14 +60,7 @@ TForm2::TForm2(TServices services, QWidget* parent)
   QLabel* web = ui_->Label11;
   const int room = std::min(web->width(), web->x() + web->width() - (mail->x() + mail->width()) - kLinkGap);
   web->setFont(FitToWidth(web->font(), web->text(), room));
-  connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
-  connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
-
-  // The creation handler: from now on the program shows in the tray.
-  if (services_.ShowTrayIcon) services_.ShowTrayIcon();
 }
-
-TForm2::~TForm2() { delete ui_; }
 
 int TForm2::ShowModal() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -32,7 +32,16 @@ public:
   void Label6Click();   // "E-mail us": a new message to each address
   void Label11Click();  // the web page
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
+  // The digital title and the links' fitting, done when the window first
+  // shows: measuring the faces loads them, and a window that is never
+  // opened need not pay for that at start.
+  void FitTexts();
+
   Ui::TForm2* ui_;
   TServices services_;
+  bool texts_fitted_ = false;
 };

@@ -108,7 +108,6 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   black.setColor(QPalette::Window, Qt::black);
   ui_->GroupBox5->setPalette(black);
 
-  ui_->Label3->setFont(FitToWidth(DigitalFont(23), QStringLiteral("00:00:00"), ui_->Label3->width()));
   SetTextColour(ui_->Label3, QColor(0x00, 0xff, 0xff));
   day_font_ = SmallSerif(true);
   ui_->Label7->setFont(day_font_);
@@ -302,7 +301,16 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TForm5::FitFigures() {
+  ui_->Label3->setFont(FitToWidth(DigitalFont(23), QStringLiteral("00:00:00"), ui_->Label3->width()));
+}
+
 void TForm5::showEvent(QShowEvent* event) {
+  // Before the window is mapped, so its first picture has the face.
+  if (!figures_fitted_) {
+    figures_fitted_ = true;
+    FitFigures();
+  }
   QWidget::showEvent(event);
   // Never on the taskbar: the main window's entry or the tray icon stands
   // for the program.

@@ -109,6 +109,10 @@ private:
   // the armed state otherwise.
   void FollowRinging();
   void Blink();
+  // The figures' face fitted to their label when the window first shows:
+  // measuring the face loads it, which a clock that stays hidden need not
+  // pay for at start.
+  void FitFigures();
 
   std::unique_ptr<Ui::TForm5> ui_;
   TAlarm& alarm_;
@@ -120,6 +124,7 @@ private:
   QTimer* Timer2;  // the tick
   QTimer* blink_;  // only while the alarm rings
   bool shows_ringing_ = false;
+  bool figures_fitted_ = false;
 
   bool dragging_ = false;
   QPoint drag_point_;  // screen coordinates

@@ -23,7 +23,6 @@
 #include "moonui/qt/More.h"
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"
-#include "platform/qt/digitalfont.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
 #include "platform/qt/systemclock_dbus.h"
@@ -152,9 +151,6 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   } untie_signals;
 
   app.setWindowIcon(ProgramIcon());
-  // The "Digital" font, carried inside the program, is made available once
-  // all components are there, as the clock window's first use would do.
-  if (!DigitalFontAvailable()) std::cerr << "orvale: the Digital font could not be loaded\n";
 
   const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   TTimeClientSource time_source;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -17,9 +18,15 @@ QString Register(const char* resource) {
   return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
+// Registered when a window first needs them, not at start: a hidden
+// window's face costs the start nothing.
 const TFaces& Faces() {
-  static const TFaces faces{Register(":/fonts/DSEG7Classic-Regular.ttf"),
-                            Register(":/fonts/DSEG14Classic-Regular.ttf")};
+  static const TFaces faces = [] {
+    TFaces registered{Register(":/fonts/DSEG7Classic-Regular.ttf"), Register(":/fonts/DSEG14Classic-Regular.ttf")};
+    if (registered.figures.isEmpty() || registered.letters.isEmpty())
+      std::cerr << "orvale: the Digital font could not be loaded\n";
+    return registered;
+  }();
   return faces;
 }
 

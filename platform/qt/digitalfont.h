@@ -1,6 +1,7 @@
 // The "Digital" font: seven-segment figures for the clock, fourteen-segment
 // letters where words are needed. Both are carried in the program's
-// resources and made available on first use.
+// resources and made available on first use (a failure is said once on
+// the standard error).
 #pragma once
 
 #include <QFont>

@@ -58,6 +58,8 @@ TEST_F(AboutWindow, TheFormAndItsDigitalTitle) {
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+  // The faces are set and fitted when the window first shows.
+  form->show();
   QLabel* title = Child("Label8");
   EXPECT_EQ(title->text(), "ORVALE 2.0");
   ASSERT_TRUE(DigitalFontAvailable());

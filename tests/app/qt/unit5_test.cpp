@@ -89,7 +89,9 @@ TEST_F(Form5Test, WindowAsDesigned) {
   EXPECT_EQ(Label("Label7")->text(), "----------");
   EXPECT_EQ(Label("Label6")->text(), "00.00.0000");
   EXPECT_FALSE(BellShown());
-  // The figures are the digital face and fit their label.
+  // The figures are the digital face and fit their label once the window
+  // shows.
+  form->show();
   const QFont figures = Label("Label3")->font();
   EXPECT_EQ(figures.family(), DigitalFont(23).family());
   EXPECT_LE(QFontMetrics(figures).horizontalAdvance("00:00:00"), 74);
