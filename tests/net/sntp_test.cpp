@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/loopback_sockets.h"
@@ -297,6 +298,8 @@ TEST(T_Sntp, ALateReplyToAnEarlierTryCounts) {
   Aim(client, server.Port());
   client.Clock = Readings({0, 200000000, 300000000});
   ASSERT_EQ(FetchError(client), "");
+  // The server reads the second request only once its late reply is out.
+  for (int i = 0; i < 200 && server.Requests() < 2; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(server.Requests(), 2);
   EXPECT_EQ(client.OriginateNs, 0);
   EXPECT_EQ(client.OffsetNs, 10 * kNs);
