@@ -101,7 +101,9 @@ TForm1::TForm1(TServices services, QWidget* parent)
       "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
   setFixedSize(242, 98);
-  setWindowIcon(ProgramIcon());
+  // Drawn once for the window and the tray.
+  const QIcon program_icon = ProgramIcon();
+  setWindowIcon(program_icon);
 
   busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
   getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
@@ -153,7 +155,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
   alarm_binding_ = std::make_unique<TAlarmBinding>(alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2},
                                                    std::move(alarm_hooks));
 
-  Taskbar1 = new QSystemTrayIcon(ProgramIcon(), this);
+  Taskbar1 = new QSystemTrayIcon(program_icon, this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
   Taskbar1->setToolTip(QString());
   Taskbar1->setContextMenu(PopupMenu1);
