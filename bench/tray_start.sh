@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Start-up to the first shown window and peak memory (VmHWM) of the tray
+# program beside the yardsticks: the empty Qt tray program (empty_tray.cc)
+# and the same with a line of text (text_tray.cc). The programs are started
+# by turns, so that the machine's load falls on all alike; medians of the
+# starts. Runs under its own X server (xvfb-run).
+#
+#   bench/tray_start.sh [BUILD_DIR]     (default build)
+#   STARTS=15 SETTLE_SECONDS=3 bench/tray_start.sh
+#
+# VmHWM is read SETTLE_SECONDS after the window shows (the first ticks of
+# the clock and the moon have run by then); tray_idle.sh reads it after a
+# minute of idling.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+starts=${STARTS:-9}
+settle=${SETTLE_SECONDS:-3}
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for yardstick in empty_tray text_tray; do
+  # shellcheck disable=SC2046
+  g++ -O2 -std=c++20 -fPIC "bench/$yardstick.cc" -o "$work/$yardstick" $(pkg-config --cflags --libs Qt6Widgets)
+done
+
+now_ms() { date +%s%3N; }
+
+# One start: waits for the window with the title, then for the settling;
+# prints "milliseconds VmHWM-kB".
+one_start() {
+  local title=$1
+  shift
+  rm -rf "$work/config" "$work/runtime"
+  mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+  local t0 pid elapsed hwm
+  t0=$(now_ms)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+  done
+  elapsed=$(($(now_ms) - t0))
+  sleep "$settle"
+  hwm=$(awk '/^VmHWM/ {print $2}' /proc/"$pid"/status)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$elapsed $hwm"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+
+export ORVALE_CLOCK=readonly XDG_RUNTIME_DIR=$work/runtime
+labels=(orvale empty text)
+for ((i = 0; i < starts; i++)); do
+  one_start "Orvale 2.0" "$build/orvale" --config-dir "$work/config" >>"$work/orvale"
+  one_start "Empty tray program" "$work/empty_tray" >>"$work/empty"
+  one_start "Text tray program" "$work/text_tray" >>"$work/text"
+done
+declare -A ms kb
+for label in "${labels[@]}"; do
+  ms[$label]=$(awk '{print $1}' "$work/$label" | median)
+  kb[$label]=$(awk '{print $2}' "$work/$label" | median)
+done
+printf '%-28s %8s %10s   (medians of %d interleaved starts)\n' "" "start ms" "VmHWM kB" "$starts"
+printf '%-28s %8s %10s\n' "orvale" "${ms[orvale]}" "${kb[orvale]}" \
+  "empty Qt tray program" "${ms[empty]}" "${kb[empty]}" \
+  "tray program with text" "${ms[text]}" "${kb[text]}"
+for label in empty text; do
+  printf 'orvale / %-18s %8s %10s\n' "$label" \
+    "$(awk -v a="${ms[orvale]}" -v b="${ms[$label]}" 'BEGIN {printf "%.2f", a / b}')" \
+    "$(awk -v a="${kb[orvale]}" -v b="${kb[$label]}" 'BEGIN {printf "%.2f", a / b}')"
+done
