@@ -2,13 +2,27 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 
 namespace {
 
 constexpr int kButtonWidth = 15;
+
+// Signs and ASCII digits, in any order. A pattern validator would do the
+// same, but compiling its expression at every start costs more than the
+// loop.
+class TSignsAndDigits final : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    for (const QChar c : input)
+      if (c != QLatin1Char('-') && c != QLatin1Char('+') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+        return Invalid;
+    return Acceptable;
+  }
+};
 
 QToolButton* MakeButton(QWidget* parent, Qt::ArrowType arrow, const char* name) {
   auto* button = new QToolButton(parent);
@@ -27,7 +41,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     : QLineEdit(parent), up_(MakeButton(this, Qt::UpArrow, "up")), down_(MakeButton(this, Qt::DownArrow, "down")) {
   // Signs and digits only; whether they make an integer is the value's
   // business, so a lone minus can be typed on the way to "-45".
-  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), this));
+  setValidator(new TSignsAndDigits(this));
   setTextMargins(0, 0, kButtonWidth, 0);
   setText(QStringLiteral("0"));
   connect(this, &QLineEdit::textChanged, this, &TSpinEdit::changed);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <memory>
 
 namespace {
@@ -54,6 +55,29 @@ TEST_F(SpinEditTest, TheTextReadsAsItsIntegerOrTheMinimum) {
   for (const auto& c : cases) {
     spin->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(spin->value(), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(SpinEditTest, OnlySignsAndAsciiDigitsAreTaken) {
+  const struct {
+    const char16_t* text;
+    bool taken;
+  } cases[] = {
+      {u"", true},
+      {u"-45", true},
+      {u"+-0", true},
+      {u"4-", true},  // an integer or not: taken
+      {u"12a", false},
+      {u"1 2", false},
+      {u"1.5", false},
+      {u"1e3", false},
+      {u"\u0663", false /* an Arabic-Indic three */},
+      {u"\uff13", false /* a full-width three */},
+  };
+  for (const auto& c : cases) {
+    QString text = QString::fromUtf16(c.text);
+    int position = 0;
+    EXPECT_EQ(spin->validator()->validate(text, position) == QValidator::Acceptable, c.taken) << text.toStdString();
   }
 }
 
