@@ -39,19 +39,7 @@ TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
       hooks_(std::move(hooks)),
       settings_(hooks_.Settings ? hooks_.Settings : &FormatSettings()) {
   ui_->setupUi(this);
-  // The design's face, else a sans face of its width that Linux desktops
-  // carry; the longest values (the sun's distance) need the narrow metrics.
-  QFont small = font();
-  small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                     QStringLiteral("sans-serif")});
-  small.setStyleHint(QFont::SansSerif);
-  small.setPixelSize(11);
-  setFont(small);
   ui_->centralwidget->setFixedSize(kClientWidth, kClientHeight);
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
 
   Moon = ui_->Moon;
   Moon->SetMoonSize(TMoonSize::ms64);
@@ -192,7 +180,28 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+void TMainForm::FitToFace() {
+  // The design's face, else a sans face of its width that Linux desktops
+  // carry; the longest values (the sun's distance) need the narrow metrics.
+  QFont small = font();
+  small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                     QStringLiteral("sans-serif")});
+  small.setStyleHint(QFont::SansSerif);
+  small.setPixelSize(11);
+  setFont(small);
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
 void TMainForm::showEvent(QShowEvent* event) {
+  // Before the window is mapped: its face, its height under the menu bar
+  // and its place in the middle of the screen.
+  if (!fitted_) {
+    fitted_ = true;
+    FitToFace();
+  }
   QMainWindow::showEvent(event);
   // Like the clock window: the tray icon stands for the program.
   SetSkipTaskbar(this, QSystemTrayIcon::isSystemTrayAvailable());

@@ -98,6 +98,10 @@ private:
   void OnTimer();
   void Show(const TMoonInfoTick& tick);
   void NewIcon();
+  // The face, the size and the place, on the first show: measuring the
+  // face loads it, which a window that stays hidden need not pay for at
+  // start.
+  void FitToFace();
 
   std::unique_ptr<Ui::TMainForm> ui_;
   TMoonInfoHooks hooks_;
@@ -109,4 +113,5 @@ private:
   QIcon icon_;
   bool timer_enabled_ = false;
   bool following_beat_ = false;
+  bool fitted_ = false;
 };

@@ -77,6 +77,9 @@ TEST_F(MainFormTest, WindowAsDesigned) {
   EXPECT_EQ(form->objectName(), "MainForm");
   EXPECT_EQ(form->windowTitle(), "Moon information");
   EXPECT_FALSE(form->isVisible());
+  // The face, and with it the window's fixed size, come with the first
+  // show.
+  form->show();
   EXPECT_EQ(form->centralWidget()->size(), QSize(375, 260));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
