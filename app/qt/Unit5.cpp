@@ -114,8 +114,6 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   SetTextColour(ui_->Label7, Qt::white);
   ui_->Label6->setFont(SmallSerif(false));
   SetTextColour(ui_->Label6, Qt::white);
-  ui_->Label6->adjustSize();
-  ui_->Label6->setGeometry(kDateRight - ui_->Label6->width(), 23, ui_->Label6->width(), 11);
 
   ui_->Image1->setPixmap(BellPicture(devicePixelRatioF()));
   ui_->Image1->setFixedSize(16, 16);
@@ -244,8 +242,7 @@ void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
   shown_day_ = day;
   QLabel* date = ui_->Label6;
   date->setText(QString::fromStdString(FormatDateTime("dd.mm.yyyy", now, *format_settings_)));
-  const int width = date->sizeHint().width();
-  date->setGeometry(kDateRight - width, 23, width, 11);
+  PlaceDate();
   // The day name stays centred on the strip; in a face wider than the
   // design's it is narrowed rather than run into the date.
   QLabel* name = ui_->Label7;
@@ -303,6 +300,15 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm5::FitFigures() {
   ui_->Label3->setFont(FitToWidth(DigitalFont(23), QStringLiteral("00:00:00"), ui_->Label3->width()));
+  // The date ends at its right edge, whether it is the design's text or the
+  // first tick's.
+  PlaceDate();
+}
+
+void TForm5::PlaceDate() {
+  QLabel* date = ui_->Label6;
+  const int width = date->sizeHint().width();
+  date->setGeometry(kDateRight - width, 23, width, 11);
 }
 
 void TForm5::showEvent(QShowEvent* event) {

@@ -113,6 +113,7 @@ private:
   // measuring the face loads it, which a clock that stays hidden need not
   // pay for at start.
   void FitFigures();
+  void PlaceDate();
 
   std::unique_ptr<Ui::TForm5> ui_;
   TAlarm& alarm_;
