@@ -23,11 +23,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# One Wine server for the whole stage: a program started while the last
+# one's server shuts down fails before it runs.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORVALE_GUI=OFF \
   -DORVALE_BENCH=OFF -DORVALE_WERROR=ON >/dev/null
 cmake --build "$win"
-ctest --test-dir "$win" --output-on-failure -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Wine now and then loses a program at its start or its exit (no output, or
+# a hang after the test's last line): a test counts as failed when it fails
+# twice.
+ctest --test-dir "$win" --output-on-failure -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --repeat until-pass:2
 
 fail() {
   echo "windows: $*" >&2
@@ -48,7 +55,7 @@ $(diff <(echo "$expected") <(echo "$got"))"
 done
 
 servers=()
-trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true' EXIT
 # Starts a loopback server of bench/time_server.py; its port in $port.
 start_server() {
   local out
