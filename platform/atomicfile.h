@@ -6,6 +6,12 @@
 // the link stays. On failure the target is as it was and no temporary file
 // is left; the temporary files that killed saves of the same target left
 // behind (".<name>.XXXXXX", ours) are removed by the next save.
+//
+// Windows: the temporary file is flushed with FlushFileBuffers and put in
+// place with ReplaceFileW (which keeps the target's attributes and access
+// list) or, for a new file, MoveFileExW with write-through; the names go to
+// the wide API as UTF-16. Failures set errno to the nearest value, so the
+// callers' messages read the same on both platforms.
 #pragma once
 
 #include <cstddef>
