@@ -2,11 +2,14 @@
 // for a bad one, one-line errors for bad arguments; in this process and as
 // the real program, which must run without a display.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +25,8 @@
 #include "fixtures/time_server.h"
 #include "net/ip_misc.h"
 #include "net/sntp.h"
+#include "platform/paths.h"
+#include "platform/winapi.h"
 #include "support/cli_run.h"
 
 namespace {
@@ -172,7 +177,6 @@ TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
   }
 }
 
-#ifndef _WIN32
 // The "(offset)" at the end of a printed line, or nothing.
 std::optional<long long> OffsetOf(const std::string& line) {
   static const std::regex pattern(R"(^.+ \((-?[0-9]+)\)\n$)");
@@ -181,6 +185,55 @@ std::optional<long long> OffsetOf(const std::string& line) {
   return std::stoll(match[1]);
 }
 
+#ifdef _WIN32
+// The program beside the test programs' folder.
+std::filesystem::path ProgramPath() {
+  return std::filesystem::u8path(ProgramDirectory()).parent_path().parent_path() / "orvale.exe";
+}
+
+// Runs the real program without a window; stdout and stderr apart, their
+// lines ended as on POSIX.
+TRun RunProgram(const std::vector<std::string>& args) {
+  std::wstring line = L"\"" + ProgramPath().wstring() + L"\" time";
+  for (const auto& a : args) line += L" \"" + Widen(a) + L"\"";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 0) || !CreatePipe(&err_read, &err_write, &inherit, 0))
+    return {-1, "", "CreatePipe"};
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                      &startup, &process);
+  CloseHandle(out_write);
+  CloseHandle(err_write);
+  auto drain = [](HANDLE pipe) {
+    std::string text;
+    char buffer[256];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(pipe);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  };
+  TRun run{};
+  run.out = drain(out_read);
+  run.err = drain(err_read);
+  if (!started) return {-1, "", "CreateProcessW"};
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  run.status = static_cast<int>(code);
+  return run;
+}
+#else
 // The program beside the test programs' folder.
 std::filesystem::path ProgramPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "orvale";
@@ -235,10 +288,6 @@ TRun RunProgram(const std::vector<std::string>& args) {
 #endif
 
 TEST(TimeCommand, RunsAsTheRealProgramWithoutADisplay) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the program is started with fork and exec; on Windows the test command runs orvale.exe against "
-                  "loopback servers";
-#else
   ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
   TTimeServer server(TReply::CurrentTime());
   const TRun run = RunProgram({"127.0.0.1", "--port", std::to_string(server.Port())});
@@ -263,7 +312,6 @@ TEST(TimeCommand, RunsAsTheRealProgramWithoutADisplay) {
   EXPECT_EQ(failed.status, kExitFailure);
   EXPECT_EQ(failed.err, "orvale: Error creating socket (10061)\n");
   EXPECT_EQ(failed.out, "");
-#endif
 }
 
 }  // namespace
