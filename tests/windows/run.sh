@@ -27,6 +27,11 @@ fi
 # one's server shuts down fails before it runs.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own background services start with the first program and keep its
+# standard output open for as long as the server runs: started from a test,
+# the test's pipe would never close and the test would hang after its last
+# line. Started here, they hold nothing of anybody's.
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORVALE_GUI=OFF \
   -DORVALE_BENCH=OFF -DORVALE_WERROR=ON >/dev/null
