@@ -143,4 +143,25 @@ int WaitWake(const TWakeUp& wake, milliseconds timeout);
 // found, or an error code.
 int Resolve(const std::string& name, int family, std::vector<TSocketAddress>& found);
 
+// What an attempt of WhenReady gives when the socket was not ready after all.
+constexpr int kNotReady = -2;
+
+// Waits for the socket within the time-out and runs `attempt` (a count, -1
+// with the last error set, or kNotReady) each time it is ready, until it
+// gives more than that it was not. A zero time-out tries once: kErrWouldBlock
+// when the socket was not ready.
+template <class TAttempt>
+int WhenReady(TSocket socket, bool write, milliseconds timeout, TAttempt attempt) {
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  for (;;) {
+    const int ready = WaitSocket(socket, write, Remaining(deadline, forever));
+    if (ready < 0) return -1;
+    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+    const int result = attempt();
+    if (result != kNotReady) return result;
+    if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
+  }
+}
+
 }  // namespace sockets::detail

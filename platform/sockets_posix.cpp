@@ -97,6 +97,9 @@ int ErrorFromLookup(int gai_error, int saved_errno) {
   }
 }
 
+// A non-blocking call's failure that only says to wait again.
+bool NotReady() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
 TSocket NewSocket(int family, int type) {
   if (g_started.load() == 0) return Fail(kErrNotInitialised);
   const int fd = socket(family, type | SOCK_CLOEXEC, 0);
@@ -176,30 +179,16 @@ int Connect(TSocket socket, const TSocketAddress& address, milliseconds timeout)
 
 int Receive(TSocket socket, void* buffer, int length, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(socket, POLLIN, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, false, timeout, [&] {
     const ssize_t count = recv(socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
     if (count >= 0) return static_cast<int>(count);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;  // woken without data after all
-    }
-    return FailSystem();
-  }
+    return NotReady() ? kNotReady : FailSystem();  // woken without data after all
+  });
 }
 
 int ReceiveFrom(TSocket socket, void* buffer, int length, TSocketAddress& from, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(socket, POLLIN, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, false, timeout, [&] {
     sockaddr_storage storage{};
     socklen_t size = sizeof storage;
     const ssize_t count = recvfrom(socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT,
@@ -208,30 +197,17 @@ int ReceiveFrom(TSocket socket, void* buffer, int length, TSocketAddress& from, 
       if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), size, from)) from = TSocketAddress();
       return static_cast<int>(count);
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;
-    }
-    return FailSystem();
-  }
+    return NotReady() ? kNotReady : FailSystem();
+  });
 }
 
 int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(socket, POLLOUT, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, true, timeout, [&] {
     const ssize_t count = send(socket, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (count >= 0) return static_cast<int>(count);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;
-    }
-    return FailSystem();
-  }
+    return NotReady() ? kNotReady : FailSystem();
+  });
 }
 
 int GetPeerName(TSocket socket, TSockAddrIn& address) {

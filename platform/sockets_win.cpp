@@ -237,72 +237,40 @@ int Connect(TSocket socket, const TSocketAddress& address, milliseconds timeout)
 int Receive(TSocket socket, void* buffer, int length, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
   const SOCKET s = Native(socket);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(s, false, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, false, timeout, [&] {
     const int count = ::recv(s, static_cast<char*>(buffer), length, 0);
     if (count >= 0) return count;
-    if (WSAGetLastError() == WSAEWOULDBLOCK) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;  // woken without data after all
-    }
-    return FailReceive(s);
-  }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? kNotReady : FailReceive(s);  // woken without data after all
+  });
 }
 
 int ReceiveFrom(TSocket socket, void* buffer, int length, TSocketAddress& from, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
   const SOCKET s = Native(socket);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(s, false, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, false, timeout, [&] {
     sockaddr_storage storage{};
     int size = sizeof storage;
     const int count =
         ::recvfrom(s, static_cast<char*>(buffer), length, 0, reinterpret_cast<sockaddr*>(&storage), &size);
-    if (count >= 0) {
-      if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), static_cast<std::size_t>(size), from))
-        from = TSocketAddress();
-      return count;
-    }
-    const int code = WSAGetLastError();
+    const int code = count >= 0 ? 0 : WSAGetLastError();
     // A datagram larger than the buffer: its first bytes, as POSIX gives.
-    if (code == WSAEMSGSIZE) {
+    if (count >= 0 || code == WSAEMSGSIZE) {
       if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), static_cast<std::size_t>(size), from))
         from = TSocketAddress();
-      return length;
+      return count >= 0 ? count : length;
     }
-    if (code == WSAEWOULDBLOCK) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;
-    }
-    return FailReceive(s);
-  }
+    return code == WSAEWOULDBLOCK ? kNotReady : FailReceive(s);
+  });
 }
 
 int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
   if (length < 0) return Fail(kErrInvalidArgument);
   const SOCKET s = Native(socket);
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
-  for (;;) {
-    const int ready = WaitFor(s, true, Remaining(deadline, forever));
-    if (ready < 0) return -1;
-    if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
+  return WhenReady(socket, true, timeout, [&] {
     const int count = ::send(s, static_cast<const char*>(buffer), length, 0);
     if (count >= 0) return count;
-    if (WSAGetLastError() == WSAEWOULDBLOCK) {
-      if (timeout == milliseconds::zero()) return Fail(kErrWouldBlock);
-      continue;
-    }
-    return FailSystem();
-  }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? kNotReady : FailSystem();
+  });
 }
 
 int GetPeerName(TSocket socket, TSockAddrIn& address) {
