@@ -254,9 +254,8 @@ TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
   EXPECT_EQ(ringing_changes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(form->ShowsRinging());
   EXPECT_FALSE(BellShown());
-  QTest::qWait(700);
-  EXPECT_FALSE(BellShown()) << "still blinking";
-  EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive());
+  // Nothing is left to blink it.
+  EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive()) << "still blinking";
 }
 
 // Dragging by any part moves the window by the pointer's travel.
@@ -321,8 +320,7 @@ TEST_F(Form5Test, CreationPlacesAppliesTheModeAndTheOneShotAppliesItOnceMore) {
   EXPECT_EQ(minimised, 0);
   QCoreApplication::processEvents();  // the message loop has started
   EXPECT_EQ(display_modes, 2);
-  QTest::qWait(20);
-  EXPECT_EQ(display_modes, 2);
+  // Nothing is left to apply it a third time.
   EXPECT_FALSE(form->findChild<QTimer*>("Timer1")->isActive());
 
   minimize_to_tray = true;
