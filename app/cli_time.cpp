@@ -11,6 +11,7 @@
 
 #include "app/builddate.h"
 #include "app/cli.h"
+#include "app/cli_options.h"
 #include "app/compare.h"
 #include "app/configpaths.h"
 #include "app/getset.h"
@@ -71,9 +72,17 @@ int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::
   return kExitOk;
 }
 
-int UsageError(const std::string& message) {
-  std::cerr << "orvale: " << message << " (" << kTimeUsage << ")\n";
-  return kExitUsage;
+int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
+                  TSystemClock& clock) {
+  TServerComparison comparison(std::move(entries), clock, std::move(options));
+  comparison.Start();
+  comparison.Wait();
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  const TSelection selection = SelectAnswers(answers);
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    std::cout << ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise) << "\n";
+  std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
+  return selection.Majority ? kExitOk : kExitFailure;
 }
 
 std::optional<std::uint16_t> ParsePort(const std::string& text) {
@@ -106,53 +115,43 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::chrono::milliseconds timeout = kDefaultTimeout;
   bool all = false, precise = false;
   std::optional<std::string> config_dir;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string name = arg, value;
-    bool has_value = false;
-    if (arg.rfind("--", 0) == 0) {
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        has_value = true;
-      }
-    }
-    if (name == "--port" || name == "--timeout" || name == "--config-dir") {
-      if (!has_value) {
-        if (i + 1 >= args.size()) return UsageError(name + " needs a value");
-        value = args[++i];
-      }
-      if (name == "--port") {
-        const auto parsed = ParsePort(value);
-        if (!parsed) return UsageError("--port must be a whole number from 1 to 65535, not '" + value + "'");
-        port = *parsed;
-      } else if (name == "--timeout") {
-        const auto parsed = ParseTimeout(value);
-        if (!parsed)
-          return UsageError("--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'");
-        timeout = *parsed;
-      } else {
-        if (value.empty()) return UsageError("--config-dir needs a directory");
-        config_dir = value;
-      }
-    } else if (arg == "--all") {
-      all = true;
-    } else if (arg == "--precise") {
-      precise = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError("unknown option '" + arg + "'");
-    } else {
-      hosts.push_back(arg);
-    }
-  }
-  if (all && !hosts.empty()) return UsageError("--all asks the server list: no hosts with it");
-  if (config_dir && !all) return UsageError("--config-dir goes with --all");
-  if (!all && hosts.empty()) return UsageError("time needs a host");
+  TCliOptions options("time", kTimeUsage);
+  options
+      .Value("--port", "a port number",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParsePort(value);
+               if (!parsed) return "--port must be a whole number from 1 to 65535, not '" + value + "'";
+               port = *parsed;
+               return {};
+             })
+      .Value("--timeout", "a number of seconds",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParseTimeout(value);
+               if (!parsed) return "--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'";
+               timeout = *parsed;
+               return {};
+             })
+      .Value("--config-dir", "a directory",
+             [&](const std::string& value) -> std::string {
+               if (value.empty()) return "--config-dir needs a directory";
+               config_dir = value;
+               return {};
+             })
+      .Flag("--all", [&] { all = true; })
+      .Flag("--precise", [&] { precise = true; })
+      .Operands([&](const std::string& word) -> std::string {
+        hosts.push_back(word);
+        return {};
+      });
+  if (const auto usage = options.Parse(args)) return *usage;
+  if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
+  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  if (!all && hosts.empty()) return options.Fail("a host is needed");
 
   for (const std::string& host : hosts) {
     try {
       if (port && ParseTimeServerHost(host).PortGiven)
-        return UsageError("the port is given twice, in " + host + " and by --port");
+        return options.Fail("the port is given twice, in " + host + " and by --port");
     } catch (const ETimeServerError&) {
       // The workflow reports it like any other failed get.
     }
@@ -169,17 +168,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   } else {
     for (const std::string& host : hosts) entries.push_back({host, host});
   }
-  TServerComparison::TOptions options;
-  options.Port = port;
-  options.Timeout = timeout;
-  options.BuildDate = build_date;
-  TServerComparison comparison(std::move(entries), clock, options);
-  comparison.Start();
-  comparison.Wait();
-  const std::vector<TServerAnswer> answers = comparison.Answers();
-  const TSelection selection = SelectAnswers(answers);
-  for (std::size_t i = 0; i < answers.size(); ++i)
-    std::cout << ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise) << "\n";
-  std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
-  return selection.Majority ? kExitOk : kExitFailure;
+  TServerComparison::TOptions compare;
+  compare.Port = port;
+  compare.Timeout = timeout;
+  compare.BuildDate = build_date;
+  return RunComparison(std::move(entries), compare, precise, clock);
 }

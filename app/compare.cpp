@@ -129,15 +129,11 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
 }
 
 std::string SecondsText(std::int64_t ns, int decimals) {
-  std::int64_t unit = 1;
-  for (int i = decimals; i < 9; ++i) unit *= 10;
-  const std::int64_t scaled = Round(static_cast<long double>(ns) / static_cast<long double>(unit));
-  std::int64_t per_second = 1;
-  for (int i = 0; i < decimals; ++i) per_second *= 10;
-  const std::uint64_t magnitude =
-      scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-  const auto fraction = std::to_string(static_cast<std::uint64_t>(per_second) + magnitude % per_second).substr(1);
-  return (scaled < 0 ? "-" : "") + std::to_string(magnitude / per_second) + "." + fraction;
+  if (decimals == 3) return MillisecondsAsSeconds(NearestMillisecond(ns));
+  const std::int64_t us = Round(static_cast<long double>(ns) / 1000.0L);
+  const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
+  return (us < 0 ? "-" : "") + std::to_string(magnitude / 1000000) + "." +
+         std::to_string(1000000 + magnitude % 1000000).substr(1);
 }
 
 std::string VerdictText(const TSelection& selection, int decimals) {

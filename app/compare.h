@@ -63,7 +63,7 @@ struct TSelection {
 // answer soundly). Intervals that touch at one point share it.
 TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& answers);
 
-// Seconds with `decimals` decimals (3 or 6), rounded half to even, the sign
+// Seconds with `decimals` decimals (3, or 6 for microseconds), rounded half to even, the sign
 // in front: 42'000'000 ns with 3 gives "0.042".
 std::string SecondsText(std::int64_t ns, int decimals);
 
