@@ -8,16 +8,12 @@
 
 #include "app/cli.h"
 #include "app/cli_more_location.h"
+#include "app/cli_options.h"
 #include "app/settings.h"
 #include "moonui/lunar_calendar.h"
 #include "moonui/zone_city.h"
 
 namespace {
-
-int Usage(const std::string& message) {
-  std::cerr << "orvale calendar: " << message << " (see orvale --help)\n";
-  return kExitUsage;
-}
 
 bool Digits(const std::string& text, std::size_t from, std::size_t count) {
   if (from + count > text.size()) return false;
@@ -66,39 +62,50 @@ bool ParseDegrees(const std::string& text, double limit, double& result) {
 }  // namespace
 
 int RunCalendarCommand(const std::vector<std::string>& args) {
-  std::optional<int> year, month, day;
+  std::optional<int> year, month, day, day_year, day_month;
   std::optional<double> latitude, longitude;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--month" && option != "--day" && option != "--lat" && option != "--lon")
-      return Usage("unknown option '" + option + "'");
-    if (i + 1 == args.size()) return Usage(option + " needs a value");
-    const std::string& value = args[++i];
-    int y = 0, m = 0, d = 0;
-    double degrees = 0;
-    if (option == "--month") {
-      if (!ParseDate(value, y, m, nullptr)) return Usage("--month takes YYYY-MM (1583 or later), not '" + value + "'");
-      year = y;
-      month = m;
-    } else if (option == "--day") {
-      if (!ParseDate(value, y, m, &d)) return Usage("--day takes YYYY-MM-DD (1583 or later), not '" + value + "'");
-      day = d;
-      if (!year) {
-        year = y;
-        month = m;
-      } else if (*year != y || *month != m) {
-        return Usage("--day " + value + " is not in the month of --month");
-      }
-    } else if (option == "--lat") {
-      if (!ParseDegrees(value, 90, degrees))
-        return Usage("--lat takes degrees north from -90 to 90, not '" + value + "'");
-      latitude = degrees;
-    } else {
-      if (!ParseDegrees(value, 180, degrees))
-        return Usage("--lon takes degrees west from -180 to 180 (east is negative), not '" + value + "'");
-      longitude = degrees;
-    }
+  TCliOptions options("calendar");
+  options
+      .Value("--month", "a month, YYYY-MM",
+             [&](const std::string& value) -> std::string {
+               int y = 0, m = 0;
+               if (!ParseDate(value, y, m, nullptr))
+                 return "--month takes YYYY-MM (1583 or later), not '" + value + "'";
+               year = y;
+               month = m;
+               return {};
+             })
+      .Value("--day", "a day, YYYY-MM-DD",
+             [&](const std::string& value) -> std::string {
+               int y = 0, m = 0, d = 0;
+               if (!ParseDate(value, y, m, &d)) return "--day takes YYYY-MM-DD (1583 or later), not '" + value + "'";
+               day_year = y;
+               day_month = m;
+               day = d;
+               return {};
+             })
+      .Value("--lat", "degrees north",
+             [&](const std::string& value) -> std::string {
+               double degrees = 0;
+               if (!ParseDegrees(value, 90, degrees))
+                 return "--lat takes degrees north from -90 to 90, not '" + value + "'";
+               latitude = degrees;
+               return {};
+             })
+      .Value("--lon", "degrees west", [&](const std::string& value) -> std::string {
+        double degrees = 0;
+        if (!ParseDegrees(value, 180, degrees))
+          return "--lon takes degrees west from -180 to 180 (east is negative), not '" + value + "'";
+        longitude = degrees;
+        return {};
+      });
+  if (const auto usage = options.Parse(args)) return *usage;
+  if (day && year && (*day_year != *year || *day_month != *month)) return options.Fail("--day lies outside --month");
+  if (day && !year) {
+    year = day_year;
+    month = day_month;
   }
+
   TCalendarPlace place;
   if (!latitude || !longitude) {
     TLocationSettings saved;
