@@ -102,17 +102,25 @@ public:
     return moon_days_.emplace(day, times).first->second;
   }
 
-  // The sun's crossings of an altitude on a UT day; nothing when the
-  // correction fails.
-  std::optional<TAltitudeCrossings> Sun(int day, Extended altitude) {
+  // The sun's crossings of an altitude on a UT day, and which side of it
+  // the sun stays on when it does not cross. Where the method fails (at a
+  // pole its divisions meet zero) the crossings are none and the side is
+  // told from the sun's highest and lowest altitude that day.
+  struct TSunDay {
+    std::optional<TAltitudeCrossings> Crossings;
+    int Stays = 0;
+  };
+  TSunDay Sun(int day, Extended altitude) {
+    const TCelestialCoord c[3] = {At(TRiseSetBody::Sun, day - 1), At(TRiseSetBody::Sun, day),
+                                  At(TRiseSetBody::Sun, day + 1)};
     try {
-      const TCelestialCoord c[3] = {At(TRiseSetBody::Sun, day - 1), At(TRiseSetBody::Sun, day),
-                                    At(TRiseSetBody::Sun, day + 1)};
       int stays = 0;
       const auto t = astro_detail::RiseSetTransitFrom(day, place_.Latitude, place_.Longitude, c, altitude, &stays);
-      return TAltitudeCrossings{t.Rise, t.Set, t.Transit, stays};
+      return {TAltitudeCrossings{t.Rise, t.Set, t.Transit, stays}, stays};
     } catch (const EMathError&) {
-      return std::nullopt;
+      const Extended highest = 90 - std::fabs(place_.Latitude - c[1].Declination);
+      const Extended lowest = std::fabs(place_.Latitude + c[1].Declination) - 90;
+      return {std::nullopt, lowest > altitude ? 1 : highest < altitude ? -1 : 0};
     }
   }
 
@@ -149,14 +157,15 @@ TSunAtAltitude SunOnDay(TLunarCalendar::TPositions& days, Extended altitude, con
   std::vector<TDateTime> rises, sets, transits;
   int stays_at_noon = 0;
   for (int d = ut.First; d <= ut.Last; ++d) {
-    const auto c = days.Sun(d, altitude);
-    if (!c) continue;
-    transits.push_back(c->Transit);
-    if (c->Stays == 0) {
-      rises.push_back(c->Rise);
-      sets.push_back(c->Set);
+    const auto sun = days.Sun(d, altitude);
+    if (d == static_cast<int>(std::floor(noon_universal))) stays_at_noon = sun.Stays;
+    if (!sun.Crossings) continue;
+    const TAltitudeCrossings& c = *sun.Crossings;
+    transits.push_back(c.Transit);
+    if (c.Stays == 0) {
+      rises.push_back(c.Rise);
+      sets.push_back(c.Set);
     }
-    if (d == static_cast<int>(std::floor(noon_universal))) stays_at_noon = c->Stays;
   }
   TSunAtAltitude result;
   result.Rise = FirstOnDay(std::move(rises), zone, local_date);
