@@ -38,14 +38,6 @@ public:
   void OffsetDisplayChanged() override {}
 };
 
-// Nanoseconds as seconds with three decimals, rounded half to even.
-std::string Seconds3(std::int64_t ns) {
-  const std::int64_t ms = Round(static_cast<long double>(ns) / 1.0e6L);
-  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." +
-         std::to_string(1000 + magnitude % 1000).substr(1);
-}
-
 std::optional<std::uint16_t> ParsePort(const std::string& text) {
   unsigned value = 0;
   const char* end = text.data() + text.size();
@@ -115,7 +107,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   }
   std::cout << workflow.LabelText();
   const TTimeReading& reading = workflow.Reading();
-  if (reading.Measured) std::cout << " delay " << Seconds3(reading.DelayNs) << " stratum " << reading.Stratum;
+  if (reading.Measured)
+    std::cout << " delay " << MillisecondsAsSeconds(NearestMillisecond(reading.DelayNs)) << " stratum "
+              << reading.Stratum;
   std::cout << "\n";
   return kExitOk;
 }
