@@ -36,6 +36,13 @@ constexpr const char* kUsage =
     "                                  --lat is whole degrees NORTH (-90..90), --lon whole\n"
     "                                  degrees WEST of Greenwich (-180..180, east is negative);\n"
     "                                  without them the place saved in the settings is used\n"
+    "  orvale calendar [--month YYYY-MM] [--day YYYY-MM-DD] [--lat N] [--lon N]\n"
+    "                                  print the lunar calendar's month (phase at local noon,\n"
+    "                                  moon rise and set, the principal phases) and one day's\n"
+    "                                  sun, twilight and moon times, in local time; --lat is\n"
+    "                                  degrees NORTH, --lon degrees WEST (east is negative),\n"
+    "                                  decimals allowed; without them the place saved in the\n"
+    "                                  settings, else the time zone's principal city\n"
     "  orvale --help | --version\n"
     "Options take their value as --name VALUE or as --name=VALUE.\n";
 
@@ -81,6 +88,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& option
   if (first == "time") return RunTimeCommand(rest);
   if (first == "moon") return RunMoonCommand(rest);
   if (first == "more") return RunMoreCommand(rest);
+  if (first == "calendar") return RunCalendarCommand(rest);
   // The tray program's own options, and the toolkit's display options,
   // which the application takes from argv itself.
   TCliOptions tray("");
