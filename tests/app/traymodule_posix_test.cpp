@@ -71,6 +71,7 @@ TEST(ProgramLoading, SubcommandsMapNoToolkitLibrary) {
       {{"--help"}, kExitOk},
       {{"moon", "--at", "2026-12-25T08:00:00Z"}, kExitOk},
       {{"more", "--at", "2026-12-25T08:00:00Z", "--lat", "52", "--lon", "-13"}, kExitOk},
+      {{"calendar", "--month", "2026-12", "--day", "2026-12-25", "--lat", "52", "--lon", "-13"}, kExitOk},
       {{"time", "127.0.0.1", "--port", std::to_string(time_server.Port()), "--timeout", "5"}, kExitOk},
       {{"time", "ntp://127.0.0.1:" + std::to_string(sntp_server.Port()), "--timeout", "5"}, kExitOk},
       {{"time"}, kExitUsage},
