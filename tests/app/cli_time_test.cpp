@@ -113,7 +113,7 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   };
   const Case cases[] = {
       {{"127.0.0.1", "--port", std::to_string(refused.Port())}, "orvale: Error creating socket (10061)\n"},
-      {{"", "--port", "37"}, "orvale: Couldn't resolve hostname \n"},
+      {{"", "--port", "37"}, "orvale: Bad time server : no host\n"},
       {{"127.0.0.1", "--port", std::to_string(short_reply.Port())},
        "orvale: Wrong reply from host 127.0.0.1: 3 bytes instead of 4\n"},
       {{"127.0.0.1", "--port", std::to_string(silent.Port()), "--timeout", "0.3"},
