@@ -6,7 +6,7 @@
 
 void LoadSavedLocation(int& latitude, int& longitude) {
   // A missing file or section reads as 0 and 0, the window's own defaults.
-  const TLocationSettings location = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
+  const TMoreDataPlace location = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
   latitude = location.Latitude;
   longitude = location.Longitude;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "moonui/more_data_model.h"
+#include "moonui/place.h"
 #include "platform/sysutils.h"
 
 class QLabel;
@@ -20,13 +21,6 @@ class TSpinEdit;
 namespace Ui {
 class Tfrm_more;
 }
-
-// The place of the window as the settings file keeps it.
-struct TMoreDataPlace {
-  std::string Name;
-  int Longitude = 0;  // whole degrees west
-  int Latitude = 0;   // whole degrees north
-};
 
 // What the window needs of its owner. Every hook may be left empty.
 struct TMoreDataHooks {
