@@ -50,17 +50,16 @@ std::string HostNameFault(std::string name) {
   if (IsIPv6(name)) return {};
   if (name.size() > 1 && name.back() == '.') name.pop_back();
   if (name.size() > kMaxHostNameLength)
-    return "longer than a host name can be (" + std::to_string(kMaxHostNameLength) + " characters)";
+    return "too long for a host name (over " + std::to_string(kMaxHostNameLength) + ")";
   for (const char c : name)
-    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.')
-      return "a host name has letters, digits, \"-\" and \".\" only";
+    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.') return "letters, digits, - and . only";
   std::size_t label_start = 0;
   for (;;) {
     const std::size_t dot = name.find('.', label_start);
     const std::size_t length = (dot == std::string::npos ? name.size() : dot) - label_start;
-    if (length == 0) return "a host name has no empty part between dots";
+    if (length == 0) return "an empty part between dots";
     if (length > kMaxHostLabelLength)
-      return "a part of a host name between dots has at most " + std::to_string(kMaxHostLabelLength) + " characters";
+      return "over " + std::to_string(kMaxHostLabelLength) + " characters between two dots";
     if (dot == std::string::npos) return {};
     label_start = dot + 1;
   }
@@ -71,7 +70,7 @@ std::string HostNameFault(std::string name) {
 std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port,
                                TTimeServerAddress& server) {
   if (!StartsWithNoCase(host, kNtpScheme)) {
-    if (host.find("://") != std::string::npos) return "only ntp:// or a plain host name is understood";
+    if (host.find("://") != std::string::npos) return "only ntp:// or a plain host name";
     server.Protocol = TTimeProtocol::TimeProtocol;
     server.Host = host;
     server.Port = default_port.value_or(kTimeProtocolPort);
@@ -81,7 +80,7 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
     if (bracketed && name.size() > 2 && name.back() == ']') name = name.substr(1, name.size() - 2);
     if (const auto colon = name.rfind(':'); colon != std::string::npos && !IsIPv6(name) &&
                                             (bracketed || name.find(':') == colon) && IsDigits(name.substr(colon + 1)))
-      return "a Time Protocol server takes no port; only ntp:// servers do";
+      return "only ntp:// servers take a port";
     if (bracketed && !IsIPv6(name)) return "brackets hold an IPv6 address";
     return HostNameFault(name);
   }
@@ -111,11 +110,11 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
     // No colon, or several: an IPv6 address without brackets takes no port.
     server.Host = rest;
   }
-  if (server.Host.find_first_of("/?#@") != std::string::npos) return "a host name only, with an optional port";
+  if (server.Host.find_first_of("/?#@") != std::string::npos) return "a host and an optional port only";
   if (std::string fault = HostNameFault(server.Host); !fault.empty()) return fault;
   if (has_port) {
     const auto port = ReadPort(port_text);
-    if (!port) return "the port must be a number from 1 to 65535";
+    if (!port) return "the port must be from 1 to 65535";
     server.Port = *port;
     server.PortGiven = true;
   }

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -61,7 +63,16 @@ void FitDropDownToEntries(QComboBox& box) {
   int width = std::max(box.width(), widest + margins + scroll_bar);
   // Never wider than the screen, so the list opens on it whole; an entry
   // longer than that is cut with an ellipsis.
-  if (const QScreen* screen = box.screen()) width = std::min(width, screen->availableGeometry().width());
+  if (const QScreen* screen = box.screen()) {
+    // The list's container frames it; the whole must fit.
+    int chrome = 0;
+    if (const auto* frame = qobject_cast<const QFrame*>(box.view()->parentWidget())) {
+      chrome = 2 * frame->frameWidth();
+      if (const QLayout* layout = frame->layout())
+        chrome += layout->contentsMargins().left() + layout->contentsMargins().right();
+    }
+    width = std::min(width, screen->availableGeometry().width() - chrome);
+  }
   box.view()->setMinimumWidth(width);
 }
 
@@ -330,7 +341,7 @@ void TForm1::CreateMoreDataWindow() {
 
 void TForm1::ConnectMoreData() {
   // "&More Data" of the Moon information window, whichever came first.
-  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(); });
+  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(main_form_.get()); });
 }
 
 void TForm1::MoreDataStayOnTopDuty() {

@@ -4,6 +4,7 @@
 // More Data text model, which `orvale more` prints too.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,9 @@ public:
   bool KTop() const { return ktop_; }
 
   // Shows the window (restored if minimised) and brings it to the front.
-  void ShowWindow();
+  // Its first show puts it beside `beside` where the screen has room (the
+  // window it was opened from), else in the middle of the screen.
+  void ShowWindow(const QWidget* beside = nullptr);
 
   // Month names of the texts; the user's regional settings unless set
   // (tests use English ones). Resets the labels' model.
@@ -79,6 +82,7 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  void PlaceOnScreen();
   void FormShow();
   void FormHide();
   void ShowTexts();
@@ -92,4 +96,5 @@ private:
   QLabel* kinds_[kMoreDataRowCount] = {};
   bool ktop_ = false;
   bool placed_ = false;
+  QPointer<const QWidget> beside_;
 };

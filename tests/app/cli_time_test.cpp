@@ -121,7 +121,7 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
       {{sntp + std::to_string(kiss.Port())}, "orvale: Host 127.0.0.1 sent a kiss-o'-death (RATE)\n"},
       {{sntp + std::to_string(unsynchronised.Port())},
        "orvale: Wrong reply from host 127.0.0.1: not synchronised (stratum 16)\n"},
-      {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be a number from 1 to 65535\n"},
+      {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be from 1 to 65535\n"},
       {{"ntp://"}, "orvale: Bad time server ntp://: no host\n"},
   };
   for (const Case& c : cases) {

@@ -224,11 +224,11 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
   const std::string label63(63, 'a');
   const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
   const std::string name254 = name253 + "a";
-  const std::string too_long = "Longer than a host name can be (253 characters)";
-  const std::string no_port = "A Time Protocol server takes no port; only ntp:// servers do";
-  const std::string bad_port = "The port must be a number from 1 to 65535";
-  const std::string letters = "A host name has letters, digits, \"-\" and \".\" only";
-  const std::string empty_part = "A host name has no empty part between dots";
+  const std::string too_long = "Too long for a host name (over 253)";
+  const std::string no_port = "Only ntp:// servers take a port";
+  const std::string bad_port = "The port must be from 1 to 65535";
+  const std::string letters = "Letters, digits, - and . only";
+  const std::string empty_part = "An empty part between dots";
   struct TCase {
     std::string name;
     std::string host;
@@ -259,13 +259,13 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
       {"Lab", "ntp://127.0.0.1:99999", bad_port},
       {"Lab", "ntp://a.b:0", bad_port},
       {"Lab", "ntp://", "No host"},
-      {"Lab", "http://a.b", "Only ntp:// or a plain host name is understood"},
+      {"Lab", "http://a.b", "Only ntp:// or a plain host name"},
       {"Lab", "ntp://[1.2.3]", "Brackets hold an IPv6 address"},
       // What no name lookup can find.
       {"Lab", name254, too_long},
       {"Lab", std::string(4998, 'a') + ".org", too_long},
       {"Lab", "ntp://" + name254 + ":123", too_long},
-      {"Lab", label63 + "a.org", "A part of a host name between dots has at most 63 characters"},
+      {"Lab", label63 + "a.org", "Over 63 characters between two dots"},
       {"Lab", ".", empty_part},
       {"Lab", "a..b", empty_part},
       {"Lab", "time example.org", letters},
@@ -273,7 +273,7 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
        "zeit.b\xC3\xBC"
        "cher.de",
        letters},
-      {"Lab", "ntp://a.b/path", "A host name only, with an optional port"},
+      {"Lab", "ntp://a.b/path", "A host and an optional port only"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name + " / " + c.host.substr(0, 80));
