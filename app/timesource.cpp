@@ -65,6 +65,16 @@ std::string HostNameFault(std::string name) {
   }
 }
 
+// A host as an error names it: a host too long for any name is cut (on a
+// character's first byte), so the message stays one a box can show.
+std::string ShownHost(const std::string& host) {
+  constexpr std::size_t kShown = 60;
+  if (host.size() <= kMaxHostNameLength + 20) return host;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(host[cut]) & 0xC0) == 0x80) --cut;
+  return host.substr(0, cut) + "... (" + std::to_string(host.size()) + " characters)";
+}
+
 // The one reading of a host: fills `server` and returns empty, or returns
 // why Get cannot use it.
 std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port,
@@ -131,7 +141,7 @@ std::string TimeServerHostFault(const std::string& host) {
 TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port) {
   TTimeServerAddress server;
   if (std::string fault = ReadTimeServerHost(host, default_port, server); !fault.empty())
-    throw ETimeServerError("Bad time server " + host + ": " + fault);
+    throw ETimeServerError("Bad time server " + ShownHost(host) + ": " + fault);
   return server;
 }
 
