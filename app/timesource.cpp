@@ -37,7 +37,10 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A bare IPv6 address. Brackets and a port are refused here, though the
+// Windows parser takes them.
 bool IsIPv6(const std::string& text) {
+  if (text.find_first_of("[]") != std::string::npos) return false;
   sockets::TSocketAddress v6;
   return sockets::ParseIPv6(text, v6);
 }
