@@ -72,17 +72,6 @@ std::string SecondsText(std::int64_t ns, int decimals);
 // server answered".
 std::string VerdictText(const TSelection& selection, int decimals = 3);
 
-// A get-and-set view that shows nothing: the comparison and the command
-// line report the outcome themselves.
-class TSilentGetSetView final : public TGetSetView {
-public:
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void Beep() override {}
-  void OffsetDisplayChanged() override {}
-  void ShowHeldOffset(const std::string&) override {}
-};
-
 // A server to ask.
 struct TCompareEntry {
   std::string Name;  // the list's name for it, or the host

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/history.h"
 #include "app/qt/Unit2.h"
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
@@ -108,6 +109,9 @@ TForm1::TForm1(TServices services, QWidget* parent)
   busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
   getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
   getset_->SetBuildDate(services_.BuildDate);
+  getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
+    RecordInHistory(path, std::move(record));
+  });
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {
