@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/getset.h"
+#include "app/history.h"
 #include "app/timesource.h"
 #include "net/tcpip.h"
 #include "platform/systemclock.h"
@@ -127,6 +128,8 @@ public:
   // and its threads have ended).
   void Wait();
   bool Finished() const;
+  // True while a thread of the comparison still runs.
+  bool Running() const;
 
   std::vector<TServerAnswer> Answers() const;
   // The selection over the answers so far.
@@ -152,3 +155,7 @@ private:
 
 // The selection of a finished list of answers.
 TSelection SelectAnswers(const std::vector<TServerAnswer>& answers);
+
+// A finished comparison as one check of the clock's history: the combined
+// offset, "N of M servers agree" for its server; with no majority, no offset.
+THistoryRecord ComparisonRecord(const TSelection& selection);

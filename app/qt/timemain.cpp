@@ -27,6 +27,7 @@
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
+#include "app/qt/comparewindow.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
@@ -546,6 +547,23 @@ void TForm1::Taskbar1Click() { RestoreApplication(); }
 void TForm1::MOONinformation1Click() {
   // Not modal; in front even when it was shown already.
   if (main_form_) main_form_->ShowInFront();
+}
+
+void TForm1::Compareservers1Click() {
+  if (!compare_window_) {
+    TCompareWindow::TServices services;
+    services.Clock = services_.Clock;
+    services.BuildDate = services_.BuildDate;
+    services.ServerItems = [this] { return server_list_.Items; };
+    services.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
+      return getset_->SetByOffset(offset_ms, what);
+    };
+    services.Record = [path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
+      RecordInHistory(path, std::move(record));
+    };
+    compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
+  }
+  compare_window_->ShowAndCompare();
 }
 
 void TForm1::D1Click() {
