@@ -14,6 +14,7 @@
 
 #include "mainwindow_fixture.h"
 #include "moonui/qt/main.h"
+#include "moonui/qt/moonticker.h"
 #include "platform/qt/maskedit.h"
 #include "support/worked.h"
 
@@ -43,28 +44,27 @@ TEST_F(MainWindowTest, ACloseRequestOnTheClockWindowClosesTheProgramWithSaving) 
 
 // A ringing alarm with no sound device is still seen: one notice with the
 // time, and the tray's tooltip says so ahead of the moon; switching the
-// alarm off ends both.
+// alarm off ends both at once. No window need exist for that.
 TEST_F(MainWindowTest, ARingingAlarmIsNoticedAndTheTooltipSaysSoUntilSwitchedOff) {
   Create();
-  form->CreateMoonInformationWindow();
-  const QString moon = form->MainForm()->PhaseTooltip();
+  form->StartMoonTick();
+  const QString moon = QString::fromStdString(form->MoonTick()->PhaseTooltip());
   ASSERT_TRUE(moon.startsWith("Moon ")) << moon.toStdString();
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
-  TForm5* clock_window = CreateClockWindow();
   Child<TMaskEdit>("Edit2")->setMaskedText("00.00.0000");
   Child<TMaskEdit>("Edit3")->setMaskedText("07:30:00");
   form->Timer3->trigger();
   ASSERT_TRUE(form->Alarm().Armed());
-  clock_window->refresh(At("10.03.2024 07:29:59.300"));
+  form->Heartbeat(At("10.03.2024 07:29:59.300"));
   EXPECT_TRUE(notices.empty());
 
-  clock_window->refresh(At("10.03.2024 07:30:00.300"));
-  clock_window->refresh(At("10.03.2024 07:30:01.300"));
+  form->Heartbeat(At("10.03.2024 07:30:00.300"));
+  form->Heartbeat(At("10.03.2024 07:30:01.300"));
+  EXPECT_EQ(form->Form5(), nullptr);
   EXPECT_EQ(notices, std::vector<QString>{"07:30:00"}) << "one notice while it rings";
   EXPECT_EQ(form->Taskbar1->toolTip(), "Your alarm clock is ringing (07:30:00)\n" + moon);
 
   form->Timer3->trigger();  // "Alarm clock &on", off
-  EXPECT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 2000));
   EXPECT_EQ(notices, (std::vector<QString>{"07:30:00", ""}));
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
 }
