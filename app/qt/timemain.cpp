@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -48,17 +47,6 @@ QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data
 // The masked boxes' refusal in the program's standard error box.
 void ShowRefusal(QWidget* box, const QString& message) {
   Messages().Show(box, TMessageKind::Error, StandardErrorText(message));
-}
-
-// The drop-down list as wide as its widest entry, never narrower than the
-// box: the box keeps its width, the entries are read whole.
-void FitDropDownToEntries(QComboBox& box) {
-  const QFontMetrics metrics(box.view()->font());
-  int widest = 0;
-  for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
-  const int margins = 2 * box.view()->frameWidth() + 16;
-  const int scroll_bar = box.view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.view());
-  box.view()->setMinimumWidth(std::max(box.width(), widest + margins + scroll_bar));
 }
 
 }  // namespace
@@ -557,10 +545,19 @@ void TForm1::OffsetDisplayChanged() {
 
 void TForm1::ShowServerList() {
   ++updating_list_;
+  QStringList items;
+  items.reserve(qsizetype(server_list_.Items.size()));
+  for (const std::string& item : server_list_.Items) items << QString::fromStdString(item);
+  // One insertion for the whole list, not one per entry.
   ui_->Edit1->clear();
-  for (const std::string& item : server_list_.Items) ui_->Edit1->addItem(QString::fromStdString(item));
+  ui_->Edit1->addItems(items);
+  ShowSelectedServer();
+  --updating_list_;
+}
+
+void TForm1::ShowSelectedServer() {
+  ++updating_list_;
   ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
-  FitDropDownToEntries(*ui_->Edit1);
   ServerListTooltipDuty();
   --updating_list_;
 }
@@ -578,14 +575,24 @@ void TForm1::Editselectedhost1Click() {
 }
 
 void TForm1::AddServerFromDialog(const QString& name, const QString& host) {
+  // The box follows the list entry by entry: a long list is not rebuilt.
+  const int replaced = ServerEditMode && server_list_.HasSelection() ? server_list_.ItemIndex : -1;
   server_list_.AddServer(name.toStdString(), host.toStdString(), ServerEditMode);
-  ShowServerList();
+  ++updating_list_;
+  if (replaced >= 0) ui_->Edit1->removeItem(replaced);
+  ui_->Edit1->addItem(QString::fromStdString(server_list_.Items.back()));
+  --updating_list_;
+  ShowSelectedServer();
 }
 
 void TForm1::Deleteserverfromlist1Click() {
   if (!Messages().Ask(this, QString::fromLatin1(kDeleteQuestion))) return;
+  const int removed = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
   server_list_.DeleteSelected();
-  ShowServerList();
+  ++updating_list_;
+  if (removed >= 0) ui_->Edit1->removeItem(removed);
+  --updating_list_;
+  ShowSelectedServer();
 }
 
 void TForm1::PopupMenu1Popup() {

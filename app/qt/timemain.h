@@ -222,8 +222,10 @@ private:
   QStringList SaveAtClose();
   // On stderr always, in boxes when `interactive`.
   void ReportCloseFailures(const QStringList& failures, bool interactive);
-  // Puts the server list into Edit1 without running the change handler.
+  // Puts the server list into Edit1 without running the change handler;
+  // the list's selection alone.
   void ShowServerList();
+  void ShowSelectedServer();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
   // The tray icon's tooltip from what there is to tell: a ringing alarm,

@@ -142,18 +142,40 @@ TEST_F(MainWindowTest, TheBusyCursorShowsForEveryFetchAndGoesBeforeItsBox) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The box keeps its width; its opened list shows the longest entry whole.
+// The box keeps its width; its opened list shows the longest entry whole,
+// as the list stands when it opens.
 TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
   const QString longest = "[ Physikalisch-Technische Bundesanstalt, Braunschweig ]- ptbtime1.ptb.de";
   WriteFile(paths.ServerListFile, "[ A ]- a.example\r\n" + longest.toStdString() + "\r\n");
   Create();
+  form->show();
   EXPECT_EQ(Edit1()->width(), 223);
   QAbstractItemView* list = Edit1()->view();
-  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longest));
-  // Added later: the list grows with it.
-  const QString longer = longest + ".example";
+  const auto opened_width = [&] {
+    Edit1()->showPopup();
+    const int width = list->minimumWidth();
+    Edit1()->hidePopup();
+    return width;
+  };
+  const auto needed = [&](const QString& text) { return QFontMetrics(list->font()).horizontalAdvance(text); };
+  EXPECT_GE(opened_width(), needed(longest));
+  // Added later: the list grows with it; deleted again, it shrinks back.
   form->AddServerFromDialog("Physikalisch-Technische Bundesanstalt, Braunschweig, Germany", "ptbtime1.ptb.de.example");
-  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longer));
+  const QString longer = Edit1()->currentText();
+  ASSERT_GT(needed(longer), needed(longest));
+  EXPECT_GE(opened_width(), needed(longer));
+  form->Deleteserverfromlist1Click();
+  const int width = opened_width();
+  EXPECT_GE(width, needed(longest));
+  EXPECT_LT(width, needed(longer));
+  // Never narrower than the box.
+  form->Deleteserverfromlist1Click();
+  UserSelects(1);
+  form->Deleteserverfromlist1Click();
+  UserSelects(0);
+  form->Deleteserverfromlist1Click();
+  EXPECT_EQ(Edit1()->count(), 0);
+  EXPECT_GE(opened_width(), 223);
 }
 
 // The window manager may draw a minimise button on the modal dialog though
