@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "astro/moonage.h"
+#include "astro/qt/moonicon.h"
 
 QImage MoonBitmap(const char* resource) {
   // Decoded once per picture; every reload works on a copy.
@@ -89,13 +90,6 @@ QImage MoonIconImage(QSize size, Extended phaseAngle, bool southern) {
   return icon;
 }
 
-QIcon MoonPhaseIcon(Extended phaseAngle, bool southern) {
-  QIcon icon;
-  for (const int side : {16, 32, 64})
-    icon.addPixmap(QPixmap::fromImage(MoonIconImage(QSize(side, side), phaseAngle, southern)));
-  return icon;
-}
-
 TMoon::TMoon(QWidget* parent) : QWidget(parent) {
   SetDate(Now());
   dateSet_ = false;
@@ -145,7 +139,7 @@ QSize TMoon::SystemIconSize() {
 
 QIcon TMoon::Icon() const { return QIcon(QPixmap::fromImage(IconImage(SystemIconSize()))); }
 
-QIcon TMoon::PhaseIcon() const { return MoonPhaseIcon(phaseAngle_, southern_); }
+QIcon TMoon::PhaseIcon() const { return MoonIcon(phaseAngle_, southern_); }
 
 QSize TMoon::sizeHint() const { return picture_.size(); }
 

@@ -52,8 +52,8 @@ public:
   QImage IconImage(QSize size) const;
   // The icon at the system's icon size.
   QIcon Icon() const;
-  // The 16, 32 and 64 drawings in one icon, so a tray host or window
-  // manager takes the one nearest the size it shows.
+  // The tray's and the windows' icon: the same phase drawn at whatever size
+  // the tray host or window manager asks for (TMoonIconEngine).
   QIcon PhaseIcon() const;
   // The platform's standard icon size.
   static QSize SystemIconSize();
@@ -72,13 +72,11 @@ private:
   QImage picture_;
 };
 
-// The drawings without a widget, for the tray icon while no window shows
-// the picture: the disc of a size with the shadow of the phase angle,
-// turned for the southern view; the icon drawing at an icon size (as
-// TMoon::IconImage); the 16, 32 and 64 drawings in one icon.
+// The drawings without a widget: the disc of a size with the shadow of the
+// phase angle, turned for the southern view; the icon drawing at an icon
+// size (as TMoon::IconImage).
 QImage MoonPicture(TMoonSize size, Extended phaseAngle, bool southern);
 QImage MoonIconImage(QSize size, Extended phaseAngle, bool southern);
-QIcon MoonPhaseIcon(Extended phaseAngle, bool southern);
 // The phase angle TMoon draws for an instant (universal time).
 Extended MoonPictureAngle(TDateTime universal);
 

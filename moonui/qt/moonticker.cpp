@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "astro/qt/moonicon.h"
 #include "astro/qt/tmoon.h"
 #include "net/ip_misc.h"
 #include "platform/timezone.h"
@@ -53,7 +54,7 @@ void TMoonTicker::SetSouthern(bool southern) {
 }
 
 void TMoonTicker::NewIcon() {
-  icon_ = MoonPhaseIcon(MoonPictureAngle(drawn_universal_), southern_);
+  icon_ = MoonIcon(MoonPictureAngle(drawn_universal_), southern_);
   QApplication::setWindowIcon(icon_);
   if (hooks_.IconChanged) hooks_.IconChanged(icon_);
 }
