@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -74,7 +76,7 @@ private:
 TForm1::TForm1(TServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui_(new Ui::TForm1),
+      ui_(std::make_unique<Ui::TForm1>()),
       services_(std::move(services)) {
   if (!services_.RunAtStartup) services_.RunAtStartup = [](bool on) { SetRunAtStartup(on); };
   if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -186,7 +188,6 @@ TForm1::~TForm1() {
   window_mode_->SetClockWindow(nullptr);
   form5_.reset();
   alarm_binding_.reset();
-  delete ui_;
 }
 
 // The menu from its table, in its order.
@@ -378,13 +379,9 @@ void TForm1::CreateMoreDataWindow() {
   hooks.Now = [this] { return services_.Clock->Now(); };
   // The place lives in the settings store while it is open; without it the
   // fields keep what they hold.
-  hooks.ReadPlace = [this] {
-    if (!Settings) return frm_more_->Place();
-    const TLocationSettings location = ReadLocationSettings(*Settings);
-    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
-  };
+  hooks.ReadPlace = [this] { return Settings ? ReadLocationSettings(*Settings) : frm_more_->Place(); };
   hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+    if (Settings) WriteLocationSettings(*Settings, place);
   };
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
@@ -395,7 +392,7 @@ void TForm1::ConnectMoreData() {
   // "&More Data" of the Moon information window.
   main_form_->SetMoreDataHandler([this] {
     CreateMoreDataWindow();
-    frm_more_->ShowWindow();
+    frm_more_->ShowWindow(main_form_.get());
   });
 }
 
@@ -434,10 +431,7 @@ QStringList TForm1::SaveAtClose() {
       WriteSettings(*Settings, setting_values_);
       // The More Data window writes its place when it hides; one still
       // open at the end would lose what was typed into it.
-      if (frm_more_ && frm_more_->isVisible()) {
-        const TMoreDataPlace place = frm_more_->Place();
-        WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
-      }
+      if (frm_more_ && frm_more_->isVisible()) WriteLocationSettings(*Settings, frm_more_->Place());
     } catch (const std::exception& error) {
       failures << QString::fromUtf8(error.what());
     }

@@ -1,11 +1,13 @@
 // A drop-down box whose opened list is as wide as its widest entry, never
-// narrower than the box: the box keeps its width, the entries are read
-// whole. The entries are measured when the list opens, and only after they
+// narrower than the box nor wider than the screen: the box keeps its width,
+// the entries are read whole where the screen allows. The entries are measured when the list opens, and only after they
 // changed, so loading, adding and deleting entries cost no measuring, however
 // long the list.
 #pragma once
 
 #include <QComboBox>
+
+class QScreen;
 
 class TDropDownBox : public QComboBox {
   Q_OBJECT
@@ -18,4 +20,5 @@ private:
   void FitListToEntries();
 
   bool fitted_ = false;
+  const QScreen* fitted_screen_ = nullptr;
 };

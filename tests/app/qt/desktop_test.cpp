@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +177,17 @@ TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
   form->Deleteserverfromlist1Click();
   EXPECT_EQ(Edit1()->count(), 0);
   EXPECT_GE(opened_width(), 223);
+  // But never wider than the screen: an entry longer than that is cut, and
+  // the list opens on the screen whole.
+  form->AddServerFromDialog("Far", QString(4998, QLatin1Char('a')) + ".example");
+  const QRect screen = Edit1()->screen()->availableGeometry();
+  EXPECT_LE(opened_width(), screen.width());
+  EXPECT_NE(list->textElideMode(), Qt::ElideNone);
+  Edit1()->showPopup();
+  QWidget* popup = list->window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->x() << " " << popup->width();
+  Edit1()->hidePopup();
 }
 
 // The window manager may draw a minimise button on the modal dialog though
