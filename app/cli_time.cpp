@@ -102,7 +102,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   TGetSet workflow(source, clock, view);
   workflow.SetBuildDate(build_date);
   if (!workflow.GetFromHost(*host)) {
-    std::cerr << "orvale: " << workflow.FailureReason() << "\n";
+    // The reason names the host as typed: a control byte in it must not
+    // reach the terminal.
+    std::cerr << "orvale: " << PrintableText(workflow.FailureReason()) << "\n";
     return kExitFailure;
   }
   std::cout << workflow.LabelText();

@@ -131,3 +131,8 @@ std::string FormatDateTime(const std::string& format, TDateTime t);
 // Short date, a space, long time; the time is left out at exactly midnight.
 std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings);
 std::string DateTimeToStr(TDateTime t);
+
+// Text from outside (a typed host, a server's words) made safe to print on a
+// terminal: control characters (C0, DEL, C1), bytes that are not UTF-8 and
+// the backslash as \xNN; every other character, UTF-8 included, as it is.
+std::string PrintableText(const std::string& text);

@@ -156,6 +156,28 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   EXPECT_NE(err.str().find(" is earlier than this program's build date "), std::string::npos) << err.str();
 }
 
+// A host is echoed in the error as typed, but nothing in it reaches the
+// terminal as a control: neither from a failed get nor from a usage error.
+TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"ntp://a\x1b[2Jb:0"},
+       "orvale: Bad time server ntp://a\\x1b[2Jb:0: the port must be a number from 1 to 65535\n"},
+      {{"ntp://\x07\r\n:x"},
+       "orvale: Bad time server ntp://\\x07\\x0d\\x0a:x: the port must be a number from 1 to 65535\n"},
+      {{"h\x08", "\x7f"},
+       "orvale time: one host only, not 'h\\x08' and '\\x7f' (usage: orvale time HOST|ntp://HOST[:PORT] [--port N] "
+       "[--timeout S])\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunTime(c.args);
+    EXPECT_EQ(run.status, c.args.size() == 1 ? kExitFailure : kExitUsage) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
   const std::vector<std::vector<std::string>> cases = {
       {},
