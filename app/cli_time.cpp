@@ -110,8 +110,10 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::cout << workflow.LabelText();
   const TTimeReading& reading = workflow.Reading();
   if (reading.Measured)
-    std::cout << " delay " << MillisecondsAsSeconds(NearestMillisecond(reading.DelayNs)) << " stratum "
-              << reading.Stratum;
+    std::cout << " delay "
+              << MillisecondsAsSeconds(NearestMillisecond(reading.DelayNs), TDecimals::Three,
+                                       FormatSettings().DecimalSeparator)
+              << " stratum " << reading.Stratum;
   std::cout << "\n";
   return kExitOk;
 }

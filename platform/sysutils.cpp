@@ -219,6 +219,17 @@ TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 
+std::string ShortTimeOf(const std::string& long_time, char time_separator) {
+  std::string short_time = long_time;
+  for (const std::string& seconds : {std::string(":ss"), time_separator + std::string("ss")}) {
+    if (auto pos = short_time.find(seconds); pos != std::string::npos) {
+      short_time.erase(pos, seconds.size());
+      break;
+    }
+  }
+  return short_time;
+}
+
 std::int64_t NearestMillisecond(std::int64_t ns) { return Round(static_cast<long double>(ns) / 1.0e6L); }
 
 std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals, const std::string& decimal) {

@@ -96,6 +96,7 @@ struct TFormatSettings {
   std::string LongTimeFormat;
   char DateSeparator = '/';
   char TimeSeparator = ':';
+  std::string DecimalSeparator = ".";  // of numbers, from LC_NUMERIC: "," in de_DE
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
   std::array<std::string, 12> ShortMonthNames;
@@ -103,12 +104,16 @@ struct TFormatSettings {
   std::array<std::string, 7> ShortDayNames;  // [0] = Sunday
   std::array<std::string, 7> LongDayNames;
 
-  // Settings of the current LC_TIME locale.
+  // Settings of the current LC_TIME locale (the decimal sign: LC_NUMERIC).
   static TFormatSettings FromLocale();
   // Fixed English settings with day-month-year dates (23.10.1998 14:30:05):
   // what tests compare with.
   static TFormatSettings English();
 };
+
+// The short time of a long time pattern: the same without its seconds
+// ("hh:nn:ss" gives "hh:nn", "h.nn.ss ampm" with '.' "h.nn ampm").
+std::string ShortTimeOf(const std::string& long_time, char time_separator);
 
 #ifdef _WIN32
 // A date or time picture of the user's locale ("M/d/yyyy", "HH:mm:ss",
