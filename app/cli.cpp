@@ -21,6 +21,12 @@ constexpr const char* kUsage =
     "                                  the same from an SNTP server (UDP port 123): the offset\n"
     "                                  in seconds with three decimals, then the round-trip\n"
     "                                  delay and the server's stratum; HOST may be [IPv6]\n"
+    "  orvale time HOST HOST... | --all [--config-dir DIR] [--timeout S] [--precise]\n"
+    "                                  ask every server at once and say which agree: one line\n"
+    "                                  a server, then \"N of M servers agree: your clock is X s\n"
+    "                                  slow\" (or fast); exit 0 when a majority agrees, 1 when\n"
+    "                                  not; --all asks the saved server list; --precise gives\n"
+    "                                  SNTP offsets and delays to the microsecond\n"
     "  orvale moon [--at YYYY-MM-DDTHH:MM:SSZ]\n"
     "                                  print the Moon information lines for that universal\n"
     "                                  instant, or for now\n"
@@ -30,6 +36,13 @@ constexpr const char* kUsage =
     "                                  --lat is whole degrees NORTH (-90..90), --lon whole\n"
     "                                  degrees WEST of Greenwich (-180..180, east is negative);\n"
     "                                  without them the place saved in the settings is used\n"
+    "  orvale calendar [--month YYYY-MM] [--day YYYY-MM-DD] [--lat N] [--lon N]\n"
+    "                                  print the lunar calendar's month (phase at local noon,\n"
+    "                                  moon rise and set, the principal phases) and one day's\n"
+    "                                  sun, twilight and moon times, in local time; --lat is\n"
+    "                                  degrees NORTH, --lon degrees WEST (east is negative),\n"
+    "                                  decimals allowed; without them the place saved in the\n"
+    "                                  settings, else the time zone's principal city\n"
     "  orvale --help | --version\n"
     "Options take their value as --name VALUE or as --name=VALUE.\n";
 
@@ -75,6 +88,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& option
   if (first == "time") return RunTimeCommand(rest);
   if (first == "moon") return RunMoonCommand(rest);
   if (first == "more") return RunMoreCommand(rest);
+  if (first == "calendar") return RunCalendarCommand(rest);
   // The tray program's own options, and the toolkit's display options,
   // which the application takes from argv itself.
   TCliOptions tray("");

@@ -69,7 +69,7 @@ bool TGetSet::GetFromHost(const std::string& host) {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
       offset_ms = NearestMillisecond(reading.OffsetNs);
-      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::Three, format_.DecimalSeparator);
+      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::All, format_.DecimalSeparator);
     } else {
       const TDateTime now = clock_.Now();
       // Both instants to whole milliseconds first (what the clocks resolve),

@@ -232,13 +232,19 @@ std::string ShortTimeOf(const std::string& long_time, char time_separator) {
 
 std::int64_t NearestMillisecond(std::int64_t ns) { return Round(static_cast<long double>(ns) / 1.0e6L); }
 
-std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals, const std::string& decimal) {
+std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown, const std::string& decimal) {
+  std::uint64_t unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
   // The magnitude unsigned, so the most negative value has one too.
-  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
-  if (decimals == TDecimals::Needed)
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::string fraction = decimals > 0 ? std::to_string(unit + magnitude % unit).substr(1) : std::string();
+  if (shown == TDecimals::Needed)
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + (fraction.empty() ? "" : decimal + fraction);
+  return (value < 0 ? "-" : "") + std::to_string(magnitude / unit) + (fraction.empty() ? "" : decimal + fraction);
+}
+
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown, const std::string& decimal) {
+  return FixedPointText(ms, 3, shown, decimal);
 }
 
 std::int64_t Round(long double x) {

@@ -76,14 +76,17 @@ std::int64_t DateTimeToUnixMs(TDateTime t);
 std::int64_t Round(long double x);
 std::int64_t Trunc(long double x);
 
-// Milliseconds as seconds, with `decimal` as the decimal sign: Three always
-// shows three decimals (42 gives "0.042", -1250 "-1.250"), Needed only as
-// many as the value needs (10000 gives "10", 250 "0.25").
-enum class TDecimals : std::uint8_t { Three, Needed };
+// A count of 10^-decimals units as a decimal number, with `decimal` as the
+// decimal sign: All shows every decimal (42 with 3 gives "0.042", -1250
+// "-1.250"), Needed only as many as the value needs (10000 gives "10", 250
+// "0.25").
+enum class TDecimals : std::uint8_t { All, Needed };
+std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown = TDecimals::All,
+                           const std::string& decimal = ".");
+// Milliseconds as seconds: FixedPointText with three decimals.
 // Nanoseconds to the nearest millisecond, half to even.
 std::int64_t NearestMillisecond(std::int64_t ns);
-std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals = TDecimals::Three,
-                                  const std::string& decimal = ".");
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown = TDecimals::All, const std::string& decimal = ".");
 
 // What FormatDateTime takes from the user's regional settings. Read from the
 // C library's locale (LC_TIME), so the command line and the windows agree;

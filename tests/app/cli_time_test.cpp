@@ -167,15 +167,19 @@ TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
        "orvale: Bad time server ntp://a\\x1b[2Jb:0: the port must be a number from 1 to 65535\n"},
       {{"ntp://\x07\r\n:x"},
        "orvale: Bad time server ntp://\\x07\\x0d\\x0a:x: the port must be a number from 1 to 65535\n"},
-      {{"h\x08", "\x7f"},
-       "orvale time: one host only, not 'h\\x08' and '\\x7f' (usage: orvale time HOST|ntp://HOST[:PORT] [--port N] "
-       "[--timeout S])\n"},
+      {{"ntp://h\x08\x7f:123", "--port", "124"},
+       "orvale time: the port is given twice, in ntp://h\\x08\\x7f:123 and by --port (usage: orvale time "
+       "HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] [--precise])\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunTime(c.args);
     EXPECT_EQ(run.status, c.args.size() == 1 ? kExitFailure : kExitUsage) << c.err;
     EXPECT_EQ(run.err, c.err);
   }
+  // Compared, each host's line goes to standard output: escaped too.
+  const TRun compared = RunTime({"ntp://a\x07:0", "ntp://b:0"});
+  EXPECT_EQ(compared.out.substr(0, compared.out.find('\n')),
+            "ntp://a\\x07:0: Bad time server ntp://a\\x07:0: the port must be a number from 1 to 65535");
 }
 
 TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
@@ -194,7 +198,7 @@ TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
       {"host", "--timeout", "nan"},
       {"host", "--timeout", "1e9"},
       {"host", "--timeout", "100000"},
-      {"host", "other"},
+      {"host", "--all"},
       {"host", "--verbose"},
       {"ntp://host:123", "--port", "124"},
       {"ntp://[::1]:123", "--port=124"},
