@@ -24,8 +24,10 @@ constexpr int kDayDateGap = 3;
 // The tick fires this long after each whole second, so the labels change
 // with the second itself and an early wake-up cannot show the old one.
 constexpr int kTickAfterSecondMs = 5;
-// The ringing bell is shown and hidden by turns this often.
+// The ringing bell changes between its bright and its dim picture this often.
 constexpr int kBlinkMs = 500;
+// How much of the bell the dim picture keeps.
+constexpr qreal kDimBellOpacity = 0.25;
 
 QFont SmallSerif(bool italic) {
   QFont font;
@@ -78,6 +80,18 @@ QPixmap BellPicture(qreal ratio) {
   return picture;
 }
 
+// The bell's dim half of a blink. The widget stays where it is, so a
+// double-click lands on it whichever picture shows.
+QPixmap DimPicture(const QPixmap& bright) {
+  QPixmap picture(bright.size());
+  picture.setDevicePixelRatio(bright.devicePixelRatio());
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setOpacity(kDimBellOpacity);
+  p.drawPixmap(0, 0, bright);
+  return picture;
+}
+
 // All actions of a menu and its submenus, so their shortcuts can work in
 // the clock window too.
 void CollectActions(const QMenu* menu, QList<QAction*>& into) {
@@ -115,7 +129,9 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   ui_->Label6->setFont(SmallSerif(false));
   SetTextColour(ui_->Label6, Qt::white);
 
-  ui_->Image1->setPixmap(BellPicture(devicePixelRatioF()));
+  bell_bright_ = BellPicture(devicePixelRatioF());
+  bell_dim_ = DimPicture(bell_bright_);
+  ui_->Image1->setPixmap(bell_bright_);
   ui_->Image1->setFixedSize(16, 16);
   ui_->Image1->hide();
 
@@ -217,8 +233,10 @@ void TForm5::FollowRinging() {
   const bool ringing = alarm_.AlarmRinging();
   if (ringing == shows_ringing_) return;
   shows_ringing_ = ringing;
+  // Bright at once, then bright and dim by turns: seen even where no sound
+  // is heard.
+  LightBell(true);
   if (ringing) {
-    // Shown at once, then by turns: seen even where no sound is heard.
     ui_->Image1->setVisible(true);
     blink_->start();
   } else {
@@ -232,7 +250,13 @@ void TForm5::Blink() {
   // Switching the alarm off ends the blinking within a blink, not at the
   // next tick.
   FollowRinging();
-  if (shows_ringing_) ui_->Image1->setVisible(ui_->Image1->isHidden());
+  if (shows_ringing_) LightBell(!bell_lit_);
+}
+
+void TForm5::LightBell(bool lit) {
+  if (lit == bell_lit_) return;
+  bell_lit_ = lit;
+  ui_->Image1->setPixmap(lit ? bell_bright_ : bell_dim_);
 }
 
 void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {

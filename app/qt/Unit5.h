@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -109,6 +110,7 @@ private:
   // the armed state otherwise.
   void FollowRinging();
   void Blink();
+  void LightBell(bool lit);
   // The figures' face fitted to their label when the window first shows:
   // measuring the face loads it, which a clock that stays hidden need not
   // pay for at start.
@@ -125,6 +127,9 @@ private:
   QTimer* Timer2;  // the tick
   QTimer* blink_;  // only while the alarm rings
   bool shows_ringing_ = false;
+  bool bell_lit_ = true;
+  QPixmap bell_bright_;
+  QPixmap bell_dim_;
   bool figures_fitted_ = false;
 
   bool dragging_ = false;

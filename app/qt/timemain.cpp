@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -50,14 +53,28 @@ void ShowRefusal(QWidget* box, const QString& message) {
 }
 
 // The drop-down list as wide as its widest entry, never narrower than the
-// box: the box keeps its width, the entries are read whole.
+// box: the box keeps its width, the entries are read whole where the screen
+// allows.
 void FitDropDownToEntries(QComboBox& box) {
   const QFontMetrics metrics(box.view()->font());
   int widest = 0;
   for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
   const int margins = 2 * box.view()->frameWidth() + 16;
   const int scroll_bar = box.view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.view());
-  box.view()->setMinimumWidth(std::max(box.width(), widest + margins + scroll_bar));
+  int width = std::max(box.width(), widest + margins + scroll_bar);
+  // Never wider than the screen, so the list opens on it whole; an entry
+  // longer than that is cut with an ellipsis.
+  if (const QScreen* screen = box.screen()) {
+    // The list's container frames it; the whole must fit.
+    int chrome = 0;
+    if (const auto* frame = qobject_cast<const QFrame*>(box.view()->parentWidget())) {
+      chrome = 2 * frame->frameWidth();
+      if (const QLayout* layout = frame->layout())
+        chrome += layout->contentsMargins().left() + layout->contentsMargins().right();
+    }
+    width = std::min(width, screen->availableGeometry().width() - chrome);
+  }
+  box.view()->setMinimumWidth(width);
 }
 
 }  // namespace
@@ -85,7 +102,7 @@ private:
 TForm1::TForm1(TServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui_(new Ui::TForm1),
+      ui_(std::make_unique<Ui::TForm1>()),
       services_(std::move(services)) {
   if (!services_.RunAtStartup) services_.RunAtStartup = [](bool on) { SetRunAtStartup(on); };
   if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -173,7 +190,6 @@ TForm1::~TForm1() {
   window_mode_->SetClockWindow(nullptr);
   form5_.reset();
   alarm_binding_.reset();
-  delete ui_;
 }
 
 // The menu from its table, in its order.
@@ -315,13 +331,9 @@ void TForm1::CreateMoreDataWindow() {
   hooks.Now = [this] { return services_.Clock->Now(); };
   // The place lives in the settings store while it is open; without it the
   // fields keep what they hold.
-  hooks.ReadPlace = [this] {
-    if (!Settings) return frm_more_->Place();
-    const TLocationSettings location = ReadLocationSettings(*Settings);
-    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
-  };
+  hooks.ReadPlace = [this] { return Settings ? ReadLocationSettings(*Settings) : frm_more_->Place(); };
   hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+    if (Settings) WriteLocationSettings(*Settings, place);
   };
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
@@ -330,7 +342,7 @@ void TForm1::CreateMoreDataWindow() {
 
 void TForm1::ConnectMoreData() {
   // "&More Data" of the Moon information window, whichever came first.
-  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(); });
+  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(main_form_.get()); });
 }
 
 void TForm1::MoreDataStayOnTopDuty() {
@@ -367,10 +379,7 @@ QStringList TForm1::SaveAtClose() {
       WriteSettings(*Settings, setting_values_);
       // The More Data window writes its place when it hides; one still
       // open at the end would lose what was typed into it.
-      if (frm_more_ && frm_more_->isVisible()) {
-        const TMoreDataPlace place = frm_more_->Place();
-        WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
-      }
+      if (frm_more_ && frm_more_->isVisible()) WriteLocationSettings(*Settings, frm_more_->Place());
     } catch (const std::exception& error) {
       failures << QString::fromUtf8(error.what());
     }

@@ -225,7 +225,7 @@ private:
   // The Moon information window's "&More Data" shows the More Data window.
   void ConnectMoreData();
 
-  Ui::TForm1* ui_;
+  std::unique_ptr<Ui::TForm1> ui_;
   TServices services_;
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;

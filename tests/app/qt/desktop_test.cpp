@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +155,18 @@ TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
   const QString longer = longest + ".example";
   form->AddServerFromDialog("Physikalisch-Technische Bundesanstalt, Braunschweig, Germany", "ptbtime1.ptb.de.example");
   EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longer));
+  // But never wider than the screen: an entry longer than that is cut, and
+  // the list opens on the screen whole.
+  form->AddServerFromDialog("Far", QString(4998, QLatin1Char('a')) + ".example");
+  const QRect screen = Edit1()->screen()->availableGeometry();
+  EXPECT_LE(list->minimumWidth(), screen.width());
+  EXPECT_NE(list->textElideMode(), Qt::ElideNone);
+  form->show();
+  Edit1()->showPopup();
+  QWidget* popup = list->window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->x() << " " << popup->width();
+  Edit1()->hidePopup();
 }
 
 // The window manager may draw a minimise button on the modal dialog though

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -72,6 +73,12 @@ struct Form5Test : ::testing::Test {
   QLabel* Label(const char* name) { return form->findChild<QLabel*>(name); }
   QWidget* Widget(const char* name) { return form->findChild<QWidget*>(name); }
   bool BellShown() { return !Label("Image1")->isHidden(); }
+  // How opaque the bell's body is in the picture it shows now.
+  int BellOpacity() {
+    const QImage picture = Label("Image1")->pixmap().toImage();
+    return qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2));
+  }
+  bool BellLit() { return BellOpacity() == 255; }
 };
 
 TEST_F(Form5Test, WindowAsDesigned) {
@@ -199,20 +206,33 @@ TEST_F(Form5Test, BellShownExactlyWhenArmedWithTheAlarmsTooltip) {
   EXPECT_FALSE(BellShown());
 }
 
+// In either half of the blink: a double-click that lands on the panel
+// behind a hidden bell would leave the alarm ringing.
 TEST_F(Form5Test, DoubleClickOnTheBellSwitchesTheAlarmOff) {
   alarm.SetDateText("00.00.0000");
   alarm.SetTimeText("07:30:00");
-  alarm.SetArmed(true);
   form->show();
-  form->refresh(At("24.12.1999 07:30:00.200"));
-  ASSERT_TRUE(alarm.AlarmRinging());
-  ASSERT_EQ(sounds.waves, 1);
-  QTest::mouseDClick(Label("Image1"), Qt::LeftButton, {}, QPoint(8, 8));
-  EXPECT_EQ(toggles, 1);
-  EXPECT_FALSE(alarm.AlarmRinging());
-  form->refresh(At("24.12.1999 07:30:01.200"));
-  EXPECT_FALSE(BellShown());
-  EXPECT_EQ(sounds.waves, 1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (const bool lit : {true, false}) {
+    SCOPED_TRACE(lit ? "bright half" : "dim half");
+    const int before = toggles;
+    alarm.SetArmed(true);
+    form->refresh(At("24.12.1999 07:29:59.200"));
+    form->refresh(At("24.12.1999 07:30:00.200"));
+    ASSERT_TRUE(alarm.AlarmRinging());
+    // The half where the bell shows least, whatever the blink does to it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (BellShown() && BellLit()) == lit; }, 2000));
+    // The window's own tick may have sounded it meanwhile.
+    const int waves = sounds.waves;
+    // Where the user aims, through the window as the pointer would.
+    const QPoint bell = Label("Image1")->geometry().center();
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, bell);
+    EXPECT_EQ(toggles, before + 1);
+    EXPECT_FALSE(alarm.AlarmRinging());
+    form->refresh(At("24.12.1999 07:30:01.200"));
+    EXPECT_FALSE(BellShown());
+    EXPECT_EQ(sounds.waves, waves) << "rings on";
+  }
 }
 
 // Alt+F4 and the window manager's close reach the window as a close request
@@ -242,8 +262,14 @@ TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
   EXPECT_TRUE(form->ShowsRinging());
   EXPECT_EQ(ringing_changes, std::vector<bool>{true});
   EXPECT_TRUE(BellShown());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !BellShown(); }, 2000)) << "the bell does not blink";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return BellShown(); }, 2000)) << "the bell does not come back";
+  EXPECT_TRUE(BellLit());
+  // It blinks by its picture; the widget never hides, so a double-click
+  // always has something to land on.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !BellLit(); }, 2000)) << "the bell does not blink";
+  EXPECT_TRUE(BellShown());
+  EXPECT_GT(BellOpacity(), 0) << "the dim bell is not seen at all";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BellLit(); }, 2000)) << "the bell does not come back";
+  EXPECT_TRUE(BellShown());
   // Ticks while it rings tell nothing new.
   form->refresh(At("24.12.1999 07:30:01.200"));
   EXPECT_EQ(ringing_changes, std::vector<bool>{true});
@@ -256,6 +282,11 @@ TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
   EXPECT_FALSE(BellShown());
   QTest::qWait(700);
   EXPECT_FALSE(BellShown()) << "still blinking";
+  // Armed again, it shows bright, not in whatever half the blink ended.
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 07:30:02.200"));
+  EXPECT_TRUE(BellShown());
+  EXPECT_TRUE(BellLit());
   EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive());
 }
 
