@@ -37,7 +37,10 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A bare IPv6 address. Brackets and a port are refused here, though the
+// Windows parser takes them.
 bool IsIPv6(const std::string& text) {
+  if (text.find_first_of("[]") != std::string::npos) return false;
   sockets::TSocketAddress v6;
   return sockets::ParseIPv6(text, v6);
 }
@@ -63,6 +66,16 @@ std::string HostNameFault(std::string name) {
     if (dot == std::string::npos) return {};
     label_start = dot + 1;
   }
+}
+
+// A host as an error names it: a host too long for any name is cut (on a
+// character's first byte), so the message stays one a box can show.
+std::string ShownHost(const std::string& host) {
+  constexpr std::size_t kShown = 60;
+  if (host.size() <= kMaxHostNameLength + 20) return host;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(host[cut]) & 0xC0) == 0x80) --cut;
+  return host.substr(0, cut) + "... (" + std::to_string(host.size()) + " characters)";
 }
 
 // The one reading of a host: fills `server` and returns empty, or returns
@@ -131,7 +144,7 @@ std::string TimeServerHostFault(const std::string& host) {
 TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port) {
   TTimeServerAddress server;
   if (std::string fault = ReadTimeServerHost(host, default_port, server); !fault.empty())
-    throw ETimeServerError("Bad time server " + host + ": " + fault);
+    throw ETimeServerError("Bad time server " + ShownHost(host) + ": " + fault);
   return server;
 }
 

@@ -65,6 +65,16 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
         // port, and a name no lookup can find.
         "127.0.0.1:37060", "[::1]:123", "a..b", ".", "[a.b]", "ntp://a..b", "a_b.c:"})
     EXPECT_THROW(ParseTimeServerHost(bad), ETimeServerError) << bad;
+
+  // A host too long for a name is named by its start, not whole.
+  try {
+    ParseTimeServerHost(std::string(4998, 'a'));
+    ADD_FAILURE() << "accepted";
+  } catch (const ETimeServerError& error) {
+    EXPECT_STREQ(error.what(), ("Bad time server " + std::string(60, 'a') +
+                                "... (4998 characters): too long for a host name (over 253)")
+                                   .c_str());
+  }
 }
 
 constexpr std::uint32_t kSecondsFrom1900To1970 = 2208988800u;
