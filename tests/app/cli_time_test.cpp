@@ -163,12 +163,10 @@ TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{"ntp://a\x1b[2Jb:0"},
-       "orvale: Bad time server ntp://a\\x1b[2Jb:0: the port must be a number from 1 to 65535\n"},
-      {{"ntp://\x07\r\n:x"},
-       "orvale: Bad time server ntp://\\x07\\x0d\\x0a:x: the port must be a number from 1 to 65535\n"},
-      {{"ntp://h\x08\x7f:123", "--port", "124"},
-       "orvale time: the port is given twice, in ntp://h\\x08\\x7f:123 and by --port (usage: orvale time "
+      {{"ntp://a\x1b[2Jb:123"}, "orvale: Bad time server ntp://a\\x1b[2Jb:123: letters, digits, - and . only\n"},
+      {{"\x07\r\n"}, "orvale: Bad time server \\x07\\x0d\\x0a: letters, digits, - and . only\n"},
+      {{"host", "--x\x08\x7f"},
+       "orvale time: unknown option '--x\\x08\\x7f' (usage: orvale time "
        "HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] [--precise])\n"},
   };
   for (const auto& c : cases) {
@@ -177,9 +175,9 @@ TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
     EXPECT_EQ(run.err, c.err);
   }
   // Compared, each host's line goes to standard output: escaped too.
-  const TRun compared = RunTime({"ntp://a\x07:0", "ntp://b:0"});
+  const TRun compared = RunTime({"a\x07", "b\x07"});
   EXPECT_EQ(compared.out.substr(0, compared.out.find('\n')),
-            "ntp://a\\x07:0: Bad time server ntp://a\\x07:0: the port must be a number from 1 to 65535");
+            "a\\x07: Bad time server a\\x07: letters, digits, - and . only");
 }
 
 TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
