@@ -153,6 +153,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   app.setWindowIcon(ProgramIcon());
 
   const TConfigPaths paths = ConfigPaths(options.ConfigDir);
+  // Run all the same; the close says it again, for each file.
+  if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
   const std::unique_ptr<TSystemClock> clock = MakeSystemClock();
 

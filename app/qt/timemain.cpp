@@ -197,8 +197,9 @@ void TForm1::SetServerDialog(TForm4* dialog) {
 
 void TForm1::FormCreate() {
   TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
-  server_list_.Items = std::move(list.Entries);
-  server_list_kept_ = std::move(list.Kept);
+  server_list_.Items = list.Entries;
+  // Kept to tell at the close whether the list changed.
+  server_list_load_ = std::move(list);
   server_list_.ItemIndex = -1;
   ShowServerList();
 
@@ -356,7 +357,7 @@ QStringList TForm1::SaveAtClose() {
   QStringList failures;
   // One failed save does not lose the other.
   try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_kept_);
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
   } catch (const std::exception& error) {
     failures << QString::fromUtf8(error.what());
   }

@@ -472,8 +472,8 @@ TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
       file.close();
       ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), root ? 0600 : 0), 0);
       if (root) {
-        // As a normal user, in a settings place that user may write.
-        ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0777), 0);
+        // As a normal user, in that user's own settings place.
+        ASSERT_EQ(::chown(QFile::encodeName(config).constData(), 65534, 65534), 0);
         run_runtime = home.path() + "/runtime-nobody";
         ASSERT_TRUE(QDir().mkpath(run_runtime));
         ASSERT_EQ(::chown(QFile::encodeName(run_runtime).constData(), 65534, 65534), 0);
