@@ -130,6 +130,9 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   TSingleInstance instance({}, QString::fromStdString(CanonicalPath(FindConfigPaths(options.ConfigDir).Directory)));
   switch (instance.Claim()) {
     case TSingleInstance::TRole::Primary:
+      // Alone on its place by the place's lock, but unreachable.
+      if (!instance.Error().isEmpty())
+        std::cerr << "orvale: a later start cannot bring this one forward: " << instance.Error().toStdString() << '\n';
       break;
     case TSingleInstance::TRole::Secondary:
       return kExitOk;
