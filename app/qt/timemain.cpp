@@ -355,6 +355,12 @@ void TForm1::FormCloseQuery(bool interactive) {
 
 QStringList TForm1::SaveAtClose() {
   QStringList failures;
+  // A place of another user's, or one others may change: nothing is tried
+  // there, and the box says why once.
+  if (!services_.Paths.Refused.empty()) {
+    Settings.reset();
+    return {QString::fromStdString(RefusedPlaceMessage(services_.Paths))};
+  }
   // One failed save does not lose the other.
   try {
     SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
