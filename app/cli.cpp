@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/cli_options.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -28,7 +30,15 @@ constexpr const char* kUsage =
     "                                  --lat is whole degrees NORTH (-90..90), --lon whole\n"
     "                                  degrees WEST of Greenwich (-180..180, east is negative);\n"
     "                                  without them the place saved in the settings is used\n"
-    "  orvale --help | --version\n";
+    "  orvale calendar [--month YYYY-MM] [--day YYYY-MM-DD] [--lat N] [--lon N]\n"
+    "                                  print the lunar calendar's month (phase at local noon,\n"
+    "                                  moon rise and set, the principal phases) and one day's\n"
+    "                                  sun, twilight and moon times, in local time; --lat is\n"
+    "                                  degrees NORTH, --lon degrees WEST (east is negative),\n"
+    "                                  decimals allowed; without them the place saved in the\n"
+    "                                  settings, else the time zone's principal city\n"
+    "  orvale --help | --version\n"
+    "Options take their value as --name VALUE or as --name=VALUE.\n";
 
 }  // namespace
 
@@ -72,19 +82,17 @@ std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& option
   if (first == "time") return RunTimeCommand(rest);
   if (first == "moon") return RunMoonCommand(rest);
   if (first == "more") return RunMoreCommand(rest);
-  // The tray program's own options.
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--config-dir" && i + 1 < args.size() && !args[i + 1].empty()) {
-      options.ConfigDir = args[++i];
-    } else if (args[i] == "--config-dir") {
-      std::cerr << "orvale: --config-dir needs a directory\n";
-      return kExitUsage;
-    } else if (args[i].rfind("-platform", 0) == 0 && i + 1 < args.size()) {
-      ++i;  // Qt's own option, passed on to the application
-    } else {
-      std::cerr << "orvale: unknown option or command '" << args[i] << "' (see orvale --help)\n";
-      return kExitUsage;
-    }
-  }
+  if (first == "calendar") return RunCalendarCommand(rest);
+  // The tray program's own options, and the toolkit's display options,
+  // which the application takes from argv itself.
+  TCliOptions tray("");
+  tray.Value("--config-dir", "a directory", [&](const std::string& value) -> std::string {
+    if (value.empty()) return "--config-dir needs a directory";
+    options.ConfigDir = value;
+    return {};
+  });
+  for (const char* toolkit : {"-platform", "-platformtheme", "-platformpluginpath"})
+    tray.Value(toolkit, "a value", [](const std::string&) { return std::string(); });
+  if (const auto usage = tray.Parse(args)) return *usage;
   return std::nullopt;
 }

@@ -30,6 +30,7 @@ class TSystemClock;
 int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date);
 int RunMoonCommand(const std::vector<std::string>& args);
 int RunMoreCommand(const std::vector<std::string>& args);
+int RunCalendarCommand(const std::vector<std::string>& args);
 
 // Exit statuses.
 constexpr int kExitOk = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/cli.h"
+#include "app/cli_options.h"
 #include "astro/moonphase.h"
 #include "moonui/moon_info_model.h"
 #include "platform/timezone.h"
@@ -19,35 +20,18 @@ std::int64_t UnixSecondsOf(TDateTime universal) {
 
 int RunMoonCommand(const std::vector<std::string>& args) {
   std::optional<TDateTime> at;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    if (args[i] == "--at") {
-      if (i + 1 >= args.size()) {
-        std::cerr << "orvale moon: --at needs an instant, YYYY-MM-DDTHH:MM:SSZ\n";
-        return kExitUsage;
-      }
-      value = args[++i];
-    } else if (args[i].rfind("--at=", 0) == 0) {
-      value = args[i].substr(5);
-    } else {
-      std::cerr << "orvale moon: unknown option '" << args[i] << "' (see orvale --help)\n";
-      return kExitUsage;
-    }
+  TCliOptions options("moon");
+  options.Value("--at", "an instant, YYYY-MM-DDTHH:MM:SSZ", [&](const std::string& value) -> std::string {
     TDateTime t = 0;
-    if (!ParseUtcInstant(value, t)) {
-      std::cerr << "orvale moon: malformed instant '" << value << "', expected YYYY-MM-DDTHH:MM:SSZ\n";
-      return kExitUsage;
-    }
+    if (!ParseUtcInstant(value, t)) return "malformed instant '" + value + "', expected YYYY-MM-DDTHH:MM:SSZ";
     // The engine gives no phase instants before the Gregorian calendar; the
     // lines of such an instant would be figures without meaning.
-    if (PreviousPhase(TMoonPhase::NewMoon, t) == 0) {
-      std::cerr << "orvale moon: " << value
-                << " is out of range of the algorithm (its last new moon precedes "
-                   "1582-10-15)\n";
-      return kExitUsage;
-    }
+    if (PreviousPhase(TMoonPhase::NewMoon, t) == 0)
+      return value + " is out of range of the algorithm (its last new moon precedes 1582-10-15)";
     at = t;
-  }
+    return {};
+  });
+  if (const auto usage = options.Parse(args)) return *usage;
 
   try {
     const TDateTime universal = at ? *at : UtcNow();

@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/cli_more_location.h"
+#include "app/cli_options.h"
 #include "moonui/more_data_model.h"
 
 namespace {
@@ -21,39 +22,38 @@ bool ParseDegrees(const std::string& text, int limit, int& result) {
   return true;
 }
 
-int Usage(const std::string& message) {
-  std::cerr << "orvale more: " << message << " (see orvale --help)\n";
-  return kExitUsage;
-}
-
 }  // namespace
 
 int RunMoreCommand(const std::vector<std::string>& args) {
   TDateTime at = 0;
   bool have_at = false, have_lat = false, have_lon = false;
   int latitude = 0, longitude = 0;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--at" && option != "--lat" && option != "--lon") return Usage("unknown option '" + option + "'");
-    if (i + 1 == args.size()) return Usage(option + " needs a value");
-    const std::string& value = args[++i];
-    if (option == "--at") {
-      if (!ParseUtcInstant(value, at)) return Usage("--at takes YYYY-MM-DDTHH:MM:SSZ, not '" + value + "'");
-      // The seasons of 1582 and every instant before the Gregorian calendar
-      // come out as 1899-12-30: lines without meaning.
-      if (at < EncodeDate(1583, 1, 1))
-        return Usage(value + " is out of range of the algorithm (the year must lie after 1582)");
-      have_at = true;
-    } else if (option == "--lat") {
-      if (!ParseDegrees(value, 90, latitude))
-        return Usage("--lat takes whole degrees north from -90 to 90, not '" + value + "'");
-      have_lat = true;
-    } else {
-      if (!ParseDegrees(value, 180, longitude))
-        return Usage("--lon takes whole degrees west from -180 to 180, not '" + value + "'");
-      have_lon = true;
-    }
-  }
+  TCliOptions options("more");
+  options
+      .Value("--at", "an instant, YYYY-MM-DDTHH:MM:SSZ",
+             [&](const std::string& value) -> std::string {
+               if (!ParseUtcInstant(value, at)) return "--at takes YYYY-MM-DDTHH:MM:SSZ, not '" + value + "'";
+               // The seasons of 1582 and every instant before the Gregorian
+               // calendar come out as 1899-12-30: lines without meaning.
+               if (at < EncodeDate(1583, 1, 1))
+                 return value + " is out of range of the algorithm (the year must lie after 1582)";
+               have_at = true;
+               return {};
+             })
+      .Value("--lat", "whole degrees north",
+             [&](const std::string& value) -> std::string {
+               if (!ParseDegrees(value, 90, latitude))
+                 return "--lat takes whole degrees north from -90 to 90, not '" + value + "'";
+               have_lat = true;
+               return {};
+             })
+      .Value("--lon", "whole degrees west", [&](const std::string& value) -> std::string {
+        if (!ParseDegrees(value, 180, longitude))
+          return "--lon takes whole degrees west from -180 to 180, not '" + value + "'";
+        have_lon = true;
+        return {};
+      });
+  if (const auto usage = options.Parse(args)) return *usage;
   if (!have_lat || !have_lon) {
     int saved_latitude = 0, saved_longitude = 0;
     LoadSavedLocation(saved_latitude, saved_longitude);

@@ -10,3 +10,9 @@ void LoadSavedLocation(int& latitude, int& longitude) {
   latitude = location.Latitude;
   longitude = location.Longitude;
 }
+
+bool LoadSavedPlace(TLocationSettings& place) {
+  const TIniFile ini(FindConfigPaths().SettingsFile);
+  place = ReadLocationSettings(ini);
+  return LocationSaved(ini);
+}

@@ -5,3 +5,7 @@
 // file's Location section, in the file the tray program uses; 0 and 0
 // when there is none.
 void LoadSavedLocation(int& latitude, int& longitude);
+
+// The same with the name, and whether a place was saved at all.
+struct TLocationSettings;
+bool LoadSavedPlace(TLocationSettings& place);

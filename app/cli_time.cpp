@@ -10,6 +10,7 @@
 
 #include "app/builddate.h"
 #include "app/cli.h"
+#include "app/cli_options.h"
 #include "app/getset.h"
 #include "app/timesource.h"
 #include "net/tcpip.h"
@@ -36,19 +37,6 @@ public:
   void Beep() override {}
   void OffsetDisplayChanged() override {}
 };
-
-// Nanoseconds as seconds with three decimals, rounded half to even.
-std::string Seconds3(std::int64_t ns) {
-  const std::int64_t ms = Round(static_cast<long double>(ns) / 1.0e6L);
-  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." +
-         std::to_string(1000 + magnitude % 1000).substr(1);
-}
-
-int UsageError(const std::string& message) {
-  std::cerr << "orvale: " << message << " (" << kTimeUsage << ")\n";
-  return kExitUsage;
-}
 
 std::optional<std::uint16_t> ParsePort(const std::string& text) {
   unsigned value = 0;
@@ -78,45 +66,33 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::optional<std::string> host;
   std::optional<std::uint16_t> port;
   std::chrono::milliseconds timeout = kDefaultTimeout;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string name = arg, value;
-    bool has_value = false;
-    if (arg.rfind("--", 0) == 0) {
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        has_value = true;
-      }
-    }
-    if (name == "--port" || name == "--timeout") {
-      if (!has_value) {
-        if (i + 1 >= args.size()) return UsageError(name + " needs a value");
-        value = args[++i];
-      }
-      if (name == "--port") {
-        const auto parsed = ParsePort(value);
-        if (!parsed) return UsageError("--port must be a whole number from 1 to 65535, not '" + value + "'");
-        port = *parsed;
-      } else {
-        const auto parsed = ParseTimeout(value);
-        if (!parsed)
-          return UsageError("--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'");
-        timeout = *parsed;
-      }
-    } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError("unknown option '" + arg + "'");
-    } else if (host) {
-      return UsageError("one host only, not '" + *host + "' and '" + arg + "'");
-    } else {
-      host = arg;
-    }
-  }
-  if (!host) return UsageError("time needs a host");
+  TCliOptions options("time", kTimeUsage);
+  options
+      .Value("--port", "a port number",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParsePort(value);
+               if (!parsed) return "--port must be a whole number from 1 to 65535, not '" + value + "'";
+               port = *parsed;
+               return {};
+             })
+      .Value("--timeout", "a number of seconds",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParseTimeout(value);
+               if (!parsed) return "--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'";
+               timeout = *parsed;
+               return {};
+             })
+      .Operands([&](const std::string& word) -> std::string {
+        if (host) return "one host only, not '" + *host + "' and '" + word + "'";
+        host = word;
+        return {};
+      });
+  if (const auto usage = options.Parse(args)) return *usage;
+  if (!host) return options.Fail("a host is needed");
 
   try {
     if (port && ParseTimeServerHost(*host).PortGiven)
-      return UsageError("the port is given twice, in " + *host + " and by --port");
+      return options.Fail("the port is given twice, in " + *host + " and by --port");
   } catch (const ETimeServerError&) {
     // The workflow reports it like any other failed get.
   }
@@ -131,7 +107,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   }
   std::cout << workflow.LabelText();
   const TTimeReading& reading = workflow.Reading();
-  if (reading.Measured) std::cout << " delay " << Seconds3(reading.DelayNs) << " stratum " << reading.Stratum;
+  if (reading.Measured)
+    std::cout << " delay " << MillisecondsAsSeconds(NearestMillisecond(reading.DelayNs)) << " stratum "
+              << reading.Stratum;
   std::cout << "\n";
   return kExitOk;
 }

@@ -21,13 +21,6 @@ const char* const kOffsetHeldMessage =
 
 namespace {
 
-// Milliseconds as seconds with three decimals: 42 gives 0.042, -1250 -1.250.
-std::string SecondsWithMilliseconds(std::int64_t ms) {
-  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  const std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
-  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
-}
-
 std::string Reason(const std::exception& error) {
   // The socket layer's code tells refused (10061) from timed out (10060).
   if (const auto* socket_error = dynamic_cast<const ESocketError*>(&error))
@@ -75,8 +68,8 @@ bool TGetSet::GetFromHost(const std::string& host) {
     if (reading.Measured) {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
-      offset_ms = Round(static_cast<long double>(reading.OffsetNs) / 1.0e6L);
-      offset_text = SecondsWithMilliseconds(offset_ms);
+      offset_ms = NearestMillisecond(reading.OffsetNs);
+      offset_text = MillisecondsAsSeconds(offset_ms);
     } else {
       const TDateTime now = clock_.Now();
       // Both instants to whole milliseconds first (what the clocks resolve),
@@ -88,6 +81,13 @@ bool TGetSet::GetFromHost(const std::string& host) {
     // An offset of more than 68 years is no clock error a user can mean to
     // correct: the reply was doubtful.
     if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
+    // What Set would make of the PC clock must pass the same test as the
+    // server's time: an SNTP offset rests on timestamps other than the one
+    // shown.
+    const TDateTime would_set = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
+    if (would_set < build_date_)
+      throw Exception("The time that would be set " + DateTimeToStr(would_set, format_) +
+                      " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
     label += " (" + offset_text + ")";
   } catch (const std::exception& error) {
     failure_ = Reason(error);

@@ -1,7 +1,9 @@
 #include "net/sntp.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "net/ip_misc.h"
@@ -34,24 +36,18 @@ void PutTimestamp(std::uint8_t* out, TNtpTimestamp t) {
 
 TNtpTimestamp GetTimestamp(const std::uint8_t* in) { return {Get32(in), Get32(in + 4)}; }
 
+// Seconds since 1900 by RFC 4330's era rule (the top bit set: from 1900,
+// clear: from 2036) and the fraction: timestamps in their order, to the last
+// 2^-32 s.
+std::pair<std::int64_t, std::uint32_t> Instant(TNtpTimestamp t) {
+  const std::int64_t seconds =
+      (t.Seconds & 0x80000000u) ? std::int64_t{t.Seconds} : (std::int64_t{1} << 32) + t.Seconds;
+  return {seconds, t.Fraction};
+}
+
 std::int64_t SystemNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-milliseconds Left(steady_clock::time_point deadline) {
-  const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
-  return left < milliseconds::zero() ? milliseconds::zero() : left;
-}
-
-std::string SecondsText(milliseconds ms) {
-  std::string text = std::to_string(ms.count() / 1000);
-  if (ms.count() % 1000 != 0) {
-    std::string fraction = std::to_string(1000 + ms.count() % 1000).substr(1);
-    while (fraction.back() == '0') fraction.pop_back();
-    text += "." + fraction;
-  }
-  return text + " s";
 }
 
 }  // namespace
@@ -101,14 +97,17 @@ TNtpPacket SntpRequest(TNtpTimestamp transmit) {
   return request;
 }
 
-std::string SntpReplyFault(const TNtpPacket& reply) {
-  if (reply.Mode != kNtpModeServer) return "mode " + std::to_string(reply.Mode) + " instead of 4 (server)";
+TSntpFault SntpReplyFault(const TNtpPacket& reply) {
+  if (reply.Mode != kNtpModeServer) return {"mode " + std::to_string(reply.Mode) + " instead of 4 (server)"};
   if (reply.Version != 3 && reply.Version != 4)
-    return "version " + std::to_string(reply.Version) + " instead of 3 or 4";
-  if (reply.Stratum == 0) return "kiss-o'-death " + SntpKissCode(reply);
-  if (reply.Stratum > 15) return "not synchronised (stratum " + std::to_string(reply.Stratum) + ")";
-  if (reply.Leap == 3) return "not synchronised (leap indicator 3)";
-  if (reply.Transmit.IsZero()) return "no transmit timestamp";
+    return {"version " + std::to_string(reply.Version) + " instead of 3 or 4"};
+  if (reply.Stratum == 0) return {"kiss-o'-death " + SntpKissCode(reply), true};
+  if (reply.Stratum > 15) return {"not synchronised (stratum " + std::to_string(reply.Stratum) + ")"};
+  if (reply.Leap == 3) return {"not synchronised (leap indicator 3)"};
+  if (reply.Transmit.IsZero()) return {"no transmit timestamp"};
+  // The offset rests on the receive timestamp as much as on the transmit.
+  if (reply.Receive.IsZero()) return {"no receive timestamp"};
+  if (Instant(reply.Receive) > Instant(reply.Transmit)) return {"receive timestamp later than transmit timestamp"};
   return {};
 }
 
@@ -119,9 +118,7 @@ std::string SntpKissCode(const TNtpPacket& reply) {
 }
 
 std::int64_t NtpToUnixNanoseconds(TNtpTimestamp timestamp) {
-  constexpr std::int64_t kEra = std::int64_t{1} << 32;
-  const std::int64_t since_1900 =
-      (timestamp.Seconds & 0x80000000u) ? std::int64_t{timestamp.Seconds} : kEra + timestamp.Seconds;
+  const std::int64_t since_1900 = Instant(timestamp).first;
   // The fraction to the nearest nanosecond (2^-32 s is finer than that),
   // but never the next second: the era's last instant must stay in it.
   const auto fraction_ns = std::min<std::int64_t>(
@@ -148,120 +145,204 @@ TSntpMeasure SntpOffsetAndDelay(std::int64_t t1, std::int64_t t2, std::int64_t t
   return {((t2 - t1) + (t3 - t4)) / 2, (t4 - t1) - (t3 - t2)};
 }
 
+std::string SntpRoundTripFault(std::int64_t delay_ns, milliseconds timeout) {
+  const auto ms = [](std::int64_t ns) { return MillisecondsAsSeconds(NearestMillisecond(ns)); };
+  if (delay_ns < -kSntpDelaySlackNs) return "negative round trip (" + ms(delay_ns) + " s)";
+  if (delay_ns > std::chrono::nanoseconds(timeout).count())
+    return "round trip of " + ms(delay_ns) + " s, longer than the time-out of " +
+           MillisecondsAsSeconds(timeout.count(), TDecimals::Needed) + " s";
+  return {};
+}
+
 ESntpKissOfDeath::ESntpKissOfDeath(const std::string& host, std::string code)
     : ETcpIpError("Host " + host + " sent a kiss-o'-death (" + code + ")"), Code(std::move(code)) {}
 
-void T_Sntp::Fetch() {
-  const auto deadline = steady_clock::now() + Timeout;
-  const auto clock = Clock ? Clock : std::function<std::int64_t()>(SystemNanoseconds);
-  std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(Hostname, Left(deadline));
-  if (addresses.empty()) throw ETcpIpError("Couldn't resolve hostname " + Hostname);
+namespace {
 
-  std::random_device random;
-  // What went wrong, the last word kept: a reply that was not ours, a
-  // socket error, or nothing at all.
-  std::string ignored;
-  int socket_error = 0;
-  bool refused = false;
+using TClock = std::function<std::int64_t()>;
 
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    sockets::TSocketAddress address = addresses[i];
-    address.Port = Port;
-    // Each address its share of what is left, each try its share of that.
-    const auto address_deadline =
-        steady_clock::now() + (deadline - steady_clock::now()) / static_cast<long>(addresses.size() - i);
-    sockets::TSocket socket = sockets::NewDatagramSocket(address.V6);
-    if (socket == sockets::kInvalidSocket) {
-      socket_error = sockets::LastError();
+// A request on its way: what its reply must echo as originate, and when it
+// left by the client's clock (t1).
+struct TSent {
+  TNtpTimestamp Transmit;
+  std::int64_t T1 = 0;
+};
+
+// The reply from the address asked to one of the requests sent, and when it
+// came (t4): the server's answer, sound or not.
+struct TAnswer {
+  TNtpPacket Reply;
+  std::int64_t T1 = 0;
+  std::int64_t T4 = 0;
+  sockets::TSocketAddress From;
+};
+
+// What came instead of an answer, the last word kept, for the error when
+// none comes.
+struct TMisses {
+  std::string Ignored;  // a datagram that was not the server's reply to us
+  int SocketError = 0;
+  bool Refused = false;
+  void Failed(int error) {
+    SocketError = error;
+    Refused = error == sockets::kErrConnectionRefused;
+  }
+};
+
+class TOwnedSocket {
+public:
+  explicit TOwnedSocket(sockets::TSocket socket) : socket_(socket) {}
+  ~TOwnedSocket() {
+    if (socket_ != sockets::kInvalidSocket) sockets::CloseSocket(socket_);
+  }
+  TOwnedSocket(const TOwnedSocket&) = delete;
+  TOwnedSocket& operator=(const TOwnedSocket&) = delete;
+  sockets::TSocket Get() const { return socket_; }
+
+private:
+  sockets::TSocket socket_;
+};
+
+bool SameEndpoint(const sockets::TSocketAddress& a, const sockets::TSocketAddress& b) {
+  return a.V6 == b.V6 && a.Bytes == b.Bytes && a.Port == b.Port;
+}
+
+// A random transmit timestamp: it tells nobody our clock, and a reply can
+// only echo it if it saw the request.
+TNtpTimestamp RandomTransmit(std::random_device& random) {
+  TNtpTimestamp transmit;
+  do {
+    transmit = {static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())};
+  } while (transmit.IsZero());
+  return transmit;
+}
+
+enum class TWaitEnd : std::uint8_t { Answer, NextTry, GiveUp };
+
+// Reads the socket until `deadline`: an answer to one of the requests
+// sent, the try's end, or a socket failure (kept in `misses`). Datagrams
+// that are no answer are noted and passed over.
+TWaitEnd AwaitAnswer(sockets::TSocket socket, const sockets::TSocketAddress& address, const std::vector<TSent>& sent,
+                     steady_clock::time_point deadline, const TClock& clock, TMisses& misses, TAnswer& answer) {
+  for (;;) {
+    std::uint8_t buffer[512];
+    sockets::TSocketAddress from;
+    const int count = sockets::ReceiveFrom(socket, buffer, sizeof buffer, from, sockets::TimeLeft(deadline));
+    if (count < 0) {
+      const int error = sockets::LastError();
+      if (error == sockets::kErrTimedOut || error == sockets::kErrWouldBlock) return TWaitEnd::NextTry;
+      misses.Failed(error);
+      return TWaitEnd::GiveUp;
+    }
+    const std::int64_t t4 = clock();
+    // The connected socket only takes datagrams from the peer; this holds
+    // on systems where it does not.
+    if (!SameEndpoint(from, address)) {
+      misses.Ignored = "a reply from " + sockets::AddressText(from) + " port " + std::to_string(from.Port);
       continue;
     }
-    struct TClose {
-      sockets::TSocket socket;
-      ~TClose() { sockets::CloseSocket(socket); }
-    } close_at_end{socket};
-    if (sockets::Connect(socket, address, Left(address_deadline)) != 0) {
-      socket_error = sockets::LastError();
+    TNtpPacket reply;
+    if (!DecodeNtpPacket(buffer, static_cast<std::size_t>(count), reply)) {
+      misses.Ignored = "a reply of " + std::to_string(count) + " bytes instead of 48";
       continue;
     }
-    struct TSent {
-      TNtpTimestamp transmit;
-      std::int64_t t1;
-    };
-    std::vector<TSent> sent;
-    bool give_up = false;
-    const int tries = std::max(Tries, 1);
-    for (int attempt = 0; attempt < tries && !give_up; ++attempt) {
-      const auto try_deadline = steady_clock::now() + (address_deadline - steady_clock::now()) / (tries - attempt);
-      // A random transmit timestamp: it tells nobody our clock, and a reply
-      // can only echo it if it saw the request.
-      TNtpTimestamp transmit;
-      do {
-        transmit = {static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())};
-      } while (transmit.IsZero());
-      const auto request = EncodeNtpPacket(SntpRequest(transmit));
-      const std::int64_t t1 = clock();
-      if (sockets::Send(socket, request.data(), static_cast<int>(request.size()), Left(try_deadline)) !=
-          static_cast<int>(request.size())) {
-        socket_error = sockets::LastError();
-        refused = socket_error == sockets::kErrConnectionRefused;
+    const auto match =
+        std::find_if(sent.begin(), sent.end(), [&](const TSent& s) { return s.Transmit == reply.Originate; });
+    if (match == sent.end()) {
+      misses.Ignored = "a reply that did not echo the request (originate timestamp)";
+      continue;
+    }
+    answer = {reply, match->T1, t4, from};
+    return TWaitEnd::Answer;
+  }
+}
+
+// Asks one address up to `tries` times until `deadline`, each try waiting
+// its share of the time left; a late answer to an earlier try counts.
+std::optional<TAnswer> AskAddress(const sockets::TSocketAddress& address, int tries, steady_clock::time_point deadline,
+                                  const TClock& clock, std::random_device& random, TMisses& misses) {
+  const TOwnedSocket socket(sockets::NewDatagramSocket(address.V6));
+  if (socket.Get() == sockets::kInvalidSocket ||
+      sockets::Connect(socket.Get(), address, sockets::TimeLeft(deadline)) != 0) {
+    misses.SocketError = sockets::LastError();
+    return std::nullopt;
+  }
+  std::vector<TSent> sent;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    const auto try_deadline = steady_clock::now() + (deadline - steady_clock::now()) / (tries - attempt);
+    const TNtpTimestamp transmit = RandomTransmit(random);
+    const auto bytes = EncodeNtpPacket(SntpRequest(transmit));
+    sent.push_back({transmit, clock()});
+    if (sockets::Send(socket.Get(), bytes.data(), static_cast<int>(bytes.size()), sockets::TimeLeft(try_deadline)) !=
+        static_cast<int>(bytes.size())) {
+      misses.Failed(sockets::LastError());
+      return std::nullopt;
+    }
+    TAnswer answer;
+    switch (AwaitAnswer(socket.Get(), address, sent, try_deadline, clock, misses, answer)) {
+      case TWaitEnd::Answer:
+        return answer;
+      case TWaitEnd::GiveUp:
+        return std::nullopt;
+      case TWaitEnd::NextTry:
         break;
-      }
-      sent.push_back({transmit, t1});
-      for (;;) {
-        std::uint8_t buffer[512];
-        sockets::TSocketAddress from;
-        const int count = sockets::ReceiveFrom(socket, buffer, sizeof buffer, from, Left(try_deadline));
-        if (count < 0) {
-          const int error = sockets::LastError();
-          if (error == sockets::kErrTimedOut || error == sockets::kErrWouldBlock) break;  // the next try
-          socket_error = error;
-          refused = error == sockets::kErrConnectionRefused;
-          give_up = true;
-          break;
-        }
-        const std::int64_t t4 = clock();
-        // The connected socket only takes datagrams from the peer; this
-        // holds on systems where it does not.
-        if (from.V6 != address.V6 || from.Bytes != address.Bytes || from.Port != address.Port) {
-          ignored = "a reply from " + sockets::AddressText(from) + " port " + std::to_string(from.Port);
-          continue;
-        }
-        TNtpPacket reply;
-        if (!DecodeNtpPacket(buffer, static_cast<std::size_t>(count), reply)) {
-          ignored = "a reply of " + std::to_string(count) + " bytes instead of 48";
-          continue;
-        }
-        const auto match =
-            std::find_if(sent.begin(), sent.end(), [&](const TSent& s) { return s.transmit == reply.Originate; });
-        if (match == sent.end()) {
-          ignored = "a reply that did not echo the request (originate timestamp)";
-          continue;
-        }
-        // From the server, to our request: what it says is its answer.
-        if (reply.Mode == kNtpModeServer && (reply.Version == 3 || reply.Version == 4) && reply.Stratum == 0)
-          throw ESntpKissOfDeath(Hostname, SntpKissCode(reply));
-        if (const std::string fault = SntpReplyFault(reply); !fault.empty())
-          throw ETcpIpError("Wrong reply from host " + Hostname + ": " + fault);
-        const std::int64_t t2 = NtpToUnixNanoseconds(reply.Receive);
-        const std::int64_t t3 = NtpToUnixNanoseconds(reply.Transmit);
-        const TSntpMeasure measure = SntpOffsetAndDelay(match->t1, t2, t3, t4);
-        Reply = reply;
-        OriginateNs = match->t1;
-        ArrivalNs = t4;
-        OffsetNs = measure.OffsetNs;
-        DelayNs = measure.DelayNs;
-        PeerAddress = from;
-        ServerTime = UnixMsToDateTime(0) + static_cast<double>(t3) / (86400.0 * kNsPerSecond);
-        return;
-      }
     }
   }
-  const std::string within = " within " + SecondsText(Timeout);
-  if (!ignored.empty()) throw ETcpIpError("No sound reply from host " + Hostname + within + ", only " + ignored);
-  if (refused)
-    throw ETcpIpError("Host " + Hostname + " refused the request on port " + std::to_string(Port) + " (" +
+  return std::nullopt;
+}
+
+// Each address of the host in turn, each its share of what is left of the
+// time-out: the first answer, or the error that says what came instead.
+TAnswer AskEachAddress(const T_Sntp& client, const TClock& clock) {
+  const auto deadline = steady_clock::now() + client.Timeout;
+  const std::vector<sockets::TSocketAddress> addresses =
+      ResolveHostAddresses(client.Hostname, sockets::TimeLeft(deadline));
+  if (addresses.empty()) throw ETcpIpError("Couldn't resolve hostname " + client.Hostname);
+  std::random_device random;
+  TMisses misses;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    sockets::TSocketAddress address = addresses[i];
+    address.Port = client.Port;
+    const auto address_deadline =
+        steady_clock::now() + (deadline - steady_clock::now()) / static_cast<long>(addresses.size() - i);
+    if (auto answer = AskAddress(address, std::max(client.Tries, 1), address_deadline, clock, random, misses))
+      return *answer;
+  }
+  const std::string within = " within " + MillisecondsAsSeconds(client.Timeout.count(), TDecimals::Needed) + " s";
+  if (!misses.Ignored.empty())
+    throw ETcpIpError("No sound reply from host " + client.Hostname + within + ", only " + misses.Ignored);
+  if (misses.Refused)
+    throw ETcpIpError("Host " + client.Hostname + " refused the request on port " + std::to_string(client.Port) + " (" +
                       std::to_string(sockets::kErrConnectionRefused) + ")");
-  if (socket_error != 0 && socket_error != sockets::kErrTimedOut)
-    throw ESocketError(static_cast<std::uint16_t>(socket_error));
-  throw ETcpIpError("No reply from host " + Hostname + within);
+  if (misses.SocketError != 0 && misses.SocketError != sockets::kErrTimedOut)
+    throw ESocketError(static_cast<std::uint16_t>(misses.SocketError));
+  throw ETcpIpError("No reply from host " + client.Hostname + within);
+}
+
+// The server's answer is all there is: any fault of it ends the fetch.
+TSntpMeasure CheckAnswer(const std::string& host, const TAnswer& answer, milliseconds timeout) {
+  const TSntpFault fault = SntpReplyFault(answer.Reply);
+  if (fault.Kiss) throw ESntpKissOfDeath(host, SntpKissCode(answer.Reply));
+  if (!fault.Text.empty()) throw ETcpIpError("Wrong reply from host " + host + ": " + fault.Text);
+  const TSntpMeasure measure = SntpOffsetAndDelay(answer.T1, NtpToUnixNanoseconds(answer.Reply.Receive),
+                                                  NtpToUnixNanoseconds(answer.Reply.Transmit), answer.T4);
+  if (const std::string round_trip = SntpRoundTripFault(measure.DelayNs, timeout); !round_trip.empty())
+    throw ETcpIpError("Wrong reply from host " + host + ": " + round_trip);
+  return measure;
+}
+
+}  // namespace
+
+void T_Sntp::Fetch() {
+  const TClock clock = Clock ? Clock : TClock(SystemNanoseconds);
+  const TAnswer answer = AskEachAddress(*this, clock);
+  const TSntpMeasure measure = CheckAnswer(Hostname, answer, Timeout);
+  Reply = answer.Reply;
+  OriginateNs = answer.T1;
+  ArrivalNs = answer.T4;
+  OffsetNs = measure.OffsetNs;
+  DelayNs = measure.DelayNs;
+  PeerAddress = answer.From;
+  ServerTime =
+      UnixMsToDateTime(0) + static_cast<double>(NtpToUnixNanoseconds(answer.Reply.Transmit)) / (86400.0 * kNsPerSecond);
 }

@@ -55,11 +55,16 @@ bool DecodeNtpPacket(const std::uint8_t* data, std::size_t size, TNtpPacket& pac
 // the transmit timestamp, which the reply must echo as its originate.
 TNtpPacket SntpRequest(TNtpTimestamp transmit);
 
-// What makes a reply unusable, as a text to follow "from host X: ", or
-// empty for a sound one. Checked in this order: mode 4, version 3 or 4,
-// stratum 1..15 (0 is a kiss-o'-death, see SntpKissCode), leap not 3, a
-// transmit timestamp. The originate is the caller's to compare.
-std::string SntpReplyFault(const TNtpPacket& reply);
+// What makes a reply unusable: Text follows "from host X: ", empty for a
+// sound reply. Checked in this order: mode 4, version 3 or 4, stratum 1..15
+// (0 is a kiss-o'-death, Kiss set, see SntpKissCode), leap not 3, a transmit
+// timestamp, a receive timestamp, the receive not later than the transmit.
+// The originate is the caller's to compare.
+struct TSntpFault {
+  std::string Text;
+  bool Kiss = false;  // the server's own word: go away or ask less often
+};
+TSntpFault SntpReplyFault(const TNtpPacket& reply);
 // The kiss code of a stratum-0 reply ("RATE", "DENY"), its four bytes as
 // ASCII, anything unprintable as '?'.
 std::string SntpKissCode(const TNtpPacket& reply);
@@ -81,6 +86,14 @@ struct TSntpMeasure {
   std::int64_t DelayNs;   // (t4 - t1) - (t3 - t2): the round trip on the wire
 };
 TSntpMeasure SntpOffsetAndDelay(std::int64_t t1, std::int64_t t2, std::int64_t t3, std::int64_t t4);
+
+// Two clocks read to a system tick can make a short round trip look a
+// little negative; anything below this is a lie about the timestamps.
+constexpr std::int64_t kSntpDelaySlackNs = 16000000;
+// What makes a measured round trip impossible, as a text to follow "from
+// host X: ", or empty: below -kSntpDelaySlackNs, or longer than the
+// time-out the whole exchange had.
+std::string SntpRoundTripFault(std::int64_t delay_ns, std::chrono::milliseconds timeout);
 
 // A server's kiss-o'-death: it tells the client to go away (DENY, RSTR) or
 // to ask less often (RATE).
@@ -114,10 +127,11 @@ public:
   TDateTime ServerTime = 0;
 
   // Sends the request to each address of Hostname in turn, up to Tries
-  // times each, and takes the first sound reply from the address and port
-  // asked that echoes a request sent. ETcpIpError when nothing sound comes
-  // within Timeout (saying what came instead), ESntpKissOfDeath for a
-  // kiss-o'-death, ESocketError when no socket opens. The results keep
-  // their values on a failure.
+  // times each, and takes the first reply from the address and port asked
+  // that echoes a request sent. That reply is the server's answer: a fault
+  // of it (SntpReplyFault, SntpRoundTripFault) is an ETcpIpError at once,
+  // a kiss-o'-death an ESntpKissOfDeath. ETcpIpError when no answer comes
+  // within Timeout (saying what came instead), ESocketError when no socket
+  // opens. The results keep their values on a failure.
   void Fetch();
 };

@@ -37,22 +37,10 @@ void T_TcpIp::Trace(const std::string& text, std::uint8_t level) {
 }
 
 milliseconds T_TcpIp::WaitLimit() const {
-  if (!deadline_) return Timeout;
-  const auto left = std::chrono::ceil<milliseconds>(*deadline_ - steady_clock::now());
-  if (left <= milliseconds::zero()) return milliseconds::zero();
-  return std::min(left, Timeout);
+  return deadline_ ? std::min(sockets::TimeLeft(*deadline_), Timeout) : Timeout;
 }
 
-std::string T_TcpIp::TimeoutText() const {
-  const auto ms = Timeout.count();
-  std::string text = std::to_string(ms / 1000);
-  if (ms % 1000 != 0) {
-    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
-    while (fraction.back() == '0') fraction.pop_back();
-    text += "." + fraction;
-  }
-  return text + " s";
-}
+std::string T_TcpIp::TimeoutText() const { return MillisecondsAsSeconds(Timeout.count(), TDecimals::Needed) + " s"; }
 
 ETcpIpError T_TcpIp::ReceiveTimedOut() const {
   return ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
@@ -269,7 +257,11 @@ void T_Time::Fetch() {
   }
   if (length != reply.size())
     throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
-  TDateTime time = TimeProtocolToDateTime(TimeProtocolSeconds(reply));
+  const std::uint32_t count = TimeProtocolSeconds(reply);
+  // What a server sends before its own clock is set; as a count it would
+  // read as 2036-02-07 06:28:16, a time no build date check can refuse.
+  if (count == 0) throw ETcpIpError("No time from host " + Hostname + ": a count of 0 (its clock is not set)");
+  TDateTime time = TimeProtocolToDateTime(count);
   // The bias is minutes to add to local time to get UTC: east of Greenwich
   // it is negative and the local time later.
   if (TimeMode != tzUTC) time -= TimeZoneBias() / 1440.0;

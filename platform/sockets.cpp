@@ -11,6 +11,13 @@
 #include "platform/sockets_detail.h"
 
 namespace sockets {
+
+std::chrono::milliseconds TimeLeft(std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::milliseconds;
+  const auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left < milliseconds::zero() ? milliseconds::zero() : left;
+}
+
 namespace detail {
 
 thread_local int t_last_error = 0;
@@ -29,9 +36,7 @@ int FailSystem() {
 }
 
 milliseconds Remaining(steady_clock::time_point deadline, bool forever) {
-  if (forever) return kWaitForever;
-  const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
-  return left < milliseconds::zero() ? milliseconds::zero() : left;
+  return forever ? kWaitForever : TimeLeft(deadline);
 }
 
 bool VersionSupported(std::uint16_t version) {

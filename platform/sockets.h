@@ -126,6 +126,10 @@ void SetCancelDescriptor(int fd);
 
 constexpr std::chrono::milliseconds kWaitForever{-1};
 
+// The wait left until `deadline`, whole milliseconds rounded up (so a wait
+// never ends just before it), zero once it has passed.
+std::chrono::milliseconds TimeLeft(std::chrono::steady_clock::time_point deadline);
+
 // A TCP stream socket of the IPv4 family, or kInvalidSocket.
 TSocket NewStreamSocket();
 // A TCP stream socket or a UDP datagram socket of either family, or

@@ -219,6 +219,17 @@ TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 
+std::int64_t NearestMillisecond(std::int64_t ns) { return Round(static_cast<long double>(ns) / 1.0e6L); }
+
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals, const std::string& decimal) {
+  // The magnitude unsigned, so the most negative value has one too.
+  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
+  std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
+  if (decimals == TDecimals::Needed)
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + (fraction.empty() ? "" : decimal + fraction);
+}
+
 std::int64_t Round(long double x) {
   if (!std::isfinite(x) || std::fabs(x) >= 9.2e18L) throw EInvalidOp();
   return static_cast<std::int64_t>(std::nearbyint(x));

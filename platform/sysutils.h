@@ -76,6 +76,15 @@ std::int64_t DateTimeToUnixMs(TDateTime t);
 std::int64_t Round(long double x);
 std::int64_t Trunc(long double x);
 
+// Milliseconds as seconds, with `decimal` as the decimal sign: Three always
+// shows three decimals (42 gives "0.042", -1250 "-1.250"), Needed only as
+// many as the value needs (10000 gives "10", 250 "0.25").
+enum class TDecimals : std::uint8_t { Three, Needed };
+// Nanoseconds to the nearest millisecond, half to even.
+std::int64_t NearestMillisecond(std::int64_t ns);
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals = TDecimals::Three,
+                                  const std::string& decimal = ".");
+
 // What FormatDateTime takes from the user's regional settings. Read from the
 // C library's locale (LC_TIME), so the command line and the windows agree;
 // on Windows from the user's locale (GetLocaleInfoEx), which gives UTF-8

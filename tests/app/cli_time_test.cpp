@@ -104,6 +104,12 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   TTimeServer short_reply(TReply::Bytes({0xBC, 0x17, 0xC2}));
   TTimeServer silent(TReply::Bytes({}).HoldOpen());
   TTimeServer zeros(TReply::Seconds(0));
+  TTimeServer wrap(TReply::Seconds(1));  // 2036-02-07 06:28:17
+  // The fake clock stands still: the round trip is the server's own time.
+  const TNtpTimestamp sent = NtpAt(EncodeDate(2026, 12, 22));
+  fixtures::TSntpServer no_receive(fixtures::TSntpReply::At({0, 0}, sent));
+  fixtures::TSntpServer early_receive(
+      fixtures::TSntpReply::At(UnixNanosecondsToNtp(NtpToUnixNanoseconds(sent) - 4000000000000), sent));
   fixtures::TSntpServer kiss(fixtures::TSntpReply::Kiss("RATE"));
   fixtures::TSntpServer unsynchronised(fixtures::TSntpReply::Good().WithStratum(16));
   const std::string sntp = "ntp://127.0.0.1:";
@@ -121,6 +127,11 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
       {{sntp + std::to_string(kiss.Port())}, "orvale: Host 127.0.0.1 sent a kiss-o'-death (RATE)\n"},
       {{sntp + std::to_string(unsynchronised.Port())},
        "orvale: Wrong reply from host 127.0.0.1: not synchronised (stratum 16)\n"},
+      {{sntp + std::to_string(no_receive.Port())}, "orvale: Wrong reply from host 127.0.0.1: no receive timestamp\n"},
+      {{sntp + std::to_string(early_receive.Port())},
+       "orvale: Wrong reply from host 127.0.0.1: negative round trip (-4000.000 s)\n"},
+      {{"127.0.0.1", "--port", std::to_string(zeros.Port())},
+       "orvale: No time from host 127.0.0.1: a count of 0 (its clock is not set)\n"},
       {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be a number from 1 to 65535\n"},
       {{"ntp://"}, "orvale: Bad time server ntp://: no host\n"},
   };
@@ -130,14 +141,14 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
-  // A time before the build date: 2036-02-07 from the zeros passes for the
-  // program of 1990 here; from a program built later than that it fails.
+  // A time before the build date: 2036-02-07 from a count of 1 passes for
+  // the program of 1990 here; from a program built later than that it fails.
   g_clock.SetNow(EncodeDate(2026, 12, 22));
   std::ostringstream out, err;
   auto* old_out = std::cout.rdbuf(out.rdbuf());
   auto* old_err = std::cerr.rdbuf(err.rdbuf());
   const int status =
-      RunTimeCommand({"127.0.0.1", "--port", std::to_string(zeros.Port())}, g_clock, EncodeDate(2036, 3, 1));
+      RunTimeCommand({"127.0.0.1", "--port", std::to_string(wrap.Port())}, g_clock, EncodeDate(2036, 3, 1));
   std::cout.rdbuf(old_out);
   std::cerr.rdbuf(old_err);
   EXPECT_EQ(status, kExitFailure);

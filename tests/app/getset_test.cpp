@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <variant>
 
 #include "fixtures/fake_system_clock.h"
@@ -56,6 +57,7 @@ public:
 };
 
 constexpr double kSecond = 1.0 / 86400.0;
+constexpr std::int64_t kNs = 1000000000;
 const TDateTime kPcTime = EncodeDate(1998, 10, 23) + EncodeTime(14, 30, 2, 0);
 const std::string kServer = "[ Lab ]- 10.0.0.5";
 const std::string kFourLines =
@@ -63,6 +65,17 @@ const std::string kFourLines =
     "1) You are not connected to the Internet;\r"
     "2) Selected server is busy;\r"
     "3) Selected server does not understand this command.";
+
+// A workflow of its own on a PC clock at `pc`, for a row of a table.
+struct TOwnWorkflow {
+  TOwnWorkflow(TTimeSource& source, TDateTime pc, TDateTime build, const TFormatSettings& format)
+      : clock{pc}, workflow{source, clock, view, format} {
+    workflow.SetBuildDate(build);
+  }
+  TFakeSystemClock clock;
+  TRecordingView view;
+  TGetSet workflow;
+};
 
 struct GetSetTest : testing::Test {
   TScriptedTimeSource source;
@@ -305,6 +318,44 @@ TEST_F(GetSetTest, AServerTimeBeforeTheBuildDateIsAFailedGet) {
   EXPECT_EQ(workflow.FailureReason(), "");
 }
 
+// What Set would make of the PC clock is held to the build date too: an
+// SNTP offset comes from timestamps other than the one shown, and a Time
+// Protocol offset is rounded to the second.
+TEST_F(GetSetTest, ATimeToSetBeforeTheBuildDateIsAFailedGet) {
+  const TDateTime build = EncodeDate(2026, 12, 1);
+  const double ms = kSecond / 1000;
+  const struct {
+    const char* what;
+    TDateTime pc, server;
+    std::optional<std::int64_t> offset_ns;  // measured (SNTP), else none
+    bool refused;
+  } rows[] = {
+      {"SNTP: the time shown after, the step before", build + 20, build + 20, -21 * 86400 * kNs, true},
+      {"SNTP: the step lands on the build date", build + 20, build + 20, -20 * 86400 * kNs, false},
+      {"SNTP: the step lands a millisecond before", build + 20, build + 20, -20 * 86400 * kNs - 1000000, true},
+      // 2.5 s rounds to 2: the clock would be set 0.3 s before the build.
+      {"Time Protocol: rounded below the build date", build - 2300 * ms, build + 200 * ms, std::nullopt, true},
+      {"Time Protocol: rounded up onto it", build - 1300 * ms, build + 200 * ms, std::nullopt, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TOwnWorkflow own(source, row.pc, build, english);
+    TFakeSystemClock& pc_clock = own.clock;
+    TGetSet& get_set = own.workflow;
+    if (row.offset_ns)
+      source.AnswerMeasured(row.server, *row.offset_ns);
+    else
+      source.Answer(row.server);
+    EXPECT_EQ(get_set.GetAndSet(kServer), row.refused ? TGetSetOutcome::NotFetched : TGetSetOutcome::Done);
+    EXPECT_EQ(pc_clock.SetCalls().size(), row.refused ? 0u : 1u);
+    if (!row.refused) continue;
+    EXPECT_EQ(own.view.warnings, std::vector<std::string>{kFourLines});
+    EXPECT_TRUE(get_set.FailureReason().starts_with("The time that would be set ")) << get_set.FailureReason();
+    EXPECT_TRUE(get_set.FailureReason().ends_with(" is earlier than this program's build date 01.12.2026"))
+        << get_set.FailureReason();
+  }
+}
+
 TEST_F(GetSetTest, UnattendedGetAndSetStepsAtMost1000Seconds) {
   const TDateTime build = EncodeDate(2026, 12, 1);
   const TDateTime pc = EncodeDate(2026, 12, 22) + EncodeTime(8, 0, 0, 0);
@@ -329,10 +380,10 @@ TEST_F(GetSetTest, UnattendedGetAndSetStepsAtMost1000Seconds) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.offset_s);
-    TFakeSystemClock pc_clock{row.pc_time};
-    TRecordingView seen;
-    TGetSet unattended{source, pc_clock, seen, english};
-    unattended.SetBuildDate(build);
+    TOwnWorkflow own(source, row.pc_time, build, english);
+    TFakeSystemClock& pc_clock = own.clock;
+    TRecordingView& seen = own.view;
+    TGetSet& unattended = own.workflow;
     const TDateTime server = row.pc_time + row.offset_s * kSecond;
     if (row.measured)
       source.AnswerMeasured(server, static_cast<std::int64_t>(std::llround(row.offset_s * 1e9)));

@@ -16,10 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto bytes = EncodeNtpPacket(packet);
   if (std::memcmp(bytes.data(), data, kNtpPacketSize) != 0) std::abort();
   // A reply without a fault is a synchronised server's answer.
-  if (SntpReplyFault(packet).empty() &&
+  const TSntpFault fault = SntpReplyFault(packet);
+  if (fault.Text.empty() &&
       (packet.Mode != kNtpModeServer || (packet.Version != 3 && packet.Version != 4) || packet.Stratum == 0 ||
-       packet.Stratum > 15 || packet.Leap == 3 || packet.Transmit.IsZero()))
+       packet.Stratum > 15 || packet.Leap == 3 || packet.Transmit.IsZero() || packet.Receive.IsZero() ||
+       NtpToUnixNanoseconds(packet.Receive) > NtpToUnixNanoseconds(packet.Transmit)))
     std::abort();
+  // Only a server's stratum 0 is its kiss-o'-death.
+  if (fault.Kiss != (fault.Text.rfind("kiss-o'-death ", 0) == 0)) std::abort();
   if (SntpKissCode(packet).size() != 4) std::abort();
   // Every timestamp is an instant from 1968 to 2104, and its nanoseconds
   // come back through the timestamp they make.

@@ -82,6 +82,7 @@ TEST(NtpPacket, ReplyFaultsInTheirOrder) {
   TNtpPacket good;
   good.Mode = kNtpModeServer;
   good.Stratum = 1;
+  good.Receive = {0xE0000000u, 0};
   good.Transmit = {0xE0000000u, 1};
   struct Case {
     const char* what;
@@ -106,12 +107,32 @@ TEST(NtpPacket, ReplyFaultsInTheirOrder) {
       {"stratum 255", [](TNtpPacket& p) { p.Stratum = 255; }, "not synchronised (stratum 255)"},
       {"leap 3", [](TNtpPacket& p) { p.Leap = 3; }, "not synchronised (leap indicator 3)"},
       {"no transmit", [](TNtpPacket& p) { p.Transmit = {}; }, "no transmit timestamp"},
+      {"no receive", [](TNtpPacket& p) { p.Receive = {}; }, "no receive timestamp"},
+      {"received as sent", [](TNtpPacket& p) { p.Receive = p.Transmit; }, ""},
+      {"received after sent",
+       [](TNtpPacket& p) {
+         p.Receive = {0xE0000000u, 2};
+       },
+       "receive timestamp later than transmit timestamp"},
+      // Across the 2036 wrap the later instant has the smaller count.
+      {"received before the wrap, sent after",
+       [](TNtpPacket& p) {
+         p.Receive = {0xFFFFFFFFu, 0}, p.Transmit = {1, 0};
+       },
+       ""},
+      {"received after the wrap, sent before",
+       [](TNtpPacket& p) {
+         p.Receive = {1, 0}, p.Transmit = {0xFFFFFFFFu, 0};
+       },
+       "receive timestamp later than transmit timestamp"},
       {"mode before stratum", [](TNtpPacket& p) { p.Mode = 3, p.Stratum = 16; }, "mode 3 instead of 4 (server)"},
   };
   for (const Case& c : cases) {
     TNtpPacket p = good;
     c.bend(p);
-    EXPECT_EQ(SntpReplyFault(p), c.fault) << c.what;
+    const TSntpFault fault = SntpReplyFault(p);
+    EXPECT_EQ(fault.Text, c.fault) << c.what;
+    EXPECT_EQ(fault.Kiss, std::string(c.fault).starts_with("kiss")) << c.what;
   }
   TNtpPacket odd = good;
   odd.ReferenceId = {'D', 0, 0x7F, 'Y'};
@@ -214,13 +235,13 @@ TEST(T_Sntp, OffsetAndDelayAreExactForScriptedTimestamps) {
 TEST(T_Sntp, AcrossThe2036WrapTheOffsetStaysSmall) {
   // The PC a second before the wrap, the server's timestamps just after it.
   const std::int64_t wrap = NtpToUnixNanoseconds({0, 0});
-  TSntpServer server(TSntpReply::At({0, 0}, {0, 0x80000000u}));
+  TSntpServer server(TSntpReply::At({0, 0x40000000u}, {0, 0x80000000u}));
   T_Sntp client;
   Aim(client, server.Port());
-  client.Clock = Readings({wrap - kNs, wrap - kNs + 500000000});
+  client.Clock = Readings({wrap - kNs, wrap - kNs / 4});
   ASSERT_EQ(FetchError(client), "");
   EXPECT_EQ(client.OffsetNs, kNs);
-  EXPECT_EQ(client.DelayNs, 0);
+  EXPECT_EQ(client.DelayNs, kNs / 2);
 }
 
 TEST(T_Sntp, RefusesBadRepliesWithOneLineThatSaysWhy) {
@@ -265,6 +286,56 @@ TEST(T_Sntp, RefusesBadRepliesWithOneLineThatSaysWhy) {
   }
   // A kiss ends the exchange: no second request.
   EXPECT_EQ(kiss.Requests(), 1);
+}
+
+// The offset rests on all four timestamps: a server that lies about when it
+// received the request, or an exchange whose round trip cannot be, is
+// refused, however right its transmit timestamp looks.
+TEST(T_Sntp, RefusesTimestampsTheExchangeCannotHave) {
+  // The PC sends at T and has the reply 45 ms later, by its clock; an
+  // honest server 10 s ahead receives at T + 10.020 and sends at + 10.025.
+  const std::int64_t t1 = 1797926400 * kNs, ms = 1000000;
+  const std::int64_t t3 = t1 + 10025 * ms;
+  struct Case {
+    const char* what;
+    TNtpTimestamp receive;
+    std::int64_t t3, t4;
+    std::string error;  // "" for a sound exchange
+  };
+  const std::string from = "Wrong reply from host 127.0.0.1: ";
+  const Case cases[] = {
+      {"honest", UnixNanosecondsToNtp(t1 + 10020 * ms), t3, t1 + 45 * ms, ""},
+      {"no receive timestamp", {0, 0}, t3, t1 + 45 * ms, from + "no receive timestamp"},
+      {"received after sent", UnixNanosecondsToNtp(t3 + 1), t3, t1 + 45 * ms,
+       from + "receive timestamp later than transmit timestamp"},
+      {"received 4000 s early", UnixNanosecondsToNtp(t3 - 4000 * kNs), t3, t1 + 45 * ms,
+       from + "negative round trip (-3999.955 s)"},
+      // 1968, with an honest transmit: the offset would set the clock to 1997.
+      {"received in 1968", {0x80000000u, 0}, t3, t1 + 45 * ms, from + "negative round trip (-1859431561.980 s)"},
+      // Clocks read to a system tick: a round trip a hair below zero passes,
+      // one beyond the tick does not.
+      {"round trip -16 ms", UnixNanosecondsToNtp(t3 - 61 * ms), t3, t1 + 45 * ms, ""},
+      {"round trip a nanosecond below -16 ms", UnixNanosecondsToNtp(t3 - 61 * ms - 1), t3, t1 + 45 * ms,
+       from + "negative round trip (-0.016 s)"},
+      {"round trip of the whole time-out", UnixNanosecondsToNtp(t3), t3, t1 + 600 * ms, ""},
+      {"round trip beyond the time-out", UnixNanosecondsToNtp(t3), t3, t1 + 600 * ms + 1,
+       from + "round trip of 0.600 s, longer than the time-out of 0.6 s"},
+      {"clock stepped back during the exchange", UnixNanosecondsToNtp(t3), t3, t1 - kNs,
+       from + "negative round trip (-1.000 s)"},
+  };
+  for (const Case& c : cases) {
+    TSntpServer server(TSntpReply::At(c.receive, UnixNanosecondsToNtp(c.t3)));
+    T_Sntp client;
+    Aim(client, server.Port());
+    client.Clock = Readings({t1, c.t4});
+    client.OffsetNs = 12345;
+    EXPECT_EQ(FetchError(client), c.error) << c.what;
+    if (!c.error.empty()) {
+      EXPECT_EQ(client.OffsetNs, 12345) << c.what;
+    }
+    // One answer per exchange: a refused one is not asked again.
+    EXPECT_EQ(server.Requests(), 1) << c.what;
+  }
 }
 
 TEST(T_Sntp, TriesThreeTimesWithinTheTimeOut) {

@@ -109,8 +109,9 @@ TEST(T_Time, LeavesTheConnectionOpenUntilTheNextConnect) {
   EXPECT_EQ(traces.front(), "Closed socket ID " + std::to_string(first));
 }
 
-// A reply of anything but four bytes and a close must never become a time
-// that "Set Time" would apply: the fetch fails and the last good time stays.
+// A reply of anything but four bytes and a close, or a count of zero, must
+// never become a time that "Set Time" would apply: the fetch fails and the
+// last good time stays.
 TEST(T_Time, RejectsRepliesOfTheWrongLength) {
   struct Case {
     const char* name;
@@ -122,6 +123,8 @@ TEST(T_Time, RejectsRepliesOfTheWrongLength) {
       {"nothing", TReply::Bytes({}), host + "0 bytes instead of 4"},
       {"three bytes", TReply::Bytes({0xBC, 0x17, 0xC2}), host + "3 bytes instead of 4"},
       {"five bytes", TReply::Bytes({0x00, 0x00, 0x00, 0x00, 0x01}), host + "more than 4 bytes"},
+      // An unset server's count: as a count it would be 2036-02-07.
+      {"a count of zero", TReply::Seconds(0), "No time from host 127.0.0.1: a count of 0 (its clock is not set)"},
       {"a megabyte", TReply::Bytes(std::vector<std::uint8_t>(1 << 20, 0x42)), host + "more than 4 bytes"},
       {"an endless stream", TReply::Bytes({}).StreamForever(), host + "more than 4 bytes"},
   };

@@ -148,11 +148,15 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
   const TDateTime pc = build_date + 30 + EncodeTime(13, 0, 0, 0);
   const TDateTime utc = pc - 1.0 / 24;
   const double s = 1.0 / 86400;
-  fixtures::TTimeServer zeros(fixtures::TReply::Bytes({0, 0, 0, 0}));   // 2036-02-07
+  fixtures::TTimeServer zeros(fixtures::TReply::Bytes({0, 0, 0, 0}));   // an unset server
+  fixtures::TTimeServer one(fixtures::TReply::Bytes({0, 0, 0, 1}));     // 2036-02-07
   fixtures::TTimeServer epoch(fixtures::TReply::Seconds(0x83AA7E80u));  // 1970-01-01
   fixtures::TTimeServer far(fixtures::TReply::Seconds(ProtocolSeconds(utc + 2000 * s)));
   fixtures::TTimeServer near(fixtures::TReply::Seconds(ProtocolSeconds(utc - 600 * s)));
   fixtures::TSntpServer sntp_epoch(fixtures::TSntpReply::At({0x83AA7E80u, 0}, {0x83AA7E80u, 0}));
+  // An honest transmit timestamp, a receive timestamp of 1968: the offset
+  // would step the clock back decades.
+  fixtures::TSntpServer sntp_1968(fixtures::TSntpReply::At({0x80000000u, 0}, NtpAt(utc)));
   const TDateTime far_sntp = utc + 1000.5 * s, near_sntp = utc - 999.5 * s;
   fixtures::TSntpServer sntp_far(fixtures::TSntpReply::At(NtpAt(far_sntp), NtpAt(far_sntp)));
   fixtures::TSntpServer sntp_near(fixtures::TSntpReply::At(NtpAt(near_sntp), NtpAt(near_sntp)));
@@ -163,11 +167,13 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
     std::uint16_t udp_port;
     TOutcome outcome;
   } rows[] = {
-      {"zeros: 2036, far off", zeros.Port(), 0, kHeld},
+      {"zeros: no answer", zeros.Port(), 0, kRefused},
+      {"one: 2036, far off", one.Port(), 0, kHeld},
       {"1970: before the build", epoch.Port(), 0, kRefused},
       {"2000 s ahead", far.Port(), 0, kHeld},
       {"600 s behind", near.Port(), 0, kSet},
       {"SNTP 1970", 0, sntp_epoch.Port(), kRefused},
+      {"SNTP received in 1968", 0, sntp_1968.Port(), kRefused},
       {"SNTP 1000.5 s ahead", 0, sntp_far.Port(), kHeld},
       {"SNTP 999.5 s behind", 0, sntp_near.Port(), kSet},
   };

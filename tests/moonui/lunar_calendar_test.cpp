@@ -1,0 +1,273 @@
+// The lunar calendar's month and day against worked cases and an
+// independent reference.
+#include "moonui/lunar_calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "moonui/zone_city.h"
+#include "platform/zonename.h"
+
+namespace {
+
+TCalendarZone FixedZone(std::int32_t bias_minutes, const char* name = "UTC") {
+  return {[bias_minutes](TDateTime) { return bias_minutes; }, name};
+}
+
+// Central European time with its summer rule (last Sunday of March and of
+// October at 01:00 UTC), so a test runs the same in any machine's zone.
+TCalendarZone Berlin() {
+  return {[](TDateTime u) {
+            int y = 0, m = 0, d = 0;
+            DecodeDate(u, y, m, d);
+            const auto last_sunday = [y](int month) {
+              TDateTime t = EncodeDate(y, month, 31);
+              while (DayOfWeek(t) != 1) t -= 1;
+              return t + 1.0 / 24;
+            };
+            return u >= last_sunday(3) && u < last_sunday(10) ? -120 : -60;
+          },
+          "Europe/Berlin"};
+}
+
+std::vector<std::string> PhaseDays(const TCalendarMonth& month, TMoonPhase phase) {
+  std::vector<std::string> days;
+  for (const TPrincipalPhase& p : month.Phases)
+    if (p.Phase == phase)
+      days.push_back(
+          std::to_string(month.Days[static_cast<std::size_t>(std::floor(p.Local - month.Days.front().LocalDate))].Day) +
+          " " + PhaseCellText(p));
+  return days;
+}
+
+// Full moons of a month, by the local day they fall on, at the instants the
+// Moon information window gives (01:36 UTC 31 August 2023): two in August 2023,
+// none in February 2018 in universal time, but one on 1 February east of
+// the date line (Apia, UTC+13), where 31 January's is already the 1st.
+TEST(LunarCalendarMonth, FullMoonsFallOnTheirLocalDays) {
+  const struct {
+    int year, month;
+    std::int32_t bias;
+    std::vector<std::string> full;
+  } rows[] = {
+      {2023, 8, 0, {"1 Full moon 18:32", "31 Full moon 01:36"}},
+      {2023, 8, -120, {"1 Full moon 20:32", "31 Full moon 03:36"}},
+      {2018, 2, 0, {}},
+      {2018, 2, -780, {"1 Full moon 02:27"}},
+      {2018, 1, 660, {"1 Full moon 15:25", "31 Full moon 02:27"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month) + " bias " + std::to_string(row.bias));
+    const TCalendarMonth month = ComputeMonth(row.year, row.month, {0, 0}, FixedZone(row.bias), 1);
+    EXPECT_EQ(PhaseDays(month, TMoonPhase::FullMoon), row.full);
+    // A principal phase about every 7.4 days, each on the day that lists it.
+    EXPECT_GE(month.Phases.size(), 3u);
+    EXPECT_LE(month.Phases.size(), 5u);
+    for (const TCalendarDay& day : month.Days)
+      for (const TPrincipalPhase& p : day.Phases) EXPECT_EQ(std::floor(p.Local), day.LocalDate);
+  }
+}
+
+TEST(LunarCalendarMonth, DaysCarryTheNoonPhaseAndTheMoonsEventsOfTheirLocalDay) {
+  const TCalendarPlace berlin{52, -13};
+  const TCalendarMonth month = ComputeMonth(2023, 8, berlin, Berlin(), 1);
+  ASSERT_EQ(month.Days.size(), 31u);
+  // Full on the 1st and the 31st, new on the 16th (11:38 CEST).
+  EXPECT_EQ(month.Days[0].NoonPercent, 100);
+  EXPECT_EQ(month.Days[30].NoonPercent, 100);
+  EXPECT_LE(month.Days[15].NoonPercent, 1);
+  EXPECT_NEAR(static_cast<double>(month.Days[15].NoonPhaseAngle), 180, 6);
+  // The moon rises about 50 minutes later each day; the day it would rise
+  // just after midnight it has no rise at all.
+  int no_rise = 0;
+  for (const TCalendarDay& day : month.Days) {
+    if (!day.MoonRise) ++no_rise;
+    for (const TDayEvent& e : {day.MoonRise, day.MoonSet}) {
+      if (e) {
+        EXPECT_EQ(std::floor(*e), day.LocalDate) << day.Day;
+      }
+    }
+  }
+  EXPECT_EQ(no_rise, 1);
+}
+
+// The grid's columns follow the first day of the week: 1 August 2023 is a
+// Tuesday.
+TEST(LunarCalendarMonth, WeeksStartOnTheGivenFirstDay) {
+  const struct {
+    int first;
+    int blanks;
+    std::size_t weeks;
+    const char* header;
+  } rows[] = {
+      {0, 2, 5, "Sun        Mon"},
+      {1, 1, 5, "Mon        Tue"},
+      {6, 3, 5, "Sat        Sun"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    const TCalendarMonth month = ComputeMonth(2023, 8, {0, 0}, FixedZone(0), row.first);
+    EXPECT_EQ(month.LeadingBlanks, row.blanks);
+    const auto weeks = month.Weeks();
+    ASSERT_EQ(weeks.size(), row.weeks);
+    EXPECT_EQ(weeks[0][static_cast<std::size_t>(row.blanks)], 0);
+    EXPECT_EQ(weeks[0][static_cast<std::size_t>(row.blanks - 1)], -1);
+    const std::string text = MonthText(month, {0, 0}, FixedZone(0), 0, TFormatSettings::English());
+    EXPECT_EQ(text.substr(text.find('\n') + 1, 14), row.header);
+  }
+  // February 2015 starts on a Sunday and fills four rows exactly.
+  EXPECT_EQ(ComputeMonth(2015, 2, {0, 0}, FixedZone(0), 0).Weeks().size(), 4u);
+}
+
+// 78 degrees north: the sun up all day in June, down all day in
+// December, where even civil twilight does not come.
+TEST(LunarCalendarDay, PolarDaysSayTheSunStaysUpOrDown) {
+  const TCalendarPlace svalbard{78, -15};
+  const TCalendarDayDetails june = ComputeDay(2024, 6, 21, svalbard, Berlin());
+  EXPECT_EQ(june.Sun, TSunStays::UpAllDay);
+  EXPECT_EQ(june.DayLengthHours, 24);
+  EXPECT_TRUE(june.SunTransit);
+  EXPECT_FALSE(june.Civil.Dawn);
+  const TCalendarDayDetails december = ComputeDay(2024, 12, 21, svalbard, Berlin());
+  EXPECT_EQ(december.Sun, TSunStays::DownAllDay);
+  EXPECT_EQ(december.DayLengthHours, 0);
+  EXPECT_FALSE(december.Civil.Dawn);
+  EXPECT_TRUE(december.Nautical.Dawn);
+
+  const auto value = [](const TCalendarDayDetails& d, const std::string& caption) {
+    for (const TDetailLine& line : DetailLines(d))
+      if (line.Caption == caption) return line.Value;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(value(june, "Sun rise"), "sun up all day");
+  EXPECT_EQ(value(june, "Sun set"), "sun up all day");
+  EXPECT_EQ(value(june, "Civil dusk"), "---");
+  EXPECT_EQ(value(june, "Day length"), "24 h 00 min");
+  EXPECT_EQ(value(december, "Sun rise"), "sun down all day");
+  EXPECT_EQ(value(december, "Civil dawn"), "---");
+  EXPECT_EQ(value(december, "Day length"), "0 h 00 min");
+}
+
+struct TReferenceRow {
+  const char* place;
+  double latitude, longitude;
+  std::int32_t bias;
+  int year, month, day;
+  int events[8];  // dawn, dusk at -18, -12, -6, -0.8333; seconds, -1 none
+};
+const TReferenceRow kReference[] = {
+#include "twilight_reference.inc"
+};
+
+int SecondsAfterMidnight(const TDayEvent& e, TDateTime midnight) {
+  return e ? static_cast<int>(Round((*e - midnight) * 86400)) : -1;
+}
+
+// Rise, set and twilights of eight places on five days each, against the
+// independent reference, to the minute.
+TEST(LunarCalendarDay, TwilightAndSunEventsAgreeWithTheReferenceToTheMinute) {
+  for (const TReferenceRow& row : kReference) {
+    SCOPED_TRACE(std::string(row.place) + " " + std::to_string(row.year) + "-" + std::to_string(row.month) + "-" +
+                 std::to_string(row.day));
+    const TCalendarDayDetails d =
+        ComputeDay(row.year, row.month, row.day, {row.latitude, row.longitude}, FixedZone(row.bias));
+    const TDayEvent ours[8] = {d.Astronomical.Dawn, d.Astronomical.Dusk, d.Nautical.Dawn, d.Nautical.Dusk,
+                               d.Civil.Dawn,        d.Civil.Dusk,        d.SunRise,       d.SunSet};
+    const char* names[8] = {"astronomical dawn", "astronomical dusk", "nautical dawn", "nautical dusk",
+                            "civil dawn",        "civil dusk",        "sun rise",      "sun set"};
+    for (int i = 0; i < 8; ++i) {
+      const int seconds = SecondsAfterMidnight(ours[i], d.LocalDate);
+      if (row.events[i] < 0)
+        EXPECT_EQ(seconds, -1) << names[i];
+      else
+        EXPECT_NEAR(seconds, row.events[i], 60) << names[i];
+    }
+  }
+}
+
+TEST(LunarCalendarDay, MoonAndNextPhaseAtLocalMidnight) {
+  // 2023-08-28 00:00 CEST: the full moon of the 31st, 03:36 CEST, is 3
+  // days 3 hours away.
+  const TCalendarDayDetails d = ComputeDay(2023, 8, 28, {52, -13}, Berlin());
+  EXPECT_EQ(d.NextPhase.Phase, TMoonPhase::FullMoon);
+  EXPECT_EQ(NextPhaseText(d.NextPhase, d.MidnightUniversal), "Full moon in 3 days 3 hours");
+  EXPECT_GT(d.MidnightPercent, 80);
+  EXPECT_NEAR(static_cast<double>(d.MidnightAge), 11.5, 0.5);
+  EXPECT_TRUE(d.MoonRise && d.MoonSet && d.MoonTransit);
+}
+
+TEST(LunarCalendarTexts, CountdownDayLengthAndPlace) {
+  const TDateTime from = EncodeDate(2024, 1, 1);
+  const struct {
+    double ahead_days;
+    const char* text;
+  } countdown[] = {
+      {3 + 4 / 24.0 + 0.5 / 1440, "Full moon in 3 days 4 hours"},
+      {1 + 1 / 24.0, "Full moon in 1 day 1 hour"},
+      {2, "Full moon in 2 days"},
+      {5 / 24.0 + 59 / 1440.0, "Full moon in 5 hours"},
+      {35.5 / 1440, "Full moon in 35 minutes"},
+  };
+  for (const auto& row : countdown)
+    EXPECT_EQ(NextPhaseText({TMoonPhase::FullMoon, from + row.ahead_days, 0}, from), row.text);
+  EXPECT_EQ(DayLengthText(15.5), "15 h 30 min");
+  EXPECT_EQ(DayLengthText(9.999), "10 h 00 min");
+  EXPECT_EQ(PlaceText({52, -13}), "52\xC2\xB0 N, 13\xC2\xB0 E");
+  EXPECT_EQ(PlaceText({-33.87, 151.21}), "33.87\xC2\xB0 S, 151.21\xC2\xB0 W");
+  EXPECT_EQ(FormatDayEvent(std::nullopt), "---");
+}
+
+TEST(LunarCalendarMonth, RefusesMonthsOutsideTheCalendar) {
+  EXPECT_THROW(ComputeMonth(1582, 12, {0, 0}, FixedZone(0), 0), EConvertError);
+  EXPECT_THROW(ComputeMonth(2024, 13, {0, 0}, FixedZone(0), 0), EConvertError);
+}
+
+// The zone table's rows, minutes or seconds, and what is not a row.
+TEST(ZoneCity, FromTheZoneTable) {
+  const std::string table =
+      "# comment\tline\n"
+      "DE,DK,NO,SE,SJ\t+5230+01322\tEurope/Berlin\tmost of Germany\n"
+      "TO\t-210800-1751200\tPacific/Tongatapu\n"
+      "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\n"
+      "XX\t+9930+01322\tBad/Latitude\n"
+      "XX\t+5230+0132\tBad/Longitude\n";
+  const auto berlin = FindZoneCity(table, "Europe/Berlin");
+  ASSERT_TRUE(berlin);
+  EXPECT_EQ(berlin->Name, "Berlin");
+  EXPECT_DOUBLE_EQ(berlin->Latitude, 52.5);
+  EXPECT_NEAR(berlin->Longitude, -(13 + 22 / 60.0), 1e-12);
+  EXPECT_EQ(WholeDegrees(berlin->Latitude), 52);
+  EXPECT_EQ(WholeDegrees(berlin->Longitude), -13);
+  const auto tonga = FindZoneCity(table, "Pacific/Tongatapu");
+  ASSERT_TRUE(tonga);
+  EXPECT_NEAR(tonga->Latitude, -(21 + 8 / 60.0), 1e-12);
+  EXPECT_NEAR(tonga->Longitude, 175 + 12 / 60.0, 1e-12);
+  const auto new_york = FindZoneCity(table, "America/New_York");
+  ASSERT_TRUE(new_york);
+  EXPECT_EQ(new_york->Name, "New York");
+  for (const char* zone : {"Bad/Latitude", "Bad/Longitude", "Europe/Paris", "", "Etc/UTC"})
+    EXPECT_FALSE(FindZoneCity(table, zone)) << zone;
+}
+
+TEST(ZoneName, FromTzAndTheLocaltimeLink) {
+  const struct {
+    const char* tz;
+    const char* name;
+  } rows[] = {
+      {"Europe/Berlin", "Europe/Berlin"},
+      {":Europe/Berlin", "Europe/Berlin"},
+      {"/usr/share/zoneinfo/America/New_York", "America/New_York"},
+      {"UTC", "UTC"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", ""},
+      {"../../etc/passwd", ""},
+      {"Europe/Berlin\n", "Europe/Berlin"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ZoneNameFromTz(row.tz), row.name) << row.tz;
+  EXPECT_EQ(ZoneNameFromLinkTarget("../usr/share/zoneinfo/Asia/Tokyo"), "Asia/Tokyo");
+  EXPECT_EQ(ZoneNameFromLinkTarget("/etc/other"), "");
+}
+
+}  // namespace
