@@ -209,23 +209,12 @@ TEST(ConfigPaths, EverySettingsPlaceFollowsTheOwnershipRule) {
       ASSERT_EQ(::chown(parent.c_str(), kOther, kOther), 0);
     }
     ASSERT_EQ(::chmod(parent.c_str(), row.parent_mode), 0);
-    std::string refused;
-    switch (row.fault) {
-      case kNone:
-        break;
-      case kPlaceOthers:
-        refused = "the folder " + place + " belongs to another user";
-        break;
-      case kPlaceOpen:
-        refused = "the folder " + place + " is open to other users";
-        break;
-      case kParentOthers:
-        refused = "the folder " + parent + " belongs to another user";
-        break;
-      case kParentOpen:
-        refused = "the folder " + parent + " is open to other users";
-        break;
-    }
+    const bool on_place = row.fault == kPlaceOthers || row.fault == kPlaceOpen;
+    const bool others = row.fault == kPlaceOthers || row.fault == kParentOthers;
+    const std::string refused = row.fault == kNone
+                                    ? ""
+                                    : "the folder " + (on_place ? place : parent) +
+                                          (others ? " belongs to another user" : " is open to other users");
     TScratchDir home;
     // The same place named by --config-dir and by XDG_CONFIG_HOME.
     for (const TConfigPaths& paths :
