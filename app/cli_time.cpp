@@ -1,7 +1,8 @@
 // orvale time HOST [--port N] [--timeout S]: runs the main window's "Get
 // Time" (the same workflow, with a console for its view) and prints what its
 // host panel would show; for an SNTP server also the round-trip delay and
-// the server's stratum. It never sets the clock.
+// the server's stratum. With several hosts, or --all for the server list,
+// it compares them: one line each and the verdict. It never sets the clock.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -11,13 +12,18 @@
 #include "app/builddate.h"
 #include "app/cli.h"
 #include "app/cli_options.h"
+#include "app/compare.h"
+#include "app/configpaths.h"
 #include "app/getset.h"
+#include "app/serverlist.h"
 #include "app/timesource.h"
 #include "net/tcpip.h"
 
 namespace {
 
-constexpr const char* kTimeUsage = "usage: orvale time HOST|ntp://HOST[:PORT] [--port N] [--timeout S]";
+constexpr const char* kTimeUsage =
+    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
+    "[--precise]";
 
 // The PC clock as the command reads it; it is never set.
 class TReadingClock final : public TSystemClock {
@@ -28,15 +34,56 @@ public:
   }
 };
 
-// The workflow's view on a console: the command prints the outcome itself,
-// with the precise reason instead of the window's fixed message.
-class TConsoleView final : public TGetSetView {
-public:
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void Beep() override {}
-  void OffsetDisplayChanged() override {}
-};
+// What the host panel would show, with the SNTP delay and stratum after
+// it; `precise`: the SNTP offset and delay to the microsecond.
+std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
+  if (!reading.Measured) return label;
+  const int decimals = precise ? 6 : 3;
+  std::string line = label;
+  if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals) + ")";
+  return line + " delay " + SecondsText(reading.DelayNs, decimals) + " stratum " + std::to_string(reading.Stratum);
+}
+
+std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
+  std::string line = answer.Server.Name == answer.Server.Host ? answer.Server.Host
+                                                              : answer.Server.Name + " (" + answer.Server.Host + ")";
+  line += ": ";
+  if (answer.State != TAnswerState::Answered) {
+    if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
+    return line + answer.Outcome;
+  }
+  line += ReadingLine(answer.Label, answer.Reading, precise);
+  if (disagrees) line += " disagrees";
+  return line;
+}
+
+int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::chrono::milliseconds timeout,
+               bool precise, TSystemClock& clock, TDateTime build_date) {
+  TTimeClientSource source(port, timeout);
+  TSilentGetSetView view;
+  TGetSet workflow(source, clock, view);
+  workflow.SetBuildDate(build_date);
+  if (!workflow.GetFromHost(host)) {
+    std::cerr << "orvale: " << workflow.FailureReason() << "\n";
+    return kExitFailure;
+  }
+  std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
+  return kExitOk;
+}
+
+int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
+                  TSystemClock& clock) {
+  TServerComparison comparison(std::move(entries), clock, std::move(options));
+  comparison.Start();
+  comparison.Wait();
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  const TSelection selection = SelectAnswers(answers);
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    std::cout << ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise) << "\n";
+  std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
+  return selection.Majority ? kExitOk : kExitFailure;
+}
 
 std::optional<std::uint16_t> ParsePort(const std::string& text) {
   unsigned value = 0;
@@ -63,9 +110,11 @@ int RunTimeCommand(const std::vector<std::string>& args) {
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date) {
-  std::optional<std::string> host;
+  std::vector<std::string> hosts;
   std::optional<std::uint16_t> port;
   std::chrono::milliseconds timeout = kDefaultTimeout;
+  bool all = false, precise = false;
+  std::optional<std::string> config_dir;
   TCliOptions options("time", kTimeUsage);
   options
       .Value("--port", "a port number",
@@ -82,34 +131,46 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
                timeout = *parsed;
                return {};
              })
+      .Value("--config-dir", "a directory",
+             [&](const std::string& value) -> std::string {
+               if (value.empty()) return "--config-dir needs a directory";
+               config_dir = value;
+               return {};
+             })
+      .Flag("--all", [&] { all = true; })
+      .Flag("--precise", [&] { precise = true; })
       .Operands([&](const std::string& word) -> std::string {
-        if (host) return "one host only, not '" + *host + "' and '" + word + "'";
-        host = word;
+        hosts.push_back(word);
         return {};
       });
   if (const auto usage = options.Parse(args)) return *usage;
-  if (!host) return options.Fail("a host is needed");
+  if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
+  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  if (!all && hosts.empty()) return options.Fail("a host is needed");
 
-  try {
-    if (port && ParseTimeServerHost(*host).PortGiven)
-      return options.Fail("the port is given twice, in " + *host + " and by --port");
-  } catch (const ETimeServerError&) {
-    // The workflow reports it like any other failed get.
+  for (const std::string& host : hosts) {
+    try {
+      if (port && ParseTimeServerHost(host).PortGiven)
+        return options.Fail("the port is given twice, in " + host + " and by --port");
+    } catch (const ETimeServerError&) {
+      // The workflow reports it like any other failed get.
+    }
   }
+  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date);
 
-  TTimeClientSource source(port, timeout);
-  TConsoleView view;
-  TGetSet workflow(source, clock, view);
-  workflow.SetBuildDate(build_date);
-  if (!workflow.GetFromHost(*host)) {
-    std::cerr << "orvale: " << workflow.FailureReason() << "\n";
-    return kExitFailure;
+  std::vector<TCompareEntry> entries;
+  if (all) {
+    entries = CompareEntriesFromList(LoadServerList(FindConfigPaths(config_dir.value_or("")).ServerListFile));
+    if (entries.empty()) {
+      std::cerr << "orvale: the server list is empty\n";
+      return kExitFailure;
+    }
+  } else {
+    for (const std::string& host : hosts) entries.push_back({host, host});
   }
-  std::cout << workflow.LabelText();
-  const TTimeReading& reading = workflow.Reading();
-  if (reading.Measured)
-    std::cout << " delay " << MillisecondsAsSeconds(NearestMillisecond(reading.DelayNs)) << " stratum "
-              << reading.Stratum;
-  std::cout << "\n";
-  return kExitOk;
+  TServerComparison::TOptions compare;
+  compare.Port = port;
+  compare.Timeout = timeout;
+  compare.BuildDate = build_date;
+  return RunComparison(std::move(entries), compare, precise, clock);
 }

@@ -120,5 +120,9 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
   reading.OffsetNs = sntp.OffsetNs;
   reading.DelayNs = sntp.DelayNs;
   reading.Stratum = sntp.Reply.Stratum;
+  // 16.16 fixed-point seconds.
+  reading.RootDelayNs = static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDelay} * 1'000'000'000u) >> 16);
+  reading.RootDispersionNs =
+      static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDispersion} * 1'000'000'000u) >> 16);
   return reading;
 }

@@ -24,6 +24,10 @@ struct TTimeReading {
   std::int64_t OffsetNs = 0;
   std::int64_t DelayNs = 0;  // the round trip (SNTP)
   int Stratum = 0;           // the server's stratum (SNTP), else 0
+  // How far the server is from its own reference (SNTP): its root delay
+  // and root dispersion.
+  std::int64_t RootDelayNs = 0;
+  std::int64_t RootDispersionNs = 0;
 };
 
 // Raises an Exception (ETcpIpError, ESocketError, ETimeServerError...) for

@@ -1,7 +1,8 @@
 # Installing as a desktop program (cmake --install, default prefix
 # /usr/local) and the Debian package (cpack -G DEB, prefix /usr).
 #
-#   bin/orvale
+#   bin/orvale                                      the command line, without Qt
+#   lib/orvale/modules/liborvale_tray.so           the tray program, loaded to start it
 #   lib/orvale/modules/liborvale_audio.so          the sound, loaded when a sound first plays
 #   share/orvale/Orvale.html                        the help (found from bin/)
 #   share/applications/orvale.desktop
@@ -17,7 +18,9 @@ install(TARGETS orvale RUNTIME DESTINATION bin)
 # In a folder of its own below lib/orvale: a module, not a library for the
 # dynamic linker (a .so right below lib/orvale would have the package run
 # ldconfig).
-install(TARGETS orvale_audio LIBRARY DESTINATION lib/orvale/modules)
+# The program finds them from its own place (bin/../lib/orvale/modules):
+# they need no RUNPATH, and the program none to find them.
+install(TARGETS orvale_tray orvale_audio LIBRARY DESTINATION lib/orvale/modules)
 install(FILES ${help_files} DESTINATION share/orvale)
 install(FILES packaging/orvale.desktop DESTINATION share/applications)
 install(FILES packaging/org.example.orvale.metainfo.xml DESTINATION share/metainfo)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "astro/moonage.h"
+#include "astro/qt/moonicon.h"
 
 QImage MoonBitmap(const char* resource) {
   // Decoded once per picture; every reload works on a copy.
@@ -126,11 +127,7 @@ QSize TMoon::SystemIconSize() {
 
 QIcon TMoon::Icon() const { return QIcon(QPixmap::fromImage(IconImage(SystemIconSize()))); }
 
-QIcon TMoon::PhaseIcon() const {
-  QIcon icon;
-  for (const int side : {16, 32, 64}) icon.addPixmap(QPixmap::fromImage(IconImage(QSize(side, side))));
-  return icon;
-}
+QIcon TMoon::PhaseIcon() const { return MoonIcon(phaseAngle_, southern_); }
 
 QSize TMoon::sizeHint() const { return picture_.size(); }
 

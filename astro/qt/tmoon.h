@@ -52,8 +52,8 @@ public:
   QImage IconImage(QSize size) const;
   // The icon at the system's icon size.
   QIcon Icon() const;
-  // The 16, 32 and 64 drawings in one icon, so a tray host or window
-  // manager takes the one nearest the size it shows.
+  // The tray's and the windows' icon: the same phase drawn at whatever size
+  // the tray host or window manager asks for (TMoonIconEngine).
   QIcon PhaseIcon() const;
   // The platform's standard icon size.
   static QSize SystemIconSize();

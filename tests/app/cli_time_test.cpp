@@ -172,7 +172,7 @@ TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
       {"host", "--timeout", "nan"},
       {"host", "--timeout", "1e9"},
       {"host", "--timeout", "100000"},
-      {"host", "other"},
+      {"host", "--all"},
       {"host", "--verbose"},
       {"ntp://host:123", "--port", "124"},
       {"ntp://[::1]:123", "--port=124"},

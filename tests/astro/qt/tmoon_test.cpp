@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include "astro/moonage.h"
+#include "astro/qt/moonicon.h"
 #include "support/worked.h"
 
 namespace {
@@ -156,32 +157,19 @@ TEST_F(MoonTest, IconAtTheSystemSizes) {
   }
 }
 
-// The tray host asks for the size it shows; the icon gives a whole disc at
-// every one of them, never the corner of a larger picture.
-TEST_F(MoonTest, PhaseIconHoldsThreeDrawingsAndShowsAWholeDiscAtAnyTraySize) {
+// The tray host asks for the size it shows; the icon draws the moon's own
+// phase at that very size, a whole disc every time.
+TEST_F(MoonTest, PhaseIconIsDrawnAtAnyTraySize) {
   moon.SetPhaseAngle(300);
   const QIcon icon = moon.PhaseIcon();
-  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
-  for (const int side : {16, 32, 64})
-    EXPECT_EQ(icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32),
-              moon.IconImage(QSize(side, side)))
-        << side;
-  for (const int host : {16, 22, 24, 32, 48}) {
+  for (const int host : {16, 22, 24, 32, 48, 64}) {
     const QImage shown = icon.pixmap(QSize(host, host)).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shown.size(), QSize(host, host)) << host;
-    // The disc's box, in the proportions of the picture drawn for the next
-    // size up: a cut-off disc would reach the far edges.
-    const QRect box = DiscBox(shown, true);
-    const int drawn = host <= 16 ? 16 : host <= 32 ? 32 : 64;
-    const TMoonSizeInfo& info = MoonSizeInfo(drawn == 16   ? TMoonSize::ms16
-                                             : drawn == 32 ? TMoonSize::ms32
-                                                           : TMoonSize::ms64);
-    const double scale = double(host) / drawn;
-    EXPECT_NEAR(box.top(), info.DiscTop * scale, 1.5) << host;
-    EXPECT_NEAR(box.bottom(), info.DiscBottom * scale, 1.5) << host;
-    EXPECT_NEAR(box.left(), info.DiscLeft * scale, 1.5) << host;
-    EXPECT_NEAR(box.right(), info.DiscRight * scale, 1.5) << host;
+    EXPECT_EQ(shown, DrawMoonIcon(host, 300, false)) << host;
+    EXPECT_EQ(DiscBox(shown, true), QRect(0, 0, host, host)) << host;
   }
+  moon.SetSouthern(true);
+  EXPECT_EQ(moon.PhaseIcon().pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32),
+            DrawMoonIcon(22, 300, true));
 }
 
 // South of the equator the moon is seen turned by half a turn: the waxing

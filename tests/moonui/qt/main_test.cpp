@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/qt/recorder.h"
+#include "astro/qt/moonicon.h"
 #include "astro/qt/tmoon.h"
 #include "moonui/timeformat.h"
 #include "support/worked.h"
@@ -322,7 +323,7 @@ TEST_F(MainFormTest, SouthernHemisphereTurnsPictureAndIcon) {
   for (int y = 2; y <= 54; ++y)
     for (int x = 5; x <= 58; ++x) ASSERT_EQ(south.pixel(x, y), north.pixel(63 - x, 56 - y)) << x << "," << y;
   EXPECT_EQ(icons.back().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
-            form->Moon->IconImage(QSize(16, 16)));
+            DrawMoonIcon(16, form->Moon->PhaseAngle(), true));
   // Set from the settings: the mark follows.
   form->SetSouthern(false);
   EXPECT_FALSE(form->mnu_southern->isChecked());
