@@ -137,11 +137,11 @@ TEST(SettingsTable, WritesTheKeysInTheDocumentedOrder) {
 TEST(SettingsTable, TheMoreDataWindowsPlaceIsReadAndWrittenInOneOrder) {
   const struct {
     const char* name;
-    TSettingKey<TLocationSettings>::TMember member;
+    TSettingKey<TMoreDataPlace>::TMember member;
   } documented[] = {
-      {"Location Name", &TLocationSettings::Name},
-      {"Location Longitude", &TLocationSettings::Longitude},
-      {"Location Latitude", &TLocationSettings::Latitude},
+      {"Location Name", &TMoreDataPlace::Name},
+      {"Location Longitude", &TMoreDataPlace::Longitude},
+      {"Location Latitude", &TMoreDataPlace::Latitude},
   };
   const auto order = WriteOrder(kLocationKeys);
   ASSERT_EQ(kLocationKeys.size(), std::size(documented));
@@ -183,7 +183,7 @@ TEST(Settings, NoFileGivesTheDesignDefaults) {
   ReadClockWindowSettings(ini, s);
   ReadMoonWindowSettings(ini, s);
   ExpectDesignDefaults(s);
-  const TLocationSettings location = ReadLocationSettings(ini);
+  const TMoreDataPlace location = ReadLocationSettings(ini);
   EXPECT_EQ(location.Name, "");
   EXPECT_EQ(location.Longitude, 0);
   EXPECT_EQ(location.Latitude, 0);
@@ -243,7 +243,7 @@ TEST(Settings, EveryValueReadsBackAsWritten) {
   EXPECT_TRUE(read.Southern);
 
   WriteLocationSettings(ini, {"  Gaithersburg, MD  ", 77, -39});
-  const TLocationSettings location = ReadLocationSettings(ini);
+  const TMoreDataPlace location = ReadLocationSettings(ini);
   EXPECT_EQ(location.Name, "  Gaithersburg, MD  ");
   EXPECT_EQ(location.Longitude, 77);
   EXPECT_EQ(location.Latitude, -39);
