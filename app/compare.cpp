@@ -147,6 +147,17 @@ std::string VerdictText(const TSelection& selection, int decimals) {
   return counts + (selection.Candidates == 1 ? " server agrees: " : " servers agree: ") + clock;
 }
 
+THistoryRecord ComparisonRecord(const TSelection& selection) {
+  THistoryRecord record;
+  record.Event = THistoryEvent::Check;
+  record.Server = std::to_string(selection.Agreeing) + " of " + std::to_string(selection.Candidates) + " servers";
+  if (selection.Majority)
+    record.OffsetNs = selection.OffsetNs;
+  else
+    record.Outcome = selection.Candidates == 0 ? "no answer" : "no majority";
+  return record;
+}
+
 std::vector<TCompareEntry> CompareEntriesFromList(const std::vector<std::string>& items) {
   std::vector<TCompareEntry> entries;
   for (const std::string& item : items) {
@@ -204,6 +215,11 @@ void TServerComparison::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
   on_answer_ = nullptr;
+}
+
+bool TServerComparison::Running() const {
+  std::lock_guard lock(mutex_);
+  return running_threads_ > 0;
 }
 
 void TServerComparison::Wait() {
