@@ -128,12 +128,9 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
   return selection;
 }
 
-std::string SecondsText(std::int64_t ns, int decimals) {
-  if (decimals == 3) return MillisecondsAsSeconds(NearestMillisecond(ns));
-  const std::int64_t us = Round(static_cast<long double>(ns) / 1000.0L);
-  const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
-  return (us < 0 ? "-" : "") + std::to_string(magnitude / 1000000) + "." +
-         std::to_string(1000000 + magnitude % 1000000).substr(1);
+std::string SecondsText(std::int64_t ns, int decimals, const std::string& decimal) {
+  const std::int64_t value = decimals == 3 ? NearestMillisecond(ns) : Round(static_cast<long double>(ns) / 1000.0L);
+  return FixedPointText(value, decimals == 3 ? 3 : 6, TDecimals::All, decimal);
 }
 
 std::string VerdictText(const TSelection& selection, int decimals) {

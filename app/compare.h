@@ -65,8 +65,8 @@ struct TSelection {
 TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& answers);
 
 // Seconds with `decimals` decimals (3, or 6 for microseconds), rounded half to even, the sign
-// in front: 42'000'000 ns with 3 gives "0.042".
-std::string SecondsText(std::int64_t ns, int decimals);
+// in front: 42'000'000 ns with 3 gives "0.042"; `decimal` the decimal sign.
+std::string SecondsText(std::int64_t ns, int decimals, const std::string& decimal = ".");
 
 // "5 of 6 servers agree: your clock is 0.042 s slow", "... fast", or, with
 // no majority, "No majority agrees: at most 2 of 4 servers agree", or "No

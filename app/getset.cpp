@@ -56,7 +56,7 @@ bool TGetSet::Get(const std::string& selected) {
 bool TGetSet::GetFromHost(const std::string& host) {
   // Everything is worked out before anything is shown, so a failure at any
   // step leaves the display as it was.
-  std::string label;
+  std::string time_text, offset_part;
   std::int64_t offset_ms = 0;
   TTimeReading reading;
   bool failed = true;
@@ -67,13 +67,13 @@ bool TGetSet::GetFromHost(const std::string& host) {
     if (reading.ServerTime < build_date_)
       throw Exception("The server's time " + DateTimeToStr(reading.ServerTime, format_) +
                       " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
-    label = DateTimeToStr(reading.ServerTime, format_);
+    time_text = DateTimeToStr(reading.ServerTime, format_);
     std::string offset_text;
     if (reading.Measured) {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
       offset_ms = NearestMillisecond(reading.OffsetNs);
-      offset_text = MillisecondsAsSeconds(offset_ms);
+      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::All, format_.DecimalSeparator);
     } else {
       const TDateTime now = clock_.Now();
       // Both instants to whole milliseconds first (what the clocks resolve),
@@ -86,7 +86,7 @@ bool TGetSet::GetFromHost(const std::string& host) {
     // correct: the reply was doubtful.
     if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
     if (const std::string fault = WouldSetFault(offset_ms); !fault.empty()) throw Exception(fault);
-    label += " (" + offset_text + ")";
+    offset_part = " (" + offset_text + ")";
     failed = false;
   } catch (const std::exception& error) {
     failure_ = Reason(error);
@@ -108,7 +108,9 @@ bool TGetSet::GetFromHost(const std::string& host) {
   server_ = get_server_;
   host_ = host;
   reading_ = reading;
-  label_text_ = std::move(label);
+  label_text_ = time_text + offset_part;
+  time_text_ = std::move(time_text);
+  offset_text_ = std::move(offset_part);
   time_offset_ms_ = offset_ms;
   set_enabled_ = true;
   view_.OffsetDisplayChanged();
@@ -196,6 +198,8 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
 void TGetSet::SelectionChanged() { ClearDisplay(); }
 void TGetSet::ClearDisplay() {
   label_text_.clear();
+  time_text_.clear();
+  offset_text_.clear();
   set_enabled_ = false;
   time_offset_ms_ = 0;
   view_.OffsetDisplayChanged();

@@ -84,8 +84,13 @@ public:
   std::int64_t TimeOffsetMs() const { return time_offset_ms_; }
   // The label: DateTimeToStr(server time) + " (" + offset + ")", or empty.
   // The offset in whole seconds for a Time Protocol server ("(3)"), in
-  // seconds with three decimals for an SNTP server ("(0.042)", "(-1.250)").
+  // seconds with three decimals for an SNTP server ("(0.042)", "(-1.250)"),
+  // with the format's decimal sign ("(0,042)" in de_DE).
   const std::string& LabelText() const { return label_text_; }
+  // The label's two parts: the server's time, and the offset with the
+  // space before it (" (3)"); LabelText is the one followed by the other.
+  const std::string& TimeText() const { return time_text_; }
+  const std::string& OffsetText() const { return offset_text_; }
   // What the last successful get read.
   const TTimeReading& Reading() const { return reading_; }
   // Why the last get failed, as precise as the error can say (the window
@@ -140,7 +145,7 @@ private:
   TGetSetView& view_;
   const TFormatSettings& format_;
   std::int64_t time_offset_ms_ = 0;
-  std::string label_text_;
+  std::string label_text_, time_text_, offset_text_;
   TTimeReading reading_;
   std::string failure_;
   TDateTime build_date_;

@@ -31,6 +31,7 @@
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
+#include "app/qt/offsetlabel.h"
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
@@ -536,7 +537,7 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
-  ui_->Label2->setText(Local(getset_->LabelText()));
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());
 }
