@@ -227,8 +227,9 @@ TForm4* TForm1::ServerDialog() {
 
 void TForm1::FormCreate() {
   TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
-  server_list_.Items = std::move(list.Entries);
-  server_list_kept_ = std::move(list.Kept);
+  server_list_.Items = list.Entries;
+  // Kept to tell at the close whether the list changed.
+  server_list_load_ = std::move(list);
   server_list_.ItemIndex = -1;
   ShowServerList();
 
@@ -426,9 +427,15 @@ void TForm1::FormCloseQuery(bool interactive) {
 
 QStringList TForm1::SaveAtClose() {
   QStringList failures;
+  // A place of another user's, or one others may change: nothing is tried
+  // there, and the box says why once.
+  if (!services_.Paths.Refused.empty()) {
+    Settings.reset();
+    return {QString::fromStdString(RefusedPlaceMessage(services_.Paths))};
+  }
   // One failed save does not lose the other.
   try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_kept_);
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
   } catch (const std::exception& error) {
     failures << QString::fromUtf8(error.what());
   }

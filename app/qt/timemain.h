@@ -259,9 +259,9 @@ private:
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
-  // Why the server list file may not be saved over (unreadable, too big);
-  // empty when it may.
-  std::string server_list_kept_;
+  // The list as loaded: why the file may not be saved over (unreadable,
+  // too big), and what was read, so that an unchanged list is not rewritten.
+  TServerListLoad server_list_load_;
   // The open settings store, from FormCreate to the end of FormCloseQuery,
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;

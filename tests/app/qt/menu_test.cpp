@@ -31,7 +31,8 @@ bool Same(const char* a, const char* b) { return (!a && !b) || (a && b && std::s
 
 }  // namespace
 
-// The menu as documented, top to bottom: object, caption, shortcut,
+// The menu as the program has always shown it, written out here by hand so
+// that a change to the table in app/qt/mainmenu.cpp shows; top to bottom: object, caption, shortcut,
 // picture, kind ("check", "-" for a separator, "sub" for a submenu, "" for a
 // command), the submenu it sits in, its start, the setting it is.
 TEST(MainMenuTable, IsTheDocumentedMenu) {
