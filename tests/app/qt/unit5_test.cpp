@@ -38,7 +38,7 @@ struct Form5Test : ::testing::Test {
     sound->addAction("&PC speaker")->setObjectName("s1");
     menu.addAction("Alarm clock &on")->setObjectName("Timer3");
     TClockHooks hooks;
-    hooks.Now = [this] { return now ? now : Now(); };
+    hooks.Now = [this] { return now != 0 ? now : Now(); };
     hooks.ToggleAlarm = [this] {
       ++toggles;
       alarm.Toggle();
