@@ -30,11 +30,13 @@
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
 #include "moonui/qt/More.h"
+#include "moonui/qt/lunarcalendar.h"
 #include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
+#include "platform/timezone.h"
 #include "ui_timemain.h"
 
 namespace {
@@ -116,6 +118,12 @@ TForm1::TForm1(TServices services, QWidget* parent)
       else
         notice_->Show(QString::fromLatin1(TAlarm::kRingingMessage), ringing_time);
     };
+  }
+  if (!services_.PhaseNotice) {
+    // Through the alarm's path, as a notice of its own that the alarm's
+    // does not replace.
+    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); }});
@@ -248,10 +256,18 @@ void TForm1::TakeSettings() {
   } else {
     ReadClockWindowSettings(*Settings, setting_values_);
   }
-  if (main_form_)
+  if (main_form_) {
     setting_values_.Southern = main_form_->Southern();
-  else
+    setting_values_.TellPhases = main_form_->TellPhases();
+  } else {
     ReadMoonWindowSettings(*Settings, setting_values_);
+  }
+  if (calendar_) {
+    setting_values_.CalendarLeft = calendar_->pos().x();
+    setting_values_.CalendarTop = calendar_->pos().y();
+  } else {
+    ReadCalendarWindowSettings(*Settings, setting_values_);
+  }
 }
 
 void TForm1::CreateClockWindow() {
@@ -293,10 +309,18 @@ void TForm1::CreateMoonInformationWindow() {
     moon_tooltip_ = text.toStdString();
     ShowTrayTooltip();
   };
+  hooks.Ticked = [this] { PhaseReminderDuty(); };
+  hooks.TellPhasesChanged = [this](bool on) {
+    setting_values_.TellPhases = on;
+    phase_reminder_.SetOn(on, services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0);
+  };
   main_form_ = std::make_unique<TMainForm>(std::move(hooks));
   if (form5_) main_form_->FollowBeat();
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
   main_form_->SetSouthern(setting_values_.Southern);
+  main_form_->SetTellPhases(setting_values_.TellPhases);
+  phase_reminder_.SetOn(setting_values_.TellPhases, services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0);
+  main_form_->SetCalendarHandler([this] { LunarCalendar1Click(); });
   ConnectMoreData();
 }
 
@@ -325,6 +349,46 @@ void TForm1::CreateMoreDataWindow() {
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
   ConnectMoreData();
+}
+
+void TForm1::CreateCalendarWindow() {
+  if (calendar_) return;
+  TCalendarHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  // One place for both windows: what the More Data window holds while it is
+  // open, else the settings' Location keys.
+  hooks.ReadPlace = [this] {
+    if (frm_more_ && frm_more_->isVisible()) return frm_more_->Place();
+    if (!Settings) return TMoreDataPlace{};
+    const TLocationSettings location = ReadLocationSettings(*Settings);
+    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
+  };
+  hooks.PlaceSaved = [this] { return (frm_more_ && frm_more_->isVisible()) || (Settings && LocationSaved(*Settings)); };
+  hooks.WritePlace = [this](const TMoreDataPlace& place) {
+    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+  };
+  hooks.Southern = [this] { return main_form_ ? main_form_->Southern() : setting_values_.Southern; };
+  hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
+  calendar_ = std::make_unique<TLunarCalendarForm>(std::move(hooks));
+  calendar_->resize(calendar_->sizeHint());
+  if (Settings) ReadCalendarWindowSettings(*Settings, setting_values_);
+  if (setting_values_.CalendarLeft >= 0 && setting_values_.CalendarTop >= 0)
+    calendar_->move(ReachablePlace(QPoint(setting_values_.CalendarLeft, setting_values_.CalendarTop), QPoint(0, 0),
+                                   calendar_->size()));
+}
+
+void TForm1::PhaseReminderDuty() {
+  if (!phase_reminder_.On()) return;
+  // The PC's own time, whatever instant the window shows in fast mode.
+  const TDateTime universal = services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0;
+  if (universal < phase_reminder_.Next().Universal) return;
+  if (const auto due = phase_reminder_.Tick(universal, SystemCalendarZone()))
+    services_.PhaseNotice(QString::fromStdString(PhaseNoticeText(*due)));
+}
+
+void TForm1::LunarCalendar1Click() {
+  CreateCalendarWindow();
+  calendar_->ShowWindow();
 }
 
 void TForm1::ConnectMoreData() {

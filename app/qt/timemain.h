@@ -16,6 +16,7 @@
 #include "app/builddate.h"
 #include "app/configpaths.h"
 #include "app/getset.h"
+#include "app/phase_reminder.h"
 #include "app/serverlist.h"
 #include "app/settings.h"
 #include "platform/profile.h"
@@ -32,6 +33,7 @@ class TForm4;
 class TForm5;
 class TMainForm;
 class Tfrm_more;
+class TLunarCalendarForm;
 class TMenuItemStyle;
 class TWindowMode;
 
@@ -65,6 +67,9 @@ public:
     // or with an empty time that it stopped; a desktop notification when
     // left empty.
     std::function<void(const QString& ringing_time)> AlarmNotice;
+    // Tells the desktop of a new or full moon ("Full moon now, 01:29"); a
+    // desktop notification when left empty.
+    std::function<void(const QString& text)> PhaseNotice;
   };
 
   explicit TForm1(TServices services, QWidget* parent = nullptr);
@@ -97,6 +102,12 @@ public:
   // that is open, and "&More Data" of the Moon information window shows it.
   void CreateMoreDataWindow();
   Tfrm_more* frm_more() const { return frm_more_.get(); }
+
+  // Creates the lunar calendar window on its first use, hidden, at the
+  // place it was last left (Calendar Left and Top); its place of the moon is
+  // the More Data window's.
+  void CreateCalendarWindow();
+  TLunarCalendarForm* Calendar() const { return calendar_.get(); }
 
   // The display mode and the tray (TWindowMode): "Display &clock" checked,
   // the main window hides, then the clock window shows; otherwise the
@@ -142,7 +153,8 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
-  void About1Click();  // "A&bout": the About window, modal
+  void LunarCalendar1Click();  // "Lunar &calendar", here and in Moon information
+  void About1Click();          // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
@@ -165,6 +177,7 @@ public:
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
   QAction* MOONinformation1 = nullptr;
+  QAction* LunarCalendar1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
@@ -219,6 +232,8 @@ private:
   void PopupMenuFromKeyboard();
   // Each fetch under the busy cursor.
   class TBusySource;
+  // The moon window's tick: a new or full moon to tell of.
+  void PhaseReminderDuty();
   // "A&llways on top" keeps the More Data window topmost while it is
   // checked, and only that window.
   void MoreDataStayOnTopDuty();
@@ -240,6 +255,8 @@ private:
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
   std::unique_ptr<TDesktopNotification> notice_;
+  std::unique_ptr<TDesktopNotification> phase_notice_;
+  TPhaseReminder phase_reminder_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the
   // binding (which lets go of the alarm), then the alarm and its sounds.
@@ -253,6 +270,7 @@ private:
   std::string moon_tooltip_;  // the moon's line of the tray tooltip
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<Tfrm_more> frm_more_;
+  std::unique_ptr<TLunarCalendarForm> calendar_;
   int updating_list_ = 0;
   bool closed_ = false;
   bool save_failed_ = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -47,12 +48,36 @@ TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
   mnu_stop = ui_->mnu_stop;
   mnu_more = ui_->mnu_more;
   mnu_southern = ui_->mnu_southern;
+  mnu_calendar = new QAction(QStringLiteral("Lunar &calendar"), this);
+  mnu_calendar->setObjectName(QStringLiteral("mnu_calendar"));
+  {
+    QMenu* options = ui_->mnu_options;
+    const QList<QAction*> items = options->actions();
+    const qsizetype more = items.indexOf(mnu_more);
+    options->insertAction(more >= 0 && more + 1 < items.size() ? items[more + 1] : nullptr, mnu_calendar);
+  }
   for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
     values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
 
   connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
   connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
   connect(mnu_more, &QAction::triggered, this, Guarded([this] { mnu_moreClick(); }, this));
+  mnu_phases = new QAction(QStringLiteral("&Tell me at new and full moon"), this);
+  mnu_phases->setObjectName(QStringLiteral("mnu_phases"));
+  mnu_phases->setCheckable(true);
+  ui_->mnu_options->insertAction(nullptr, mnu_phases);
+  connect(mnu_phases, &QAction::triggered, this,
+          Guarded(
+              [this](bool on) {
+                if (hooks_.TellPhasesChanged) hooks_.TellPhasesChanged(on);
+              },
+              this));
+  connect(mnu_calendar, &QAction::triggered, this,
+          Guarded(
+              [this] {
+                if (calendar_) calendar_();
+              },
+              this));
   connect(mnu_southern, &QAction::triggered, this, Guarded([this](bool on) { SetSouthern(on); }, this));
 
   Timer = new QTimer(this);
@@ -130,6 +155,7 @@ void TMainForm::Show(const TMoonInfoTick& tick) {
   if (const auto text = tooltip_.Update(tick.Universal, tick.Redraw, biasAt, *settings_)) {
     if (hooks_.TooltipChanged) hooks_.TooltipChanged(QString::fromLocal8Bit(text->data(), qsizetype(text->size())));
   }
+  if (hooks_.Ticked) hooks_.Ticked();
 }
 
 void TMainForm::NewIcon() {
@@ -158,7 +184,13 @@ void TMainForm::mnu_moreClick() {
 
 void TMainForm::SetMoreDataHandler(std::function<void()> handler) { more_data_ = std::move(handler); }
 
+void TMainForm::SetCalendarHandler(std::function<void()> handler) { calendar_ = std::move(handler); }
+
 bool TMainForm::Southern() const { return Moon->Southern(); }
+
+bool TMainForm::TellPhases() const { return mnu_phases->isChecked(); }
+
+void TMainForm::SetTellPhases(bool on) { mnu_phases->setChecked(on); }
 
 void TMainForm::SetSouthern(bool southern) {
   mnu_southern->setChecked(southern);

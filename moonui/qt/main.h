@@ -35,6 +35,10 @@ struct TMoonInfoHooks {
   std::function<void(const QIcon&)> IconChanged;
   // The tray icon's tooltip changed.
   std::function<void(const QString&)> TooltipChanged;
+  // Every tick, shown or not, after the labels (the phase reminder).
+  std::function<void()> Ticked;
+  // "&Tell me at new and full moon" was switched.
+  std::function<void(bool on)> TellPhasesChanged;
   // Month names; the user's regional settings when null. Must outlive the
   // window.
   const TFormatSettings* Settings = nullptr;
@@ -59,10 +63,16 @@ public:
   void mnu_moreClick();  // "&More Data"
   // What "&More Data" opens.
   void SetMoreDataHandler(std::function<void()> handler);
+  // What "Lunar &calendar" opens.
+  void SetCalendarHandler(std::function<void()> handler);
 
   // "Southern &hemisphere": the picture and the icon turned by 180 degrees.
   bool Southern() const;
   void SetSouthern(bool southern);
+
+  // "&Tell me at new and full moon": its mark; the hook hears of a click.
+  bool TellPhases() const;
+  void SetTellPhases(bool on);
 
   // Shows the window, not modal, in front.
   void ShowInFront();
@@ -85,6 +95,8 @@ public:
   QAction* mnu_stop = nullptr;
   QAction* mnu_more = nullptr;
   QAction* mnu_southern = nullptr;
+  QAction* mnu_calendar = nullptr;  // "Lunar &calendar", after "&More Data"
+  QAction* mnu_phases = nullptr;    // "&Tell me at new and full moon", after "Southern &hemisphere"
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -110,6 +122,7 @@ private:
   TPhaseTooltip tooltip_;
   std::array<QLabel*, kMoonInfoLabelCount> values_{};
   std::function<void()> more_data_;
+  std::function<void()> calendar_;
   QIcon icon_;
   bool timer_enabled_ = false;
   bool following_beat_ = false;
