@@ -108,7 +108,7 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
 
   TCalendarPlace place;
   if (!latitude || !longitude) {
-    TLocationSettings saved;
+    TMoreDataPlace saved;
     if (LoadSavedPlace(saved)) {
       place.Latitude = std::clamp(saved.Latitude, -90, 90);
       place.Longitude = std::clamp(saved.Longitude, -180, 180);

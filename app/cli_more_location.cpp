@@ -6,12 +6,12 @@
 
 void LoadSavedLocation(int& latitude, int& longitude) {
   // A missing file or section reads as 0 and 0, the window's own defaults.
-  const TLocationSettings location = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
+  const TMoreDataPlace location = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
   latitude = location.Latitude;
   longitude = location.Longitude;
 }
 
-bool LoadSavedPlace(TLocationSettings& place) {
+bool LoadSavedPlace(TMoreDataPlace& place) {
   const TIniFile ini(FindConfigPaths().SettingsFile);
   place = ReadLocationSettings(ini);
   return LocationSaved(ini);

@@ -7,5 +7,5 @@
 void LoadSavedLocation(int& latitude, int& longitude);
 
 // The same with the name, and whether a place was saved at all.
-struct TLocationSettings;
-bool LoadSavedPlace(TLocationSettings& place);
+struct TMoreDataPlace;
+bool LoadSavedPlace(TMoreDataPlace& place);

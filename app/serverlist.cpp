@@ -1,11 +1,11 @@
 #include "app/serverlist.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "app/timesource.h"
 #include "platform/atomicfile.h"
-#include "platform/sockets.h"
 
 const char* const kForbiddenServerNameMessage =
     "Server names cannot contain any of the following characters:\r"
@@ -113,19 +113,20 @@ std::string MakeServerItem(const std::string& server_name, const std::string& ho
   return "[ " + server_name + " ]- " + host_name;
 }
 
-bool CanAddServer(const std::string& server_name, const std::string& host_name) {
-  if (server_name.empty() || host_name.empty()) return false;
-  // A dotted name or address as always; an ntp:// host must be one the
-  // program can ask, and an IPv6 address has no dot.
-  try {
-    const TTimeServerAddress server = ParseTimeServerHost(host_name);
-    std::string host = server.Host;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    sockets::TSocketAddress v6;
-    return host.find('.') != std::string::npos || sockets::ParseIPv6(host, v6);
-  } catch (const ETimeServerError&) {
-    return false;
+std::string AddServerHint(const std::string& server_name, const std::string& host_name) {
+  if (host_name.empty()) return "Enter the server's host name";
+  // Exactly what Get can ask: the time source's own reading of the host.
+  std::string fault = TimeServerHostFault(host_name);
+  if (!fault.empty()) {
+    fault[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fault[0])));
+    return fault;
   }
+  if (server_name.empty()) return "Enter a name for the server";
+  return {};
+}
+
+bool CanAddServer(const std::string& server_name, const std::string& host_name) {
+  return AddServerHint(server_name, host_name).empty();
 }
 
 std::string CheckServerName(const std::string& server_name) {

@@ -58,11 +58,14 @@ void ParseServerItem(const std::string& item, std::string& server_name, std::str
 // "[ " + server name + " ]- " + host name.
 std::string MakeServerItem(const std::string& server_name, const std::string& host_name);
 
-// "Add" is enabled exactly when both are not empty and the host is one the
-// program can ask: a name or address with a "." (a Time Protocol server),
-// an IPv6 address ("::1", "[::1]"), or such a host after "ntp://" with an
-// optional port (an SNTP server: "ntp://pool.ntp.org", "ntp://[::1]:123").
+// "Add" is enabled exactly when both are not empty and the host is one Get
+// can ask (TimeServerHostFault): a host name or address without a port (a
+// Time Protocol server), or such a host after "ntp://" with an optional
+// port (an SNTP server: "ntp://pool.ntp.org", "ntp://[::1]:123").
 bool CanAddServer(const std::string& server_name, const std::string& host_name);
+// Why "Add" is disabled, as the dialog shows it beside the button (a
+// sentence without a full stop), or empty when it is enabled.
+std::string AddServerHint(const std::string& server_name, const std::string& host_name);
 
 // Empty if the server name is acceptable, else the message to show
 // (information icon, caption "Orvale"): the name contains "[", "]" or "-".

@@ -72,8 +72,8 @@ void ReadCalendarWindowSettings(const TIniFile& ini, TSettings& settings) {
 
 void WriteSettings(TIniFile& ini, const TSettings& settings) { Write(ini, kSettingsKeys, settings); }
 
-TLocationSettings ReadLocationSettings(const TIniFile& ini) {
-  TLocationSettings location;
+TMoreDataPlace ReadLocationSettings(const TIniFile& ini) {
+  TMoreDataPlace location;
   Read(ini, kLocationKeys, TSettingsReading::Location, location);
   return location;
 }
@@ -86,4 +86,4 @@ bool LocationSaved(const TIniFile& ini) {
   return false;
 }
 
-void WriteLocationSettings(TIniFile& ini, const TLocationSettings& location) { Write(ini, kLocationKeys, location); }
+void WriteLocationSettings(TIniFile& ini, const TMoreDataPlace& location) { Write(ini, kLocationKeys, location); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "moonui/place.h"
 #include "platform/profile.h"
 
 constexpr const char* kSettingsFileName = "OV_INI.ini";
@@ -35,13 +36,6 @@ struct TSettings {
   bool TellPhases = false;               // View Phases: "&Tell me at new and full moon"
   int CalendarLeft = -1;                 // Calendar Left; -1: centred on the screen
   int CalendarTop = -1;                  // Calendar Top
-};
-
-// The More Data window's place.
-struct TLocationSettings {
-  std::string Name;   // Location Name
-  int Longitude = 0;  // Location Longitude, degrees west
-  int Latitude = 0;   // Location Latitude, degrees north
 };
 
 // Which reading takes a key.
@@ -97,10 +91,10 @@ inline constexpr std::array<TSettingKey<TSettings>, 20> kSettingsKeys{{
 }};
 
 // Written when the More Data window hides, in reading order.
-inline constexpr std::array<TSettingKey<TLocationSettings>, 3> kLocationKeys{{
-    {"Location", "Name", &TLocationSettings::Name, TSettingsReading::Location, 0},
-    {"Location", "Longitude", &TLocationSettings::Longitude, TSettingsReading::Location, 1},
-    {"Location", "Latitude", &TLocationSettings::Latitude, TSettingsReading::Location, 2},
+inline constexpr std::array<TSettingKey<TMoreDataPlace>, 3> kLocationKeys{{
+    {"Location", "Name", &TMoreDataPlace::Name, TSettingsReading::Location, 0},
+    {"Location", "Longitude", &TMoreDataPlace::Longitude, TSettingsReading::Location, 1},
+    {"Location", "Latitude", &TMoreDataPlace::Latitude, TSettingsReading::Location, 2},
 }};
 
 // The table in writing order.
@@ -149,7 +143,7 @@ void WriteSettings(TIniFile& ini, const TSettings& settings);
 
 // The More Data window: read when shown (Name, Longitude, Latitude), written
 // when hidden in the same order; writing throws like WriteSettings.
-TLocationSettings ReadLocationSettings(const TIniFile& ini);
+TMoreDataPlace ReadLocationSettings(const TIniFile& ini);
 // A place was saved: the file holds a Location latitude or longitude.
 bool LocationSaved(const TIniFile& ini);
-void WriteLocationSettings(TIniFile& ini, const TLocationSettings& location);
+void WriteLocationSettings(TIniFile& ini, const TMoreDataPlace& location);

@@ -1,5 +1,6 @@
 #include "app/timesource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,14 +21,134 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-std::uint16_t ParsePort(const std::string& entry, const std::string& text) {
+// A port from 1 to 65535, else nothing.
+std::optional<std::uint16_t> ReadPort(const std::string& text) {
   unsigned value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 65535)
-    throw ETimeServerError("Bad time server " + entry + ": the port must be a number from 1 to 65535");
+  if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 65535) return std::nullopt;
   return static_cast<std::uint16_t>(value);
 }
+
+// Whatever the C locale says about bytes above 127.
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A bare IPv6 address. Brackets and a port are refused here, though the
+// Windows parser takes them.
+bool IsIPv6(const std::string& text) {
+  if (text.find_first_of("[]") != std::string::npos) return false;
+  sockets::TSocketAddress v6;
+  return sockets::ParseIPv6(text, v6);
+}
+
+// Why `name` (no brackets, no port) is no host the resolver can look up, or
+// empty: an IPv6 address, or a name whose labels are letters, digits, "-"
+// and "_", 1 to 63 long, 253 characters at most without a closing dot.
+std::string HostNameFault(std::string name) {
+  if (name.empty()) return "no host";
+  if (IsIPv6(name)) return {};
+  if (name.size() > 1 && name.back() == '.') name.pop_back();
+  if (name.size() > kMaxHostNameLength)
+    return "too long for a host name (over " + std::to_string(kMaxHostNameLength) + ")";
+  for (const char c : name)
+    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.') return "letters, digits, - and . only";
+  std::size_t label_start = 0;
+  for (;;) {
+    const std::size_t dot = name.find('.', label_start);
+    const std::size_t length = (dot == std::string::npos ? name.size() : dot) - label_start;
+    if (length == 0) return "an empty part between dots";
+    if (length > kMaxHostLabelLength)
+      return "over " + std::to_string(kMaxHostLabelLength) + " characters between two dots";
+    if (dot == std::string::npos) return {};
+    label_start = dot + 1;
+  }
+}
+
+// A host as an error names it: a host too long for any name is cut (on a
+// character's first byte), so the message stays one a box can show.
+std::string ShownHost(const std::string& host) {
+  constexpr std::size_t kShown = 60;
+  if (host.size() <= kMaxHostNameLength + 20) return host;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(host[cut]) & 0xC0) == 0x80) --cut;
+  return host.substr(0, cut) + "... (" + std::to_string(host.size()) + " characters)";
+}
+
+// The one reading of a host: fills `server` and returns empty, or returns
+// why Get cannot use it.
+std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port,
+                               TTimeServerAddress& server) {
+  if (!StartsWithNoCase(host, kNtpScheme)) {
+    if (host.find("://") != std::string::npos) return "only ntp:// or a plain host name";
+    server.Protocol = TTimeProtocol::TimeProtocol;
+    server.Host = host;
+    server.Port = default_port.value_or(kTimeProtocolPort);
+    // The resolver takes the brackets off an IPv6 address.
+    std::string name = host;
+    const bool bracketed = !name.empty() && name.front() == '[';
+    if (bracketed && name.size() > 2 && name.back() == ']') name = name.substr(1, name.size() - 2);
+    if (const auto colon = name.rfind(':'); colon != std::string::npos && !IsIPv6(name) &&
+                                            (bracketed || name.find(':') == colon) && IsDigits(name.substr(colon + 1)))
+      return "only ntp:// servers take a port";
+    if (bracketed && !IsIPv6(name)) return "brackets hold an IPv6 address";
+    return HostNameFault(name);
+  }
+  server.Protocol = TTimeProtocol::Sntp;
+  server.Port = default_port.value_or(kSntpPort);
+  std::string rest = host.substr(std::char_traits<char>::length(kNtpScheme));
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::string port_text;
+  bool has_port = false;
+  if (!rest.empty() && rest.front() == '[') {
+    const auto close = rest.find(']');
+    if (close == std::string::npos) return "no closing ]";
+    const std::string after = rest.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return "text after ]";
+      port_text = after.substr(1);
+      has_port = true;
+    }
+    server.Host = rest.substr(1, close - 1);
+    if (!IsIPv6(server.Host)) return "brackets hold an IPv6 address";
+  } else if (const auto colon = rest.find(':');
+             colon != std::string::npos && rest.find(':', colon + 1) == std::string::npos) {
+    server.Host = rest.substr(0, colon);
+    port_text = rest.substr(colon + 1);
+    has_port = true;
+  } else {
+    // No colon, or several: an IPv6 address without brackets takes no port.
+    server.Host = rest;
+  }
+  if (server.Host.find_first_of("/?#@") != std::string::npos) return "a host and an optional port only";
+  if (std::string fault = HostNameFault(server.Host); !fault.empty()) return fault;
+  if (has_port) {
+    const auto port = ReadPort(port_text);
+    if (!port) return "the port must be from 1 to 65535";
+    server.Port = *port;
+    server.PortGiven = true;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string TimeServerHostFault(const std::string& host) {
+  TTimeServerAddress server;
+  return ReadTimeServerHost(host, std::nullopt, server);
+}
+
+TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port) {
+  TTimeServerAddress server;
+  if (std::string fault = ReadTimeServerHost(host, default_port, server); !fault.empty())
+    throw ETimeServerError("Bad time server " + ShownHost(host) + ": " + fault);
+  return server;
+}
+
+namespace {
 
 // Local TDateTime and universal nanoseconds since 1970, through the bias the
 // time protocol client uses too, so both protocols agree on local time.
@@ -42,54 +163,6 @@ TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes) {
 }
 
 }  // namespace
-
-TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port) {
-  TTimeServerAddress server;
-  if (!StartsWithNoCase(host, kNtpScheme)) {
-    if (host.find("://") != std::string::npos)
-      throw ETimeServerError("Bad time server " + host + ": only ntp:// or a plain host name is understood");
-    server.Protocol = TTimeProtocol::TimeProtocol;
-    server.Host = host;
-    server.Port = default_port.value_or(kTimeProtocolPort);
-    return server;
-  }
-  server.Protocol = TTimeProtocol::Sntp;
-  server.Port = default_port.value_or(kSntpPort);
-  std::string rest = host.substr(std::char_traits<char>::length(kNtpScheme));
-  if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  std::string port_text;
-  bool has_port = false;
-  if (!rest.empty() && rest.front() == '[') {
-    const auto close = rest.find(']');
-    if (close == std::string::npos) throw ETimeServerError("Bad time server " + host + ": no closing ]");
-    const std::string after = rest.substr(close + 1);
-    if (!after.empty()) {
-      if (after.front() != ':') throw ETimeServerError("Bad time server " + host + ": text after ]");
-      port_text = after.substr(1);
-      has_port = true;
-    }
-    server.Host = rest.substr(1, close - 1);
-    sockets::TSocketAddress v6;
-    if (!sockets::ParseIPv6(server.Host, v6))
-      throw ETimeServerError("Bad time server " + host + ": brackets hold an IPv6 address");
-  } else if (const auto colon = rest.find(':');
-             colon != std::string::npos && rest.find(':', colon + 1) == std::string::npos) {
-    server.Host = rest.substr(0, colon);
-    port_text = rest.substr(colon + 1);
-    has_port = true;
-  } else {
-    // No colon, or several: an IPv6 address without brackets takes no port.
-    server.Host = rest;
-  }
-  if (server.Host.empty()) throw ETimeServerError("Bad time server " + host + ": no host");
-  if (server.Host.find_first_of("/?#@ ") != std::string::npos)
-    throw ETimeServerError("Bad time server " + host + ": a host name only, with an optional port");
-  if (has_port) {
-    server.Port = ParsePort(host, port_text);
-    server.PortGiven = true;
-  }
-  return server;
-}
 
 TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clock) {
   const TTimeServerAddress server = ParseTimeServerHost(host, port_);

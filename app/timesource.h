@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,10 +60,21 @@ struct TTimeServerAddress {
 constexpr std::uint16_t kTimeProtocolPort = 37;
 constexpr std::uint16_t kSntpPort = 123;
 
-// The one reading of a server entry's host. `default_port` replaces the
-// protocol's port where the entry names none. Throws ETimeServerError for
-// an ntp:// host without a host or with a bad port, or another scheme.
+// A DNS name's limits, without the closing dot: the whole name, one label.
+constexpr std::size_t kMaxHostNameLength = 253;
+constexpr std::size_t kMaxHostLabelLength = 63;
+
+// The one reading of a server entry's host, so the New server dialog
+// accepts exactly what Get can ask. `default_port` replaces the protocol's
+// port where the entry names none. Throws ETimeServerError ("Bad time
+// server HOST: " and the fault) for any host TimeServerHostFault refuses.
 TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port = {});
+// Why the host names no server Get can ask (lower case, no full stop), or
+// empty: another scheme; a Time Protocol host with a port; an ntp:// host
+// without a host or with a bad port; a host that is no IPv6 address and no
+// DNS name (letters, digits, "-", "_", dots between labels of 1 to 63, 253
+// characters at most).
+std::string TimeServerHostFault(const std::string& host);
 
 // The program's time source: each fetch parses the host and runs the
 // protocol's client, one exchange per fetch.

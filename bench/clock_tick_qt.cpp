@@ -1,4 +1,4 @@
-// The clock window's tick, the program's heartbeat: what one refresh(now)
+// The clock window's tick and the program's heartbeat: what one refresh(now)
 // costs, and how many heap allocations it makes (its label strings should be
 // the only ones).
 //   ./build/bench/bench_clock_tick_qt
@@ -7,9 +7,10 @@
 // QLabel::setText (its accessibility notice looks the label up each time).
 // A tick in the same second allocates nothing; the day's first tick a few
 // dozen times (day name, date, fitting the day name's font).
-// BM_TickInTheProgram_* tick the clock window as the tray program has it,
-// created by the main window with the duties and the armed alarm wired in:
-// hidden (the main window's mode), and in clock mode, shown and painted.
+// BM_TickInTheProgram_* run the main window's heartbeat (without the moon's
+// tick) with the duties and the armed alarm wired in: in the main window's
+// mode, where no clock window exists, and in clock mode, the clock window
+// shown and painted.
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
@@ -60,24 +61,15 @@ struct TSilent : TAlarmSounds {
 
 QApplication& App() { return BenchApp("bench_clock_tick_qt"); }
 
-// A clock window as the program has it: an armed alarm that is not due,
-// both duties set.
+// A clock window with an armed alarm that is not due.
 struct TClock {
   TAlarm alarm;
-  TSilent sounds;
-  int duties = 0;
   TForm5 form;
-  TClock() : form(alarm, sounds, Hooks(this)) {
+  TClock() : form(alarm, TClockHooks{}) {
     form.SetFormatSettings(kEnglish);
     alarm.SetDateText("00.00.0000");
     alarm.SetTimeText("07:30:00");
     alarm.SetArmed(true);
-  }
-  static TClockHooks Hooks(TClock* self) {
-    TClockHooks hooks;
-    hooks.StayOnTopDuty = [self] { ++self->duties; };
-    hooks.ServerListTooltipDuty = [self] { ++self->duties; };
-    return hooks;
   }
 };
 
@@ -132,17 +124,16 @@ void RunInTheProgram(benchmark::State& state, bool clock_mode) {
   form1.findChild<TMaskEdit*>(QStringLiteral("Edit3"))->setMaskedText(QStringLiteral("07:30:00"));
   form1.Timer3->trigger();
   form1.D1->setChecked(clock_mode);
-  form1.CreateClockWindow();
-  TForm5& clock = *form1.Form5();
-  clock.findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
-  clock.SetFormatSettings(kEnglish);
+  form1.StartClock();
+  form1.findChild<QTimer*>(QStringLiteral("Heartbeat"))->stop();
+  if (TForm5* clock = form1.Form5()) clock->SetFormatSettings(kEnglish);
   TDateTime now = EncodeDate(2024, 3, 14) + EncodeTime(12, 0, 0, 250);
-  clock.refresh(now);
+  form1.Heartbeat(now);
   QCoreApplication::processEvents();
   const long before = g_allocations.load();
   for (auto _ : state) {
     now += kSecond;
-    clock.refresh(now);
+    form1.Heartbeat(now);
     if (clock_mode) QCoreApplication::processEvents();
   }
   state.counters["allocs/tick"] =

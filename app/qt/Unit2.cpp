@@ -34,9 +34,6 @@ TForm2::TForm2(TServices services, QWidget* parent)
   setFixedSize(295, 138);
   connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
   connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
-
-  // The creation handler: from now on the program shows in the tray.
-  if (services_.ShowTrayIcon) services_.ShowTrayIcon();
 }
 
 TForm2::~TForm2() { delete ui_; }

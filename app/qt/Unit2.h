@@ -19,8 +19,6 @@ public:
     // Opens a mail or web address with its associated program; the result
     // is not checked.
     std::function<void(const QUrl& url)> OpenUrl;
-    // Shows the program's tray icon; the window's creation calls it.
-    std::function<void()> ShowTrayIcon;
   };
 
   explicit TForm2(TServices services, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -14,7 +15,7 @@
 TForm4::TForm4(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      ui_(new Ui::TForm4) {
+      ui_(std::make_unique<Ui::TForm4>()) {
   ui_->setupUi(this);
   QFont small = font();
   small.setPixelSize(11);
@@ -28,7 +29,7 @@ TForm4::TForm4(QWidget* parent)
   UpdateAddButton();
 }
 
-TForm4::~TForm4() { delete ui_; }
+TForm4::~TForm4() = default;
 
 int TForm4::ShowModal(const QString& name, const QString& host) {
   ui_->Edit1->setText(name);
@@ -41,7 +42,17 @@ int TForm4::ShowModal(const QString& name, const QString& host) {
 }
 
 void TForm4::UpdateAddButton() {
-  ui_->IEButton1->setEnabled(CanAddServer(ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString()));
+  const QString name = ui_->Edit1->text();
+  const QString host = ui_->Edit2->text();
+  const QString hint = QString::fromStdString(AddServerHint(name.toStdString(), host.toStdString()));
+  ui_->IEButton1->setEnabled(hint.isEmpty());
+  ui_->IEButton1->setToolTip(hint);
+  // Said beside the button once the user has typed: an empty dialog needs
+  // no reason. A long reason is cut to the line; the tooltips hold it whole.
+  QLabel* label = ui_->AddHint;
+  const QString shown = name.isEmpty() && host.isEmpty() ? QString() : hint;
+  label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, label->width()));
+  label->setToolTip(shown);
 }
 
 void TForm4::IEButton1Click() {

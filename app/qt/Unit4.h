@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TForm4;
@@ -38,6 +39,6 @@ private:
   // change of either text.
   void UpdateAddButton();
 
-  Ui::TForm4* ui_;
+  std::unique_ptr<Ui::TForm4> ui_;
   TAddHandler add_;
 };

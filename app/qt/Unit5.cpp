@@ -10,7 +10,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/windowhints.h"
@@ -21,11 +20,10 @@ namespace {
 // Label6's right edge, and the least room between the day name and it.
 constexpr int kDateRight = 144;
 constexpr int kDayDateGap = 3;
-// The tick fires this long after each whole second, so the labels change
-// with the second itself and an early wake-up cannot show the old one.
-constexpr int kTickAfterSecondMs = 5;
-// The ringing bell is shown and hidden by turns this often.
+// The ringing bell changes between its bright and its dim picture this often.
 constexpr int kBlinkMs = 500;
+// How much of the bell the dim picture keeps.
+constexpr qreal kDimBellOpacity = 0.25;
 
 QFont SmallSerif(bool italic) {
   QFont font;
@@ -78,6 +76,32 @@ QPixmap BellPicture(qreal ratio) {
   return picture;
 }
 
+// hh:mm:ss with the regional time separator, built in place: the string
+// for the label is the tick's only allocation.
+std::array<char16_t, 8> TimeFigures(const TDateTimeParts& parts, const TFormatSettings& settings) {
+  const auto digit = [](int v) { return static_cast<char16_t>(u'0' + v); };
+  const auto separator = static_cast<char16_t>(static_cast<unsigned char>(settings.TimeSeparator));
+  return {digit(parts.Hour / 10),   digit(parts.Hour % 10),   separator,
+          digit(parts.Minute / 10), digit(parts.Minute % 10), separator,
+          digit(parts.Second / 10), digit(parts.Second % 10)};
+}
+
+QString FiguresText(const std::array<char16_t, 8>& text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// The bell's dim half of a blink. The widget stays where it is, so a
+// double-click lands on it whichever picture shows.
+QPixmap DimPicture(const QPixmap& bright) {
+  QPixmap picture(bright.size());
+  picture.setDevicePixelRatio(bright.devicePixelRatio());
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setOpacity(kDimBellOpacity);
+  p.drawPixmap(0, 0, bright);
+  return picture;
+}
+
 // All actions of a menu and its submenus, so their shortcuts can work in
 // the clock window too.
 void CollectActions(const QMenu* menu, QList<QAction*>& into) {
@@ -93,11 +117,10 @@ void CollectActions(const QMenu* menu, QList<QAction*>& into) {
 
 }  // namespace
 
-TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* parent)
+TForm5::TForm5(const TAlarm& alarm, TClockHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TForm5>()),
       alarm_(alarm),
-      sounds_(sounds),
       hooks_(std::move(hooks)),
       format_settings_(&FormatSettings()) {
   ui_->setupUi(this);
@@ -115,7 +138,9 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
   ui_->Label6->setFont(SmallSerif(false));
   SetTextColour(ui_->Label6, Qt::white);
 
-  ui_->Image1->setPixmap(BellPicture(devicePixelRatioF()));
+  bell_bright_ = BellPicture(devicePixelRatioF());
+  bell_dim_ = DimPicture(bell_bright_);
+  ui_->Image1->setPixmap(bell_bright_);
   ui_->Image1->setFixedSize(16, 16);
   ui_->Image1->hide();
 
@@ -130,20 +155,6 @@ TForm5::TForm5(TAlarm& alarm, TAlarmSounds& sounds, TClockHooks hooks, QWidget* 
     addActions(actions);
   }
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(0);
-  connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
-  Timer1->start();
-
-  Timer2 = new QTimer(this);
-  Timer2->setObjectName(QStringLiteral("Timer2"));
-  Timer2->setSingleShot(true);
-  Timer2->setTimerType(Qt::PreciseTimer);
-  connect(Timer2, &QTimer::timeout, this, &TForm5::Timer2Timer);
-  ScheduleTick(CurrentTime());
-
   blink_ = new QTimer(this);
   blink_->setObjectName(QStringLiteral("Blink"));
   blink_->setInterval(kBlinkMs);
@@ -155,9 +166,6 @@ TForm5::~TForm5() = default;
 void TForm5::FormCreate(int top, int left) {
   move(pos().x(), top);
   move(left, pos().y());
-  if (hooks_.ApplyDisplayMode) hooks_.ApplyDisplayMode();
-  if (hooks_.MinimizeToTrayChecked && hooks_.MinimizeToTrayChecked() && hooks_.MinimizeApplication)
-    hooks_.MinimizeApplication();
 }
 
 void TForm5::SetFormatSettings(const TFormatSettings& settings) {
@@ -170,34 +178,9 @@ QString TForm5::DateText() const { return ui_->Label6->text(); }
 
 QString TForm5::TimeText() const { return ui_->Label3->text(); }
 
-void TForm5::Timer1Timer() {
-  if (hooks_.ApplyDisplayMode) hooks_.ApplyDisplayMode();
-}
-
 TDateTime TForm5::CurrentTime() const { return hooks_.Now ? hooks_.Now() : Now(); }
 
-void TForm5::Timer2Timer() {
-  const TDateTime now = CurrentTime();
-  // Armed first, so the heartbeat goes on whatever the tick meets.
-  ScheduleTick(now);
-  try {
-    refresh(now);
-  } catch (...) {
-    if (hooks_.Beat) hooks_.Beat();
-    throw;
-  }
-  if (hooks_.Beat) hooks_.Beat();
-}
-
-void TForm5::ScheduleTick(TDateTime now) {
-  const std::chrono::milliseconds ms{DateTimeToUnixMs(now)};
-  const auto into_second = static_cast<int>((ms - std::chrono::floor<std::chrono::seconds>(ms)).count());
-  Timer2->start(1000 - into_second + kTickAfterSecondMs);
-}
-
 void TForm5::refresh(TDateTime now) {
-  if (hooks_.StayOnTopDuty) hooks_.StayOnTopDuty();
-  if (hooks_.ServerListTooltipDuty) hooks_.ServerListTooltipDuty();
   if (alarm_.Revision() != tooltip_revision_) {
     tooltip_revision_ = alarm_.Revision();
     ui_->Image1->setToolTip(QString::fromStdString(alarm_.Tooltip()));
@@ -207,32 +190,37 @@ void TForm5::refresh(TDateTime now) {
   WriteDate(now, parts);
   WriteTime(parts);
 
-  alarm_.Check(now);
   FollowRinging();
   if (!shows_ringing_) ui_->Image1->setVisible(alarm_.Armed());
-  alarm_.Sound(sounds_);
 }
 
 void TForm5::FollowRinging() {
   const bool ringing = alarm_.AlarmRinging();
   if (ringing == shows_ringing_) return;
   shows_ringing_ = ringing;
+  // Bright at once, then bright and dim by turns: seen even where no sound
+  // is heard.
+  LightBell(true);
   if (ringing) {
-    // Shown at once, then by turns: seen even where no sound is heard.
     ui_->Image1->setVisible(true);
     blink_->start();
   } else {
     blink_->stop();
     ui_->Image1->setVisible(alarm_.Armed());
   }
-  if (hooks_.RingingChanged) hooks_.RingingChanged(ringing);
 }
 
 void TForm5::Blink() {
   // Switching the alarm off ends the blinking within a blink, not at the
   // next tick.
   FollowRinging();
-  if (shows_ringing_) ui_->Image1->setVisible(ui_->Image1->isHidden());
+  if (shows_ringing_) LightBell(!bell_lit_);
+}
+
+void TForm5::LightBell(bool lit) {
+  if (lit == bell_lit_) return;
+  bell_lit_ = lit;
+  ui_->Image1->setPixmap(lit ? bell_bright_ : bell_dim_);
 }
 
 void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
@@ -241,7 +229,7 @@ void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
   if (day == shown_day_) return;
   shown_day_ = day;
   QLabel* date = ui_->Label6;
-  date->setText(QString::fromStdString(FormatDateTime("dd.mm.yyyy", now, *format_settings_)));
+  date->setText(DateTextAt(now, *format_settings_));
   PlaceDate();
   // The day name stays centred on the strip; in a face wider than the
   // design's it is narrowed rather than run into the date.
@@ -254,16 +242,18 @@ void TForm5::WriteDate(TDateTime now, const TDateTimeParts& parts) {
 }
 
 void TForm5::WriteTime(const TDateTimeParts& parts) {
-  // hh:mm:ss with the regional time separator, built in place: the string
-  // for the label is the tick's only allocation.
-  const auto digit = [](int v) { return static_cast<char16_t>(u'0' + v); };
-  const auto separator = static_cast<char16_t>(static_cast<unsigned char>(format_settings_->TimeSeparator));
-  const std::array<char16_t, 8> text = {digit(parts.Hour / 10),   digit(parts.Hour % 10),   separator,
-                                        digit(parts.Minute / 10), digit(parts.Minute % 10), separator,
-                                        digit(parts.Second / 10), digit(parts.Second % 10)};
+  const std::array<char16_t, 8> text = TimeFigures(parts, *format_settings_);
   if (text == shown_time_) return;
   shown_time_ = text;
-  ui_->Label3->setText(QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+  ui_->Label3->setText(FiguresText(text));
+}
+
+QString TForm5::DateTextAt(TDateTime now, const TFormatSettings& settings) {
+  return QString::fromStdString(FormatDateTime("dd.mm.yyyy", now, settings));
+}
+
+QString TForm5::TimeTextAt(TDateTime now, const TFormatSettings& settings) {
+  return FiguresText(TimeFigures(DecodeDateTime(now), settings));
 }
 
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
@@ -312,11 +302,13 @@ void TForm5::PlaceDate() {
 }
 
 void TForm5::showEvent(QShowEvent* event) {
-  // Before the window is mapped, so its first picture has the face.
+  // Before the window is mapped, so its first picture has the face and
+  // the time of now, not the design's zeros until the next beat.
   if (!figures_fitted_) {
     figures_fitted_ = true;
     FitFigures();
   }
+  refresh(CurrentTime());
   QWidget::showEvent(event);
   // Never on the taskbar: the main window's entry or the tray icon stands
   // for the program.

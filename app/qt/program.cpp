@@ -12,16 +12,11 @@
 
 #include "app/configpaths.h"
 #include "app/helpfile.h"
-#include "app/qt/Unit2.h"
-#include "app/qt/Unit4.h"
-#include "app/qt/Unit5.h"
 #include "app/qt/application.h"
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
 #include "app/timesource.h"
-#include "moonui/qt/More.h"
-#include "moonui/qt/main.h"
 #include "platform/autostart.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
@@ -83,31 +78,20 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
-std::unique_ptr<TForm4> CreateTheOtherWindows(TForm1& form1, const std::function<void(const QWidget*)>& created) {
-  const auto step = [&created](const QWidget* window) {
-    if (created) created(window);
-  };
-  // 2. The About window: from its creation on the program shows in the tray.
-  form1.CreateAboutWindow();
-  step(form1.Form2());
-  // 3. The Moon information window, hidden: from its first tick on the tray
-  //    icon shows today's moon.
-  form1.CreateMoonInformationWindow();
-  step(form1.MainForm());
-  // 4. The More Data window, hidden; its timer runs from now on.
-  form1.CreateMoreDataWindow();
-  step(form1.frm_more());
-  // 5. The New server dialog, hidden.
-  auto form4 = std::make_unique<TForm4>(&form1);
-  form1.SetServerDialog(form4.get());
-  step(form4.get());
-  // 6. The clock window: it takes its place from the settings, applies the
-  //    display mode and may minimise the program into the tray. Its
-  //    one-shot applies the mode once more when the loop runs; its tick,
-  //    the alarm's heartbeat, runs from now on, shown or not.
-  form1.CreateClockWindow();
-  step(form1.Form5());
-  return form4;
+void StartTheRest(TForm1& form1) {
+  // 2. From here on the program shows in the tray (where the About window
+  //    was once made, hidden, to show it).
+  form1.ShowTrayIcon();
+  // 3. The moon's tick: from its first tick on the tray icon, its tooltip
+  //    and the program's window icon show today's moon.
+  form1.StartMoonTick();
+  // 4. and 5.: the More Data window and the New server dialog are made
+  //    when first shown.
+  // 6. The clock: its place from the settings, the display mode (the clock
+  //    window is made if it shows), perhaps minimised into the tray; the
+  //    mode once more when the loop runs; the one-second heartbeat, which
+  //    checks the alarm, from now on.
+  form1.StartClock();
 }
 
 int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
@@ -181,8 +165,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   form1.FormCreate();
   if (form1.Closed()) return form1.SaveFailed() ? kExitFailure : kExitOk;
 
-  // 2. to 6.: the other windows.
-  const std::unique_ptr<TForm4> form4 = CreateTheOtherWindows(form1);
+  // 2. to 6.: the tray, the moon and the clock.
+  StartTheRest(form1);
 
   QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
                    Guarded([&form1] { form1.RestoreApplication(); }));

@@ -6,16 +6,18 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include "app/qt/Unit2.h"
@@ -32,6 +34,7 @@
 #include "moonui/qt/More.h"
 #include "moonui/qt/lunarcalendar.h"
 #include "moonui/qt/main.h"
+#include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/notification.h"
@@ -48,17 +51,6 @@ QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data
 // The masked boxes' refusal in the program's standard error box.
 void ShowRefusal(QWidget* box, const QString& message) {
   Messages().Show(box, TMessageKind::Error, StandardErrorText(message));
-}
-
-// The drop-down list as wide as its widest entry, never narrower than the
-// box: the box keeps its width, the entries are read whole.
-void FitDropDownToEntries(QComboBox& box) {
-  const QFontMetrics metrics(box.view()->font());
-  int widest = 0;
-  for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
-  const int margins = 2 * box.view()->frameWidth() + 16;
-  const int scroll_bar = box.view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.view());
-  box.view()->setMinimumWidth(std::max(box.width(), widest + margins + scroll_bar));
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ private:
 TForm1::TForm1(TServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui_(new Ui::TForm1),
+      ui_(std::make_unique<Ui::TForm1>()),
       services_(std::move(services)) {
   if (!services_.RunAtStartup) services_.RunAtStartup = [](bool on) { SetRunAtStartup(on); };
   if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -126,7 +118,11 @@ TForm1::TForm1(TServices services, QWidget* parent)
     services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   window_mode_ = std::make_unique<TWindowMode>(
-      *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); }});
+      *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
+                                 [this]() -> QWidget* {
+                                   CreateClockWindow();
+                                   return form5_.get();
+                                 }});
 
   connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }, this));
   connect(ui_->Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }, this));
@@ -157,11 +153,29 @@ TForm1::TForm1(TServices services, QWidget* parent)
   // The boxes' texts go to the alarm, the alarm's state to Timer3, s1 and
   // s2. Home takes the clock window's texts, Enter confirms.
   TAlarmBindingHooks alarm_hooks;
-  alarm_hooks.ClockDateText = [this] { return form5_ ? form5_->DateText() : QString(); };
-  alarm_hooks.ClockTimeText = [this] { return form5_ ? form5_->TimeText() : QString(); };
+  // Without the clock window, what it would show.
+  alarm_hooks.ClockDateText = [this] {
+    return form5_ ? form5_->DateText() : TForm5::DateTextAt(services_.Clock->Now());
+  };
+  alarm_hooks.ClockTimeText = [this] {
+    return form5_ ? form5_->TimeText() : TForm5::TimeTextAt(services_.Clock->Now());
+  };
   alarm_hooks.Confirm = Guarded([this] { Button3Click(); }, this);
   alarm_binding_ = std::make_unique<TAlarmBinding>(alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2},
                                                    std::move(alarm_hooks));
+  // Switched off, a ringing alarm stops at once, not at the next beat.
+  connect(Timer3, &QAction::triggered, this, Guarded([this] { FollowRinging(); }, this));
+
+  heartbeat_ = new QTimer(this);
+  heartbeat_->setObjectName(QStringLiteral("Heartbeat"));
+  heartbeat_->setSingleShot(true);
+  heartbeat_->setTimerType(Qt::PreciseTimer);
+  connect(heartbeat_, &QTimer::timeout, this, Guarded([this] {
+            const TDateTime now = services_.Clock->Now();
+            // Armed first, so the heartbeat goes on whatever the beat meets.
+            ScheduleHeartbeat();
+            Heartbeat(now);
+          }));
 
   Taskbar1 = new QSystemTrayIcon(program_icon, this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -176,11 +190,12 @@ TForm1::TForm1(TServices services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  own_dialog_.reset();
   main_form_.reset();
+  moon_.reset();
   window_mode_->SetClockWindow(nullptr);
   form5_.reset();
   alarm_binding_.reset();
-  delete ui_;
 }
 
 // The menu from its table, in its order.
@@ -199,6 +214,14 @@ void TForm1::CreateMenu() {
 void TForm1::SetServerDialog(TForm4* dialog) {
   dialog_ = dialog;
   dialog_->SetAddHandler([this](const QString& name, const QString& host) { AddServerFromDialog(name, host); });
+}
+
+TForm4* TForm1::ServerDialog() {
+  if (!dialog_) {
+    own_dialog_ = std::make_unique<TForm4>(this);
+    SetServerDialog(own_dialog_.get());
+  }
+  return dialog_;
 }
 
 // Start-up ------------------------------------------------------------------
@@ -253,15 +276,14 @@ void TForm1::TakeSettings() {
   if (form5_) {
     setting_values_.ClockTop = form5_->Top();
     setting_values_.ClockLeft = form5_->Left();
-  } else {
+  } else if (!clock_read_) {
     ReadClockWindowSettings(*Settings, setting_values_);
   }
-  if (main_form_) {
-    setting_values_.Southern = main_form_->Southern();
-    setting_values_.TellPhases = main_form_->TellPhases();
-  } else {
+  // View Phases is kept in the values as the menu item switches it.
+  if (moon_)
+    setting_values_.Southern = moon_->Southern();
+  else
     ReadMoonWindowSettings(*Settings, setting_values_);
-  }
   if (calendar_) {
     setting_values_.CalendarLeft = calendar_->pos().x();
     setting_values_.CalendarTop = calendar_->pos().y();
@@ -270,38 +292,10 @@ void TForm1::TakeSettings() {
   }
 }
 
-void TForm1::CreateClockWindow() {
-  if (form5_) return;
-  TClockHooks hooks;
-  hooks.Now = [this] { return services_.Clock->Now(); };
-  hooks.ApplyDisplayMode = [this] { ApplyDisplayMode(); };
-  hooks.MinimizeToTrayChecked = [this] { return Minimizetotry1->isChecked(); };
-  hooks.MinimizeApplication = [this] { MinimizeApplication(); };
-  hooks.ToggleAlarm = [this] { Timer3->trigger(); };
-  hooks.StayOnTopDuty = [this] { MoreDataStayOnTopDuty(); };
-  hooks.ServerListTooltipDuty = [this] { ServerListTooltipDuty(); };
-  hooks.Beat = [this] {
-    if (main_form_) main_form_->Beat();
-  };
-  // Complete by now: its shortcuts, submenus included, work in the clock
-  // window too.
-  hooks.PopupMenu = PopupMenu1;
-  hooks.Close = Guarded([this] { CLOSE1->trigger(); }, this);
-  hooks.RingingChanged = Guarded([this](bool ringing) { AlarmRingingChanged(ringing); }, this);
-  form5_ = std::make_unique<TForm5>(alarm_, *sounds_, std::move(hooks));
+void TForm1::ShowTrayIcon() { Taskbar1->show(); }
 
-  // Form5 Top, then Form5 Left, the design place being the default.
-  if (Settings) ReadClockWindowSettings(*Settings, setting_values_);
-  const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
-                                      QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
-  window_mode_->SetClockWindow(form5_.get());
-  // One beat for both one-second ticks.
-  if (main_form_) main_form_->FollowBeat();
-  form5_->FormCreate(place.y(), place.x());
-}
-
-void TForm1::CreateMoonInformationWindow() {
-  if (main_form_) return;
+void TForm1::StartMoonTick() {
+  if (moon_) return;
   TMoonInfoHooks hooks;
   hooks.Now = [this] { return services_.Clock->Now(); };
   hooks.IconChanged = [this](const QIcon& icon) { Taskbar1->setIcon(icon); };
@@ -309,18 +303,89 @@ void TForm1::CreateMoonInformationWindow() {
     moon_tooltip_ = text.toStdString();
     ShowTrayTooltip();
   };
-  hooks.Ticked = [this] { PhaseReminderDuty(); };
-  hooks.TellPhasesChanged = [this](bool on) {
-    setting_values_.TellPhases = on;
-    phase_reminder_.SetOn(on, services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0);
-  };
-  main_form_ = std::make_unique<TMainForm>(std::move(hooks));
-  if (form5_) main_form_->FollowBeat();
+  moon_ = std::make_unique<TMoonTicker>(std::move(hooks));
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
-  main_form_->SetSouthern(setting_values_.Southern);
-  main_form_->SetTellPhases(setting_values_.TellPhases);
-  phase_reminder_.SetOn(setting_values_.TellPhases, services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0);
+  moon_->SetSouthern(setting_values_.Southern);
+  phase_reminder_.SetOn(setting_values_.TellPhases, UniversalNow());
+  try {
+    moon_->Create();
+  } catch (...) {
+    ShowCurrentException(this);
+  }
+}
+
+void TForm1::StartClock() {
+  // Form5 Top, then Form5 Left, the design place being the default.
+  if (Settings && !clock_read_) ReadClockWindowSettings(*Settings, setting_values_);
+  clock_read_ = true;
+  ApplyDisplayMode();
+  if (Minimizetotry1->isChecked()) MinimizeApplication();
+  // Once more when the loop runs.
+  QTimer::singleShot(0, this, Guarded([this] { ApplyDisplayMode(); }, this));
+  ScheduleHeartbeat();
+}
+
+void TForm1::ScheduleHeartbeat() {
+  // This long after each whole second, so the clock changes with the second
+  // itself and an early wake-up cannot show the old one.
+  constexpr int kAfterSecondMs = 5;
+  const std::chrono::milliseconds ms{DateTimeToUnixMs(services_.Clock->Now())};
+  const auto into_second = static_cast<int>((ms - std::chrono::floor<std::chrono::seconds>(ms)).count());
+  heartbeat_->start(1000 - into_second + kAfterSecondMs);
+}
+
+void TForm1::Heartbeat(TDateTime now) {
+  // The moon's tick comes in any case, whatever the clock's part meets.
+  const auto moon = qScopeGuard([this] {
+    if (!moon_) return;
+    if (main_form_) {
+      main_form_->Beat();
+      return;
+    }
+    try {
+      moon_->Beat();
+    } catch (...) {
+      ShowCurrentException(this);
+    }
+  });
+  MoreDataStayOnTopDuty();
+  ServerListTooltipDuty();
+  PhaseReminderDuty();
+  alarm_.Check(now);
+  FollowRinging();
+  // The bell shows before the alarm sounds.
+  if (form5_) form5_->refresh(now);
+  alarm_.Sound(*sounds_);
+}
+
+void TForm1::CreateClockWindow() {
+  if (form5_) return;
+  TClockHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  hooks.ToggleAlarm = [this] { Timer3->trigger(); };
+  // Complete by now: its shortcuts, submenus included, work in the clock
+  // window too.
+  hooks.PopupMenu = PopupMenu1;
+  hooks.Close = Guarded([this] { CLOSE1->trigger(); }, this);
+  form5_ = std::make_unique<TForm5>(alarm_, std::move(hooks));
+  if (Settings && !clock_read_) ReadClockWindowSettings(*Settings, setting_values_);
+  clock_read_ = true;
+  const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
+                                      QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
+  window_mode_->SetClockWindow(form5_.get());
+  form5_->FormCreate(place.y(), place.x());
+}
+
+void TForm1::CreateMoonInformationWindow() {
+  if (main_form_) return;
+  StartMoonTick();
+  main_form_ = std::make_unique<TMainForm>(*moon_);
   main_form_->SetCalendarHandler([this] { LunarCalendar1Click(); });
+  main_form_->SetTellPhases(setting_values_.TellPhases);
+  main_form_->SetTellPhasesHandler([this](bool on) {
+    setting_values_.TellPhases = on;
+    phase_reminder_.SetOn(on, UniversalNow());
+  });
   ConnectMoreData();
 }
 
@@ -328,7 +393,6 @@ void TForm1::CreateAboutWindow() {
   if (form2_) return;
   TForm2::TServices about;
   about.OpenUrl = services_.OpenUrl;
-  about.ShowTrayIcon = [this] { Taskbar1->show(); };
   form2_ = std::make_unique<TForm2>(std::move(about), this);
 }
 
@@ -338,17 +402,13 @@ void TForm1::CreateMoreDataWindow() {
   hooks.Now = [this] { return services_.Clock->Now(); };
   // The place lives in the settings store while it is open; without it the
   // fields keep what they hold.
-  hooks.ReadPlace = [this] {
-    if (!Settings) return frm_more_->Place();
-    const TLocationSettings location = ReadLocationSettings(*Settings);
-    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
-  };
+  hooks.ReadPlace = [this] { return Settings ? ReadLocationSettings(*Settings) : frm_more_->Place(); };
   hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+    if (Settings) WriteLocationSettings(*Settings, place);
   };
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
-  ConnectMoreData();
+  MoreDataStayOnTopDuty();
 }
 
 void TForm1::CreateCalendarWindow() {
@@ -359,15 +419,13 @@ void TForm1::CreateCalendarWindow() {
   // open, else the settings' Location keys.
   hooks.ReadPlace = [this] {
     if (frm_more_ && frm_more_->isVisible()) return frm_more_->Place();
-    if (!Settings) return TMoreDataPlace{};
-    const TLocationSettings location = ReadLocationSettings(*Settings);
-    return TMoreDataPlace{location.Name, location.Longitude, location.Latitude};
+    return Settings ? ReadLocationSettings(*Settings) : TMoreDataPlace{};
   };
   hooks.PlaceSaved = [this] { return (frm_more_ && frm_more_->isVisible()) || (Settings && LocationSaved(*Settings)); };
   hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
+    if (Settings) WriteLocationSettings(*Settings, place);
   };
-  hooks.Southern = [this] { return main_form_ ? main_form_->Southern() : setting_values_.Southern; };
+  hooks.Southern = [this] { return moon_ ? moon_->Southern() : setting_values_.Southern; };
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   calendar_ = std::make_unique<TLunarCalendarForm>(std::move(hooks));
   calendar_->resize(calendar_->sizeHint());
@@ -377,23 +435,30 @@ void TForm1::CreateCalendarWindow() {
                                    calendar_->size()));
 }
 
-void TForm1::PhaseReminderDuty() {
-  if (!phase_reminder_.On()) return;
-  // The PC's own time, whatever instant the window shows in fast mode.
-  const TDateTime universal = services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0;
-  if (universal < phase_reminder_.Next().Universal) return;
-  if (const auto due = phase_reminder_.Tick(universal, SystemCalendarZone()))
-    services_.PhaseNotice(QString::fromStdString(PhaseNoticeText(*due)));
-}
-
 void TForm1::LunarCalendar1Click() {
   CreateCalendarWindow();
   calendar_->ShowWindow();
 }
 
+TDateTime TForm1::UniversalNow() const {
+  // The PC's own time, whatever instant the moon window shows in fast mode.
+  return services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0;
+}
+
+void TForm1::PhaseReminderDuty() {
+  if (!phase_reminder_.On()) return;
+  const TDateTime universal = UniversalNow();
+  if (universal < phase_reminder_.Next().Universal) return;
+  if (const auto due = phase_reminder_.Tick(universal, SystemCalendarZone()))
+    services_.PhaseNotice(QString::fromStdString(PhaseNoticeText(*due)));
+}
+
 void TForm1::ConnectMoreData() {
-  // "&More Data" of the Moon information window, whichever came first.
-  if (main_form_ && frm_more_) main_form_->SetMoreDataHandler([this] { frm_more_->ShowWindow(); });
+  // "&More Data" of the Moon information window.
+  main_form_->SetMoreDataHandler([this] {
+    CreateMoreDataWindow();
+    frm_more_->ShowWindow(main_form_.get());
+  });
 }
 
 void TForm1::MoreDataStayOnTopDuty() {
@@ -401,7 +466,8 @@ void TForm1::MoreDataStayOnTopDuty() {
 }
 
 void TForm1::About1Click() {
-  if (form2_) form2_->ShowModal();
+  CreateAboutWindow();
+  form2_->ShowModal();
 }
 
 // Close ---------------------------------------------------------------------
@@ -430,10 +496,7 @@ QStringList TForm1::SaveAtClose() {
       WriteSettings(*Settings, setting_values_);
       // The More Data window writes its place when it hides; one still
       // open at the end would lose what was typed into it.
-      if (frm_more_ && frm_more_->isVisible()) {
-        const TMoreDataPlace place = frm_more_->Place();
-        WriteLocationSettings(*Settings, TLocationSettings{place.Name, place.Longitude, place.Latitude});
-      }
+      if (frm_more_ && frm_more_->isVisible()) WriteLocationSettings(*Settings, frm_more_->Place());
     } catch (const std::exception& error) {
       failures << QString::fromUtf8(error.what());
     }
@@ -541,35 +604,54 @@ void TForm1::OffsetDisplayChanged() {
 
 void TForm1::ShowServerList() {
   ++updating_list_;
+  QStringList items;
+  items.reserve(qsizetype(server_list_.Items.size()));
+  for (const std::string& item : server_list_.Items) items << QString::fromStdString(item);
+  // One insertion for the whole list, not one per entry.
   ui_->Edit1->clear();
-  for (const std::string& item : server_list_.Items) ui_->Edit1->addItem(QString::fromStdString(item));
+  ui_->Edit1->addItems(items);
+  ShowSelectedServer();
+  --updating_list_;
+}
+
+void TForm1::ShowSelectedServer() {
+  ++updating_list_;
   ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
-  FitDropDownToEntries(*ui_->Edit1);
   ServerListTooltipDuty();
   --updating_list_;
 }
 
 void TForm1::Addservertothelis1Click() {
   ServerEditMode = false;
-  if (dialog_) dialog_->ShowModal();
+  ServerDialog()->ShowModal();
 }
 
 void TForm1::Editselectedhost1Click() {
   ServerEditMode = true;
   std::string name, host;
   ParseServerItem(server_list_.Text(), name, host);
-  if (dialog_) dialog_->ShowModal(QString::fromStdString(name), QString::fromStdString(host));
+  ServerDialog()->ShowModal(QString::fromStdString(name), QString::fromStdString(host));
 }
 
 void TForm1::AddServerFromDialog(const QString& name, const QString& host) {
+  // The box follows the list entry by entry: a long list is not rebuilt.
+  const int replaced = ServerEditMode && server_list_.HasSelection() ? server_list_.ItemIndex : -1;
   server_list_.AddServer(name.toStdString(), host.toStdString(), ServerEditMode);
-  ShowServerList();
+  ++updating_list_;
+  if (replaced >= 0) ui_->Edit1->removeItem(replaced);
+  ui_->Edit1->addItem(QString::fromStdString(server_list_.Items.back()));
+  --updating_list_;
+  ShowSelectedServer();
 }
 
 void TForm1::Deleteserverfromlist1Click() {
   if (!Messages().Ask(this, QString::fromLatin1(kDeleteQuestion))) return;
+  const int removed = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
   server_list_.DeleteSelected();
-  ShowServerList();
+  ++updating_list_;
+  if (removed >= 0) ui_->Edit1->removeItem(removed);
+  --updating_list_;
+  ShowSelectedServer();
 }
 
 void TForm1::PopupMenu1Popup() {
@@ -596,7 +678,8 @@ void TForm1::Taskbar1Click() { RestoreApplication(); }
 
 void TForm1::MOONinformation1Click() {
   // Not modal; in front even when it was shown already.
-  if (main_form_) main_form_->ShowInFront();
+  CreateMoonInformationWindow();
+  main_form_->ShowInFront();
 }
 
 void TForm1::D1Click() {
@@ -653,7 +736,10 @@ void TForm1::ServerListTooltipDuty() {
   if (ui_->Edit1->toolTip() != text) ui_->Edit1->setToolTip(text);
 }
 
-void TForm1::AlarmRingingChanged(bool ringing) {
+void TForm1::FollowRinging() {
+  const bool ringing = alarm_.AlarmRinging();
+  if (ringing == told_ringing_) return;
+  told_ringing_ = ringing;
   services_.AlarmNotice(ringing ? QString::fromStdString(alarm_.RingingTime()) : QString());
   ShowTrayTooltip();
 }

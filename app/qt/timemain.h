@@ -32,6 +32,8 @@ class TDesktopNotification;
 class TForm4;
 class TForm5;
 class TMainForm;
+class TMoonTicker;
+class QTimer;
 class Tfrm_more;
 class TLunarCalendarForm;
 class TMenuItemStyle;
@@ -81,27 +83,40 @@ public:
   // before any window.
   void FormCreate();
 
-  // Creates the clock window, the sixth window of the start-up: it takes
-  // its place from the settings, applies the display mode and may minimise
-  // the program into the tray.
+  // The start-up after FormCreate. The tray icon shows (the About
+  // window's creation once showed it).
+  void ShowTrayIcon();
+  // The moon's tick: the tray icon, its tooltip and the program's window
+  // icon on today's moon from now on, with View Southern as read. The Moon
+  // information window, once made, shows its ticks.
+  void StartMoonTick();
+  // The clock: Form5 Top and Left read, the display mode applied (making
+  // the clock window if it shows), the program minimised into the tray if
+  // asked; the mode once more when the loop has started; the heartbeat
+  // from now on.
+  void StartClock();
+
+  // One beat of the program's heartbeat at the local time `now`, once a
+  // second from StartClock on, whichever windows exist: the More Data
+  // window's topmost state, the server list's tooltip, the alarm's check,
+  // the clock window, the alarm's sounds, then the moon's tick.
+  void Heartbeat(TDateTime now);
+
+  // Each window is made when first needed and then kept; these make it
+  // now (and are what showing it does first). The clock window takes its
+  // place from Form5 Top and Left; the Moon information window shows the
+  // moon's tick; the More Data window reads and writes its place through
+  // the settings store while that is open.
   void CreateClockWindow();
-  TForm5* Form5() const { return form5_.get(); }
-
-  // Creates the Moon information window, the third window of the start-up,
-  // hidden: its tick keeps the tray icon, its tooltip and the program's
-  // window icon on today's moon from now on. Its view takes View Southern.
   void CreateMoonInformationWindow();
-  TMainForm* MainForm() const { return main_form_.get(); }
-  // Creates the About window, the second window of the start-up, hidden;
-  // its creation shows the tray icon.
   void CreateAboutWindow();
-  TForm2* Form2() const { return form2_.get(); }
-
-  // Creates the More Data window, the fourth window of the start-up,
-  // hidden; it reads and writes its place through the settings store while
-  // that is open, and "&More Data" of the Moon information window shows it.
   void CreateMoreDataWindow();
+  // Null until made.
+  TForm5* Form5() const { return form5_.get(); }
+  TMainForm* MainForm() const { return main_form_.get(); }
+  TForm2* Form2() const { return form2_.get(); }
   Tfrm_more* frm_more() const { return frm_more_.get(); }
+  const TMoonTicker* MoonTick() const { return moon_.get(); }
 
   // Creates the lunar calendar window on its first use, hidden, at the
   // place it was last left (Calendar Left and Top); its place of the moon is
@@ -134,7 +149,10 @@ public:
   void RestoreApplication();
   bool ApplicationMinimized() const;
 
+  // The New server dialog: made at the first add or edit unless one is
+  // given here.
   void SetServerDialog(TForm4* dialog);
+  TForm4* ServerDialog();
 
   // Commands.
   void Button1Click();  // "Get Time", "&Get time"
@@ -217,8 +235,10 @@ private:
   QStringList SaveAtClose();
   // On stderr always, in boxes when `interactive`.
   void ReportCloseFailures(const QStringList& failures, bool interactive);
-  // Puts the server list into Edit1 without running the change handler.
+  // Puts the server list into Edit1 without running the change handler;
+  // the list's selection alone.
   void ShowServerList();
+  void ShowSelectedServer();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
   // The tray icon's tooltip from what there is to tell: a ringing alarm,
@@ -226,21 +246,24 @@ private:
   void ShowTrayTooltip();
   // The clock window's duties in every tick.
   void ServerListTooltipDuty();
-  // The alarm began or stopped ringing: the notification and the tooltip.
-  void AlarmRingingChanged(bool ringing);
+  // The alarm began or stopped ringing since last told: the notification
+  // and the tooltip.
+  void FollowRinging();
+  void ScheduleHeartbeat();
   // The popup menu at the focused control (the Menu key, Shift+F10).
   void PopupMenuFromKeyboard();
   // Each fetch under the busy cursor.
   class TBusySource;
   // The moon window's tick: a new or full moon to tell of.
   void PhaseReminderDuty();
+  TDateTime UniversalNow() const;
   // "A&llways on top" keeps the More Data window topmost while it is
   // checked, and only that window.
   void MoreDataStayOnTopDuty();
   // The Moon information window's "&More Data" shows the More Data window.
   void ConnectMoreData();
 
-  Ui::TForm1* ui_;
+  std::unique_ptr<Ui::TForm1> ui_;
   TServices services_;
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
@@ -265,13 +288,20 @@ private:
   TAlarm alarm_;
   std::unique_ptr<TAlarmBinding> alarm_binding_;
   std::unique_ptr<TForm5> form5_;
-  // Its hooks reach the tray icon, which outlives it.
+  // The alarm's ringing as the desktop was last told of it.
+  bool told_ringing_ = false;
+  QTimer* heartbeat_ = nullptr;
+  // Its hooks reach the tray icon, which outlives it; the window shows it.
+  std::unique_ptr<TMoonTicker> moon_;
   std::unique_ptr<TMainForm> main_form_;
   std::string moon_tooltip_;  // the moon's line of the tray tooltip
+  std::unique_ptr<TForm4> own_dialog_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<Tfrm_more> frm_more_;
   std::unique_ptr<TLunarCalendarForm> calendar_;
   int updating_list_ = 0;
+  // Form5 Top and Left have been read (at StartClock or the window's creation).
+  bool clock_read_ = false;
   bool closed_ = false;
   bool save_failed_ = false;
   bool quiet_close_ = false;

@@ -18,6 +18,7 @@ void TWindowMode::ApplyDisplayMode() {
   // A minimised program stays so until it is restored (the clock window's
   // one-shot after start must not bring it back).
   if (OutOfSight()) return;
+  if (!clock_window_ && hooks_.MakeClockWindow && hooks_.ClockMode()) clock_window_ = hooks_.MakeClockWindow();
   if (clock_window_ && hooks_.ClockMode()) {
     main_.hide();
     clock_window_->show();
@@ -67,7 +68,8 @@ void TWindowMode::MainWindowChanged(QEvent* event) {
     // Without a tray the minimised program comes back through the main
     // window's taskbar entry: in clock mode the clock window takes over.
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMinimized) && !restoring_ && clock_window_ && hooks_.ClockMode())
+    if ((change->oldState() & Qt::WindowMinimized) && !restoring_ && (clock_window_ || hooks_.MakeClockWindow) &&
+        hooks_.ClockMode())
       QTimer::singleShot(0, this, Guarded([this] {
                            if (!main_.isMinimized()) RestoreApplication();
                          }));

@@ -19,12 +19,15 @@ public:
     std::function<bool()> ClockMode;
     // A tray host runs right now.
     std::function<bool()> TrayAvailable;
+    // Makes the clock window when clock mode first shows it; none when
+    // empty.
+    std::function<QWidget*()> MakeClockWindow;
   };
 
   TWindowMode(QWidget& main_window, THooks hooks, QObject* parent = nullptr);
 
   // The clock window, once it exists; until then the main window is the
-  // only one.
+  // only one (MakeClockWindow makes it when clock mode needs it).
   void SetClockWindow(QWidget* clock_window) { clock_window_ = clock_window; }
 
   // Clock mode: the main window hides, then the clock window shows;

@@ -39,6 +39,57 @@ QImage TurnAboutDisc(const QImage& image, const TMoonSizeInfo& info, QRgb fill) 
   return turned;
 }
 
+namespace {
+
+void DrawShadowSpans(QImage& canvas, Extended phaseAngle, int cx, int cy, int radius) {
+  if (canvas.format() != QImage::Format_ARGB32) canvas = canvas.convertToFormat(QImage::Format_ARGB32);
+  const QRgb black = qRgb(0, 0, 0);
+  for (const TShadowSpan& span : ShadowSpans(phaseAngle, cx, cy, radius)) {
+    if (span.Row < 0 || span.Row >= canvas.height()) continue;
+    auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(span.Row));
+    for (int x = std::max(span.Left, 0); x <= std::min(span.Right, canvas.width() - 1); ++x) row[x] = black;
+  }
+}
+
+QImage MoonMask(TMoonSize size, bool southern) {
+  const TMoonSizeInfo& info = MoonSizeInfo(size);
+  const QImage mask = MoonBitmap(info.MaskResource);
+  return southern ? TurnAboutDisc(mask, info, qRgb(255, 255, 255)) : mask;
+}
+
+}  // namespace
+
+Extended MoonPictureAngle(TDateTime universal) { return NormalizeDegrees(MoonPhaseAngle(universal)); }
+
+QImage MoonPicture(TMoonSize size, Extended phaseAngle, bool southern) {
+  const TMoonSizeInfo& info = MoonSizeInfo(size);
+  QImage image = MoonBitmap(info.ColourResource);
+  DrawShadowSpans(image, phaseAngle, info.CentreX, info.CentreY, info.Radius);
+  if (southern) image = TurnAboutDisc(image, info, qRgb(0, 0, 0));
+  return image;
+}
+
+QImage MoonIconImage(QSize size, Extended phaseAngle, bool southern) {
+  TMoonSize row = TMoonSize::ms32;
+  if (size == QSize(16, 16)) row = TMoonSize::ms16;
+  if (size == QSize(64, 64)) row = TMoonSize::ms64;
+  const QImage colour = MoonPicture(row, phaseAngle, southern);
+  const QImage mask = MoonMask(row, southern);
+  QImage icon(size, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  const int width = std::min(size.width(), colour.width());
+  const int height = std::min(size.height(), colour.height());
+  // Where the mask is black the drawing shows; elsewhere the icon is clear.
+  for (int y = 0; y < height; ++y) {
+    const auto* c = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(icon.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      if (qGray(m[x]) < 128) out[x] = c[x] | 0xff000000u;
+  }
+  return icon;
+}
+
 TMoon::TMoon(QWidget* parent) : QWidget(parent) {
   SetDate(Now());
   dateSet_ = false;
@@ -54,7 +105,7 @@ void TMoon::SetMoonSize(TMoonSize size) {
 
 void TMoon::SetDate(TDateTime date) {
   date_ = date;
-  phaseAngle_ = NormalizeDegrees(MoonPhaseAngle(date));
+  phaseAngle_ = MoonPictureAngle(date);
   ReloadPicture();
   dateSet_ = true;
 }
@@ -71,54 +122,15 @@ void TMoon::SetSouthern(bool southern) {
 }
 
 void TMoon::ReloadPicture() {
-  picture_ = Drawn(size_);
+  picture_ = MoonPicture(size_, phaseAngle_, southern_);
   update();
 }
 
-QImage TMoon::Drawn(TMoonSize size) const {
-  const TMoonSizeInfo& info = MoonSizeInfo(size);
-  QImage image = MoonBitmap(info.ColourResource);
-  DrawShadow(image, info.CentreX, info.CentreY, info.Radius);
-  if (southern_) image = TurnAboutDisc(image, info, qRgb(0, 0, 0));
-  return image;
-}
-
-QImage TMoon::Mask(TMoonSize size) const {
-  const TMoonSizeInfo& info = MoonSizeInfo(size);
-  const QImage mask = MoonBitmap(info.MaskResource);
-  return southern_ ? TurnAboutDisc(mask, info, qRgb(255, 255, 255)) : mask;
-}
-
 void TMoon::DrawShadow(QImage& canvas, int cx, int cy, int radius) const {
-  if (canvas.format() != QImage::Format_ARGB32) canvas = canvas.convertToFormat(QImage::Format_ARGB32);
-  const QRgb black = qRgb(0, 0, 0);
-  for (const TShadowSpan& span : ShadowSpans(phaseAngle_, cx, cy, radius)) {
-    if (span.Row < 0 || span.Row >= canvas.height()) continue;
-    auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(span.Row));
-    for (int x = std::max(span.Left, 0); x <= std::min(span.Right, canvas.width() - 1); ++x) row[x] = black;
-  }
+  DrawShadowSpans(canvas, phaseAngle_, cx, cy, radius);
 }
 
-QImage TMoon::IconImage(QSize size) const {
-  TMoonSize row = TMoonSize::ms32;
-  if (size == QSize(16, 16)) row = TMoonSize::ms16;
-  if (size == QSize(64, 64)) row = TMoonSize::ms64;
-  const QImage colour = Drawn(row);
-  const QImage mask = Mask(row);
-  QImage icon(size, QImage::Format_ARGB32);
-  icon.fill(Qt::transparent);
-  const int width = std::min(size.width(), colour.width());
-  const int height = std::min(size.height(), colour.height());
-  // Where the mask is black the drawing shows; elsewhere the icon is clear.
-  for (int y = 0; y < height; ++y) {
-    const auto* c = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
-    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    auto* out = reinterpret_cast<QRgb*>(icon.scanLine(y));
-    for (int x = 0; x < width; ++x)
-      if (qGray(m[x]) < 128) out[x] = c[x] | 0xff000000u;
-  }
-  return icon;
-}
+QImage TMoon::IconImage(QSize size) const { return MoonIconImage(size, phaseAngle_, southern_); }
 
 QSize TMoon::SystemIconSize() {
   const int side = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize) : 32;

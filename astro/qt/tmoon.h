@@ -64,11 +64,6 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  // The disc (colour) or its mask as it is to be shown: loaded, shadowed,
-  // turned for the southern view.
-  QImage Drawn(TMoonSize size) const;
-  QImage Mask(TMoonSize size) const;
-
   TMoonSize size_ = TMoonSize::ms64;
   TDateTime date_ = 0;
   bool dateSet_ = false;
@@ -76,6 +71,14 @@ private:
   bool southern_ = false;
   QImage picture_;
 };
+
+// The drawings without a widget: the disc of a size with the shadow of the
+// phase angle, turned for the southern view; the icon drawing at an icon
+// size (as TMoon::IconImage).
+QImage MoonPicture(TMoonSize size, Extended phaseAngle, bool southern);
+QImage MoonIconImage(QSize size, Extended phaseAngle, bool southern);
+// The phase angle TMoon draws for an instant (universal time).
+Extended MoonPictureAngle(TDateTime universal);
 
 // The stored pictures of one size, as ARGB32; an Exception when missing.
 QImage MoonBitmap(const char* resource);

@@ -9,6 +9,7 @@
 #include "net/ip_misc.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/messages.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
 #include "ui_More.h"
@@ -17,13 +18,14 @@ namespace {
 
 QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 
-void SetText(QLabel* label, const QFont& font, const std::string& text) {
+// `room`: how much of the label's width the text may take.
+void SetText(QLabel* label, const QFont& font, const std::string& text, int room) {
   const QString shown = Local(text);
   if (label->text() == shown) return;
   label->setText(shown);
   // A text wider than its place (a long month name in a wide font) is
   // narrowed into it rather than cut off.
-  const QFont fitted = FitToWidth(font, shown, label->width());
+  const QFont fitted = FitToWidth(font, shown, room);
   if (label->font() != fitted) label->setFont(fitted);
 }
 
@@ -98,10 +100,15 @@ void Tfrm_more::GuardedLocationChange() {
 }
 
 void Tfrm_more::ShowTexts() {
+  const int kind_gap = QFontMetrics(font()).horizontalAdvance(QStringLiteral("  "));
   for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
     const auto row = static_cast<TMoreDataRow>(i);
-    if (values_[i]) SetText(values_[i], font(), model_.Value(row));
-    if (kinds_[i]) SetText(kinds_[i], font(), model_.Kind(row));
+    QLabel* value = values_[i];
+    QLabel* kind = kinds_[i];
+    // A date that fills its label would run into the kind beside it: it
+    // keeps a gap, as a caption does before its value.
+    if (value) SetText(value, font(), model_.Value(row), kind ? kind->x() - value->x() - kind_gap : value->width());
+    if (kind) SetText(kind, font(), model_.Kind(row), kind->width());
   }
 }
 
@@ -111,7 +118,8 @@ void Tfrm_more::SetKTop(bool on) {
   SetKeepAbove(this, on);
 }
 
-void Tfrm_more::ShowWindow() {
+void Tfrm_more::ShowWindow(const QWidget* beside) {
+  beside_ = beside;
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
@@ -128,10 +136,25 @@ void Tfrm_more::showEvent(QShowEvent* event) {
   SetKeepAbove(this, ktop_);
   if (!placed_) {
     placed_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    PlaceOnScreen();
   }
   FormShow();
+}
+
+void Tfrm_more::PlaceOnScreen() {
+  if (beside_ && beside_->isVisible()) {
+    const QScreen* screen = beside_->screen();
+    // Not mapped yet, the window has no frame of its own: it takes the
+    // other window's.
+    const QRect other = beside_->frameGeometry();
+    const QSize frame = size() + other.size() - beside_->size();
+    if (screen) {
+      move(PlaceBeside(other, frame, screen->availableGeometry()));
+      return;
+    }
+  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void Tfrm_more::hideEvent(QHideEvent* event) {

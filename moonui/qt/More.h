@@ -4,6 +4,7 @@
 // More Data text model, which `orvale more` prints too.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "moonui/more_data_model.h"
+#include "moonui/place.h"
 #include "platform/sysutils.h"
 
 class QLabel;
@@ -20,13 +22,6 @@ class TSpinEdit;
 namespace Ui {
 class Tfrm_more;
 }
-
-// The place of the window as the settings file keeps it.
-struct TMoreDataPlace {
-  std::string Name;
-  int Longitude = 0;  // whole degrees west
-  int Latitude = 0;   // whole degrees north
-};
 
 // What the window needs of its owner. Every hook may be left empty.
 struct TMoreDataHooks {
@@ -69,7 +64,9 @@ public:
   bool KTop() const { return ktop_; }
 
   // Shows the window (restored if minimised) and brings it to the front.
-  void ShowWindow();
+  // Its first show puts it beside `beside` where the screen has room (the
+  // window it was opened from), else in the middle of the screen.
+  void ShowWindow(const QWidget* beside = nullptr);
 
   // Month names of the texts; the user's regional settings unless set
   // (tests use English ones). Resets the labels' model.
@@ -85,6 +82,7 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  void PlaceOnScreen();
   void FormShow();
   void FormHide();
   void ShowTexts();
@@ -98,4 +96,5 @@ private:
   QLabel* kinds_[kMoreDataRowCount] = {};
   bool ktop_ = false;
   bool placed_ = false;
+  QPointer<const QWidget> beside_;
 };

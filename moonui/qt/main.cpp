@@ -11,10 +11,8 @@
 #include <chrono>
 
 #include "astro/qt/tmoon.h"
-#include "net/ip_misc.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/windowhints.h"
-#include "platform/timezone.h"
 #include "ui_main.h"
 
 namespace {
@@ -26,19 +24,19 @@ constexpr int kClientHeight = 260;
 // does; in the program it follows the clock's beat instead (FollowBeat).
 constexpr int kTickAfterSecondMs = 5;
 
-std::int64_t UnixSecondsOf(TDateTime universal) {
-  const std::int64_t ms = DateTimeToUnixMs(universal);
-  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
+    : TMainForm(std::make_unique<TMoonTicker>(std::move(hooks)), nullptr, parent) {}
+
+TMainForm::TMainForm(TMoonTicker& ticker, QWidget* parent) : TMainForm(nullptr, &ticker, parent) {}
+
+TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TMainForm>()),
-      hooks_(std::move(hooks)),
-      settings_(hooks_.Settings ? hooks_.Settings : &FormatSettings()) {
+      own_ticker_(std::move(own)),
+      ticker_(ticker ? ticker : own_ticker_.get()) {
   ui_->setupUi(this);
   ui_->centralwidget->setFixedSize(kClientWidth, kClientHeight);
 
@@ -56,28 +54,28 @@ TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
     const qsizetype more = items.indexOf(mnu_more);
     options->insertAction(more >= 0 && more + 1 < items.size() ? items[more + 1] : nullptr, mnu_calendar);
   }
-  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
-    values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
-
-  connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
-  connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
-  connect(mnu_more, &QAction::triggered, this, Guarded([this] { mnu_moreClick(); }, this));
   mnu_phases = new QAction(QStringLiteral("&Tell me at new and full moon"), this);
   mnu_phases->setObjectName(QStringLiteral("mnu_phases"));
   mnu_phases->setCheckable(true);
-  ui_->mnu_options->insertAction(nullptr, mnu_phases);
-  connect(mnu_phases, &QAction::triggered, this,
-          Guarded(
-              [this](bool on) {
-                if (hooks_.TellPhasesChanged) hooks_.TellPhasesChanged(on);
-              },
-              this));
+  ui_->mnu_options->addAction(mnu_phases);
   connect(mnu_calendar, &QAction::triggered, this,
           Guarded(
               [this] {
                 if (calendar_) calendar_();
               },
               this));
+  connect(mnu_phases, &QAction::triggered, this,
+          Guarded(
+              [this](bool on) {
+                if (tell_phases_) tell_phases_(on);
+              },
+              this));
+  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
+    values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
+
+  connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
+  connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
+  connect(mnu_more, &QAction::triggered, this, Guarded([this] { mnu_moreClick(); }, this));
   connect(mnu_southern, &QAction::triggered, this, Guarded([this](bool on) { SetSouthern(on); }, this));
 
   Timer = new QTimer(this);
@@ -86,22 +84,31 @@ TMainForm::TMainForm(TMoonInfoHooks hooks, QWidget* parent)
   Timer->setTimerType(Qt::PreciseTimer);
   connect(Timer, &QTimer::timeout, this, &TMainForm::OnTimer);
 
-  FormCreate();
+  ticker_->OnTick = [this](const TMoonInfoTick& tick) { Show(tick); };
+  if (own_ticker_) {
+    FormCreate();
+    return;
+  }
+  // The tick ran before the window: what it shows now, the window shows.
+  following_beat_ = true;
+  mnu_fast->setChecked(ticker_->FastMode());
+  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_southern->setChecked(ticker_->Southern());
+  Moon->SetSouthern(ticker_->Southern());
+  if (ticker_->Drawn()) Moon->SetDate(ticker_->DrawnUniversal());
+  Show(ticker_->Last());
 }
 
-TMainForm::~TMainForm() = default;
-
-TDateTime TMainForm::CurrentTime() const { return hooks_.Now ? hooks_.Now() : Now(); }
-
-std::int32_t TMainForm::CurrentBias() const { return hooks_.Bias ? hooks_.Bias() : TimeZoneBias(); }
+TMainForm::~TMainForm() {
+  if (!own_ticker_) ticker_->OnTick = nullptr;
+}
 
 void TMainForm::FormCreate() {
-  timer_enabled_ = true;
   ScheduleTick();
   // The first tick compares with a LastPercent of 0; the model then stores
   // 199, so the next tick draws in any case.
   try {
-    Show(model_.Create(CurrentTime(), CurrentBias(), *settings_));
+    ticker_->Create();
   } catch (...) {
     ShowCurrentException(this);
   }
@@ -120,11 +127,11 @@ void TMainForm::FollowBeat() {
 }
 
 void TMainForm::Beat() {
-  if (following_beat_ && timer_enabled_) TimerTimer();
+  if (following_beat_ && ticker_->Running()) TimerTimer();
 }
 
 void TMainForm::OnTimer() {
-  if (!timer_enabled_ || following_beat_) return;
+  if (!ticker_->Running() || following_beat_) return;
   // Armed first, so the ticks go on whatever this one meets.
   ScheduleTick();
   TimerTimer();
@@ -133,7 +140,7 @@ void TMainForm::OnTimer() {
 void TMainForm::TimerTimer() {
   // An error ends this tick only; the labels keep their texts.
   try {
-    Show(model_.Tick(CurrentTime(), CurrentBias(), *settings_));
+    ticker_->Tick();
   } catch (...) {
     ShowCurrentException(this);
   }
@@ -144,38 +151,21 @@ void TMainForm::Show(const TMoonInfoTick& tick) {
     const QString text = QString::fromLocal8Bit(tick.Values[i].data(), qsizetype(tick.Values[i].size()));
     if (values_[i]->text() != text) values_[i]->setText(text);
   }
-  if (tick.Redraw) {
-    Moon->SetDate(tick.Universal);
-    NewIcon();
-  }
-  const auto biasAt = [this](TDateTime universal) {
-    if (hooks_.BiasAt) return hooks_.BiasAt(universal);
-    return GetTimeZoneInformationAt(UnixSecondsOf(universal)).Bias;
-  };
-  if (const auto text = tooltip_.Update(tick.Universal, tick.Redraw, biasAt, *settings_)) {
-    if (hooks_.TooltipChanged) hooks_.TooltipChanged(QString::fromLocal8Bit(text->data(), qsizetype(text->size())));
-  }
-  if (hooks_.Ticked) hooks_.Ticked();
-}
-
-void TMainForm::NewIcon() {
-  icon_ = Moon->PhaseIcon();
-  QApplication::setWindowIcon(icon_);
-  if (hooks_.IconChanged) hooks_.IconChanged(icon_);
+  if (tick.Redraw) Moon->SetDate(tick.Universal);
 }
 
 void TMainForm::mnu_fastClick() {
-  model_.ToggleFastMode(CurrentTime());
-  mnu_fast->setChecked(model_.FastMode());
+  ticker_->ToggleFastMode();
+  mnu_fast->setChecked(ticker_->FastMode());
 }
 
 void TMainForm::mnu_stopClick() {
-  timer_enabled_ = !timer_enabled_;
-  if (timer_enabled_ && !following_beat_)
+  ticker_->SetRunning(!ticker_->Running());
+  if (ticker_->Running() && !following_beat_)
     ScheduleTick();
   else
     Timer->stop();
-  mnu_stop->setText(timer_enabled_ ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
 }
 
 void TMainForm::mnu_moreClick() {
@@ -186,17 +176,18 @@ void TMainForm::SetMoreDataHandler(std::function<void()> handler) { more_data_ =
 
 void TMainForm::SetCalendarHandler(std::function<void()> handler) { calendar_ = std::move(handler); }
 
-bool TMainForm::Southern() const { return Moon->Southern(); }
-
 bool TMainForm::TellPhases() const { return mnu_phases->isChecked(); }
 
 void TMainForm::SetTellPhases(bool on) { mnu_phases->setChecked(on); }
 
+void TMainForm::SetTellPhasesHandler(std::function<void(bool)> handler) { tell_phases_ = std::move(handler); }
+
+bool TMainForm::Southern() const { return ticker_->Southern(); }
+
 void TMainForm::SetSouthern(bool southern) {
   mnu_southern->setChecked(southern);
-  if (Moon->Southern() == southern) return;
   Moon->SetSouthern(southern);
-  NewIcon();
+  ticker_->SetSouthern(southern);
 }
 
 void TMainForm::ShowInFront() {

@@ -1,6 +1,8 @@
 // The Moon information window: every second the texts of the Moon
 // information text model, and the phase picture, which is also the
-// program's icon. Its timer runs from creation, shown or not.
+// program's icon. In the program it shows the ticks of the program's moon
+// tick (TMoonTicker), made when first shown; on its own it has a tick and
+// a timer of its own, running from creation, shown or not.
 #pragma once
 
 #include <QIcon>
@@ -12,7 +14,7 @@
 #include <memory>
 
 #include "moonui/moon_info_model.h"
-#include "moonui/phase_tooltip.h"
+#include "moonui/qt/moonticker.h"
 #include "platform/sysutils.h"
 
 class QAction;
@@ -23,34 +25,16 @@ namespace Ui {
 class TMainForm;
 }
 
-// What the window uses of the world; every hook may be left empty.
-struct TMoonInfoHooks {
-  // The local time of the tick; the system's when empty.
-  std::function<TDateTime()> Now;
-  // Minutes to add to local time for universal time, now and at a
-  // universal instant; the machine's zone when empty.
-  std::function<std::int32_t()> Bias;
-  std::function<std::int32_t(TDateTime universal)> BiasAt;
-  // The phase icon changed (and became the application's window icon).
-  std::function<void(const QIcon&)> IconChanged;
-  // The tray icon's tooltip changed.
-  std::function<void(const QString&)> TooltipChanged;
-  // Every tick, shown or not, after the labels (the phase reminder).
-  std::function<void()> Ticked;
-  // "&Tell me at new and full moon" was switched.
-  std::function<void(bool on)> TellPhasesChanged;
-  // Month names; the user's regional settings when null. Must outlive the
-  // window.
-  const TFormatSettings* Settings = nullptr;
-};
-
 class TMainForm final : public QMainWindow {
   Q_OBJECT
 
 public:
-  // Creates the window hidden and runs its creation handler: the first
-  // tick at once, the timer from then on.
+  // Creates the window hidden with a tick of its own and runs its creation
+  // handler: the first tick at once, the timer from then on.
   explicit TMainForm(TMoonInfoHooks hooks = {}, QWidget* parent = nullptr);
+  // Creates the window hidden on a tick that runs already (its last texts
+  // and picture at once); the tick's owner beats it.
+  explicit TMainForm(TMoonTicker& ticker, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // The tick: all texts from the text model; the picture and the icon
@@ -65,14 +49,14 @@ public:
   void SetMoreDataHandler(std::function<void()> handler);
   // What "Lunar &calendar" opens.
   void SetCalendarHandler(std::function<void()> handler);
+  // "&Tell me at new and full moon": its mark, and who hears of a click.
+  bool TellPhases() const;
+  void SetTellPhases(bool on);
+  void SetTellPhasesHandler(std::function<void(bool on)> handler);
 
   // "Southern &hemisphere": the picture and the icon turned by 180 degrees.
   bool Southern() const;
   void SetSouthern(bool southern);
-
-  // "&Tell me at new and full moon": its mark; the hook hears of a click.
-  bool TellPhases() const;
-  void SetTellPhases(bool on);
 
   // Shows the window, not modal, in front.
   void ShowInFront();
@@ -83,11 +67,11 @@ public:
   void FollowBeat();
   void Beat();
 
-  bool TimerEnabled() const { return timer_enabled_; }
-  int LastPercent() const { return model_.LastPercent(); }
+  bool TimerEnabled() const { return ticker_->Running(); }
+  int LastPercent() const { return ticker_->LastPercent(); }
   // The icon and tooltip of the last redraw.
-  QIcon PhaseIcon() const { return icon_; }
-  QString PhaseTooltip() const { return QString::fromLocal8Bit(tooltip_.Text().c_str()); }
+  QIcon PhaseIcon() const { return ticker_->PhaseIcon(); }
+  QString PhaseTooltip() const { return QString::fromLocal8Bit(ticker_->PhaseTooltip().c_str()); }
 
   TMoon* Moon = nullptr;
   QTimer* Timer = nullptr;
@@ -103,28 +87,23 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWidget* parent);
   void FormCreate();
-  TDateTime CurrentTime() const;
-  std::int32_t CurrentBias() const;
   void ScheduleTick();
   void OnTimer();
   void Show(const TMoonInfoTick& tick);
-  void NewIcon();
   // The face, the size and the place, on the first show: measuring the
   // face loads it, which a window that stays hidden need not pay for at
   // start.
   void FitToFace();
 
   std::unique_ptr<Ui::TMainForm> ui_;
-  TMoonInfoHooks hooks_;
-  const TFormatSettings* settings_;
-  TMoonInfoModel model_;
-  TPhaseTooltip tooltip_;
+  std::unique_ptr<TMoonTicker> own_ticker_;
+  TMoonTicker* ticker_;
   std::array<QLabel*, kMoonInfoLabelCount> values_{};
   std::function<void()> more_data_;
   std::function<void()> calendar_;
-  QIcon icon_;
-  bool timer_enabled_ = false;
+  std::function<void(bool)> tell_phases_;
   bool following_beat_ = false;
   bool fitted_ = false;
 };

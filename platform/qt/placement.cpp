@@ -25,3 +25,30 @@ QPoint ReachablePlace(QPoint saved, QPoint design, QSize size) {
 void KeepOnScreen(QWidget* window, QPoint design) {
   window->move(ReachablePlace(window->pos(), design, window->size()));
 }
+
+QPoint PlaceBeside(const QRect& other, QSize size, const QRect& screen) {
+  // Apart enough that the two frames read as two windows.
+  constexpr int kGap = 8;
+  const auto clamp_x = [&](int x) {
+    return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+  };
+  const auto clamp_y = [&](int y) {
+    return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  };
+  struct TSide {
+    QPoint place;
+    int room;  // on that side, less what the window needs; negative: too little
+  };
+  const TSide sides[] = {
+      {{other.right() + 1 + kGap, clamp_y(other.top())}, screen.right() - other.right() - kGap - size.width()},
+      {{other.left() - kGap - size.width(), clamp_y(other.top())}, other.left() - screen.left() - kGap - size.width()},
+      {{clamp_x(other.left()), other.bottom() + 1 + kGap}, screen.bottom() - other.bottom() - kGap - size.height()},
+      {{clamp_x(other.left()), other.top() - kGap - size.height()}, other.top() - screen.top() - kGap - size.height()},
+  };
+  for (const TSide& side : sides)
+    if (side.room >= 0) return side.place;
+  const TSide* best = &sides[0];
+  for (const TSide& side : sides)
+    if (side.room > best->room) best = &side;
+  return {clamp_x(best->place.x()), clamp_y(best->place.y())};
+}

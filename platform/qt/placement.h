@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -15,6 +16,12 @@ bool OnSomeScreen(QPoint place, QSize size);
 // The place to put a window at: the saved one if it is on a screen, else
 // the design one, else the primary screen's corner.
 QPoint ReachablePlace(QPoint saved, QPoint design, QSize size);
+
+// Where a window of `size` (its frame) opens beside the frame `other` on
+// the screen area `screen`: to its right, else its left, below, above,
+// each a few pixels off it and kept on the screen along the other axis.
+// Where no side has room, the side with the most, kept on the screen.
+QPoint PlaceBeside(const QRect& other, QSize size, const QRect& screen);
 
 // Moves the window back to its design place (or the primary screen's
 // corner) if it is on no screen.

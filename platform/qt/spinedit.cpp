@@ -88,12 +88,10 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
-  // Leaving the field for another control clamps a typed value; switching
-  // to another window or opening the context menu does not.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-    const int v = value();
-    if (Clamp(v) != v) setValue(v);
-  }
+  // Leaving the field for another control shows the value it stands for:
+  // a typed value clamped, an empty field or a lone sign as the minimum.
+  // Switching to another window or opening the context menu does not.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) setValue(value());
   QLineEdit::focusOutEvent(event);
 }
 

@@ -1,8 +1,9 @@
 // An integer field with up and down buttons that behaves as the program
 // relies on: its value is its text read as a decimal integer, text that is
 // not one (empty, a lone minus) reads as the minimum, and a typed value
-// outside the range is used as typed until the focus leaves the field,
-// where it is clamped. Every change of the text is announced at once.
+// outside the range is used as typed until the focus leaves the field.
+// Leaving it, the field shows the value used: clamped, or the minimum for
+// text that is no number. Every change of the text is announced at once.
 // (A QSpinBox refuses such input while it is being typed.)
 #pragma once
 

@@ -71,9 +71,24 @@ TEST_F(AlarmTest, EveryDayAlarmGoesOffAtItsTimeOnAnyDay) {
   }
 }
 
-TEST_F(AlarmTest, EveryDayAlarmAtMidnightCatchesTheSkippedFirstSecond) {
-  Arm("00.00.0000", "00:00:00");
-  EXPECT_EQ(FirstRingingTick({"31.12.1999 23:59:59.800", "01.01.2000 00:00:01.200"}), 1);
+// A tick that skips across midnight covers the end of one day and the start
+// of the next: the every-day time may lie on either side.
+TEST_F(AlarmTest, EveryDayAlarmCaughtByATickThatSkipsAcrossMidnight) {
+  struct Case {
+    const char* time;
+    const char* previous;
+    const char* next;
+  } cases[] = {
+      {"00:00:00", "31.12.1999 23:59:59.800", "01.01.2000 00:00:01.200"},  // the new day's first second
+      {"23:59:59", "31.12.1999 23:59:58.800", "01.01.2000 00:00:01.200"},  // the old day's last second
+      {"23:59:30", "28.02.2000 23:59:20.000", "29.02.2000 00:00:10.000"},  // a late tick into a leap day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    alarm = TAlarm();
+    Arm("00.00.0000", c.time);
+    EXPECT_EQ(FirstRingingTick({c.previous, c.next}), 1);
+  }
 }
 
 // A tick that comes late (a slow tick, a blocked time request) still rings
@@ -120,6 +135,14 @@ TEST_F(AlarmTest, ClockSetBackMatchesOnlyTheSecondOfEachTick) {
   // Set back from 18:00:30 to 17:59:59: the seconds in between are not a
   // span to catch up; the next second rings as usual.
   EXPECT_EQ(FirstRingingTick({"24.12.1999 18:00:30.000", "24.12.1999 17:59:59.000", "24.12.1999 18:00:00.000"}), 2);
+  // Set back onto the alarm's own second: that tick rings, though its second
+  // lies before the previous tick's.
+  for (const char* date : {"24.12.1999", "00.00.0000"}) {
+    SCOPED_TRACE(date);
+    alarm = TAlarm();
+    Arm(date, "18:00:00");
+    EXPECT_EQ(FirstRingingTick({"24.12.1999 18:00:30.000", "24.12.1999 18:00:00.400"}), 1);
+  }
 }
 
 TEST_F(AlarmTest, TwoTicksInOneSecondRingOnce) {

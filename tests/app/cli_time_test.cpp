@@ -119,7 +119,7 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   };
   const Case cases[] = {
       {{"127.0.0.1", "--port", std::to_string(refused.Port())}, "orvale: Error creating socket (10061)\n"},
-      {{"", "--port", "37"}, "orvale: Couldn't resolve hostname \n"},
+      {{"", "--port", "37"}, "orvale: Bad time server : no host\n"},
       {{"127.0.0.1", "--port", std::to_string(short_reply.Port())},
        "orvale: Wrong reply from host 127.0.0.1: 3 bytes instead of 4\n"},
       {{"127.0.0.1", "--port", std::to_string(silent.Port()), "--timeout", "0.3"},
@@ -132,7 +132,7 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
        "orvale: Wrong reply from host 127.0.0.1: negative round trip (-4000.000 s)\n"},
       {{"127.0.0.1", "--port", std::to_string(zeros.Port())},
        "orvale: No time from host 127.0.0.1: a count of 0 (its clock is not set)\n"},
-      {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be a number from 1 to 65535\n"},
+      {{"ntp://127.0.0.1:0"}, "orvale: Bad time server ntp://127.0.0.1:0: the port must be from 1 to 65535\n"},
       {{"ntp://"}, "orvale: Bad time server ntp://: no host\n"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "fixtures/scratch_dir.h"
 
@@ -218,34 +219,67 @@ TEST(ParseServerItem, Cases) {
   }
 }
 
-TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHost) {
+// "Add" takes exactly what Get can ask, and where it refuses it says why.
+TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
+  const std::string label63(63, 'a');
+  const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
+  const std::string name254 = name253 + "a";
+  const std::string too_long = "Too long for a host name (over 253)";
+  const std::string no_port = "Only ntp:// servers take a port";
+  const std::string bad_port = "The port must be from 1 to 65535";
+  const std::string letters = "Letters, digits, - and . only";
+  const std::string empty_part = "An empty part between dots";
   struct TCase {
-    const char* name;
-    const char* host;
-    bool enabled;
+    std::string name;
+    std::string host;
+    std::string hint;  // empty: enabled
   };
   const TCase cases[] = {
-      {"Lab", "127.0.0.1", true},
-      {"Lab", "localhost", false},
-      {"", "a.b", false},
-      {"Lab", "", false},
-      {"Lab", ".", true},
-      {"time-a", "a.b", true},  // refused only at Add
+      {"Lab", "127.0.0.1", ""},
+      {"Lab", "localhost", ""},  // Get looks up a name without a dot as well
+      {"Lab", "time.example.org.", ""},
+      {"time-a", "a.b", ""},  // refused only at Add
+      {"Lab", name253, ""},
+      {"", "", "Enter the server's host name"},
+      {"", "a.b", "Enter a name for the server"},
+      {"Lab", "", "Enter the server's host name"},
+      // Time Protocol entries have no port.
+      {"Lab", "127.0.0.1:37060", no_port},
+      {"Lab", "[::1]:123", no_port},
+      {"Lab", "time.example.org:37", no_port},
+      {"Lab", "::1", ""},
+      {"Lab", "[::1]", ""},
+      {"Lab", "[a.b]", "Brackets hold an IPv6 address"},
       // SNTP servers, and IPv6 addresses, which have no dot.
-      {"Pool", "ntp://pool.ntp.org", true},
-      {"Lab", "ntp://10.0.0.5:1123", true},
-      {"Lab", "ntp://[::1]:123", true},
-      {"Lab", "ntp://[::1]", true},
-      {"Lab", "::1", true},
-      {"Lab", "[::1]", true},
-      {"Lab", "ntp://localhost", false},
-      {"Lab", "ntp://a.b:0", false},
-      {"Lab", "ntp://a.b:99999", false},
-      {"Lab", "ntp://", false},
-      {"Lab", "http://a.b", false},
-      {"Lab", "ntp://[1.2.3]", false},
+      {"Pool", "ntp://pool.ntp.org", ""},
+      {"Lab", "ntp://10.0.0.5:1123", ""},
+      {"Lab", "ntp://[::1]:123", ""},
+      {"Lab", "ntp://[::1]", ""},
+      {"Lab", "ntp://localhost", ""},
+      {"Lab", "ntp://127.0.0.1:99999", bad_port},
+      {"Lab", "ntp://a.b:0", bad_port},
+      {"Lab", "ntp://", "No host"},
+      {"Lab", "http://a.b", "Only ntp:// or a plain host name"},
+      {"Lab", "ntp://[1.2.3]", "Brackets hold an IPv6 address"},
+      // What no name lookup can find.
+      {"Lab", name254, too_long},
+      {"Lab", std::string(4998, 'a') + ".org", too_long},
+      {"Lab", "ntp://" + name254 + ":123", too_long},
+      {"Lab", label63 + "a.org", "Over 63 characters between two dots"},
+      {"Lab", ".", empty_part},
+      {"Lab", "a..b", empty_part},
+      {"Lab", "time example.org", letters},
+      {"Lab",
+       "zeit.b\xC3\xBC"
+       "cher.de",
+       letters},
+      {"Lab", "ntp://a.b/path", "A host and an optional port only"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(CanAddServer(c.name, c.host), c.enabled) << c.name << " / " << c.host;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name + " / " + c.host.substr(0, 80));
+    EXPECT_EQ(AddServerHint(c.name, c.host), c.hint);
+    EXPECT_EQ(CanAddServer(c.name, c.host), c.hint.empty());
+  }
 }
 
 TEST(NewServerDialog, ForbiddenCharactersInTheName) {

@@ -41,7 +41,11 @@ const char* const kDefaultFile =
     "Top=204\n"
     "Left=215\n"
     "[View]\n"
-    "Southern=0\n";
+    "Southern=0\n"
+    "Phases=0\n"
+    "[Calendar]\n"
+    "Left=-1\n"
+    "Top=-1\n";
 
 void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.FormLeft, 258);
@@ -140,11 +144,11 @@ TEST(SettingsTable, WritesTheKeysInTheDocumentedOrder) {
 TEST(SettingsTable, TheMoreDataWindowsPlaceIsReadAndWrittenInOneOrder) {
   const struct {
     const char* name;
-    TSettingKey<TLocationSettings>::TMember member;
+    TSettingKey<TMoreDataPlace>::TMember member;
   } documented[] = {
-      {"Location Name", &TLocationSettings::Name},
-      {"Location Longitude", &TLocationSettings::Longitude},
-      {"Location Latitude", &TLocationSettings::Latitude},
+      {"Location Name", &TMoreDataPlace::Name},
+      {"Location Longitude", &TMoreDataPlace::Longitude},
+      {"Location Latitude", &TMoreDataPlace::Latitude},
   };
   const auto order = WriteOrder(kLocationKeys);
   ASSERT_EQ(kLocationKeys.size(), std::size(documented));
@@ -170,6 +174,7 @@ TEST(SettingsTable, EachKeyReachesItsOwnValue) {
     ReadMainWindowSettings(ini, read);
     ReadClockWindowSettings(ini, read);
     ReadMoonWindowSettings(ini, read);
+    ReadCalendarWindowSettings(ini, read);
     for (const TSettingKey<TSettings>& key : kSettingsKeys) {
       TSettings only;
       const bool mine = key.Member == documented.member;
@@ -186,7 +191,7 @@ TEST(Settings, NoFileGivesTheDesignDefaults) {
   ReadClockWindowSettings(ini, s);
   ReadMoonWindowSettings(ini, s);
   ExpectDesignDefaults(s);
-  const TLocationSettings location = ReadLocationSettings(ini);
+  const TMoreDataPlace location = ReadLocationSettings(ini);
   EXPECT_EQ(location.Name, "");
   EXPECT_EQ(location.Longitude, 0);
   EXPECT_EQ(location.Latitude, 0);
@@ -246,7 +251,7 @@ TEST(Settings, EveryValueReadsBackAsWritten) {
   EXPECT_TRUE(read.Southern);
 
   WriteLocationSettings(ini, {"  Gaithersburg, MD  ", 77, -39});
-  const TLocationSettings location = ReadLocationSettings(ini);
+  const TMoreDataPlace location = ReadLocationSettings(ini);
   EXPECT_EQ(location.Name, "  Gaithersburg, MD  ");
   EXPECT_EQ(location.Longitude, 77);
   EXPECT_EQ(location.Latitude, -39);

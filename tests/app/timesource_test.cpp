@@ -34,6 +34,8 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
       {"127.0.0.1", tp, "127.0.0.1", 37, false},
       {"::1", tp, "::1", 37, false},
       {"[::1]", tp, "[::1]", 37, false},  // the resolver takes the brackets off
+      {"localhost", tp, "localhost", 37, false},
+      {"time.example.org.", tp, "time.example.org.", 37, false},
       {"ntp://pool.ntp.org", sntp, "pool.ntp.org", 123, false},
       {"NTP://Pool.NTP.org/", sntp, "Pool.NTP.org", 123, false},
       {"ntp://127.0.0.1:1123", sntp, "127.0.0.1", 1123, true},
@@ -58,8 +60,21 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
   for (const char* bad :
        {"ntp://", "ntp://:123", "ntp://host:", "ntp://host:0", "ntp://host:65536", "ntp://host:12x", "ntp://host:-1",
         "ntp://[::1", "ntp://[::1]x", "ntp://[]:123", "ntp://[1.2.3.4]", "ntp://[pool.ntp.org]", "ntp://host/path",
-        "ntp://user@host", "ntp://a b", "http://host", "time://host"})
+        "ntp://user@host", "ntp://a b", "http://host", "time://host",
+        // Get can use none of these either: a Time Protocol entry has no
+        // port, and a name no lookup can find.
+        "127.0.0.1:37060", "[::1]:123", "a..b", ".", "[a.b]", "ntp://a..b", "a_b.c:"})
     EXPECT_THROW(ParseTimeServerHost(bad), ETimeServerError) << bad;
+
+  // A host too long for a name is named by its start, not whole.
+  try {
+    ParseTimeServerHost(std::string(4998, 'a'));
+    ADD_FAILURE() << "accepted";
+  } catch (const ETimeServerError& error) {
+    EXPECT_STREQ(error.what(), ("Bad time server " + std::string(60, 'a') +
+                                "... (4998 characters): too long for a host name (over 253)")
+                                   .c_str());
+  }
 }
 
 constexpr std::uint32_t kSecondsFrom1900To1970 = 2208988800u;

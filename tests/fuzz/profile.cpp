@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TSettings read;
   ReadMainWindowSettings(ini, read);
   ReadClockWindowSettings(ini, read);
-  TLocationSettings location = ReadLocationSettings(ini);
+  TMoreDataPlace location = ReadLocationSettings(ini);
   CHECK(read.AlarmDate.size() <= kProfileMaxValueLength && location.Name.size() <= kProfileMaxValueLength);
 
   // Names taken from the input itself, with odd case and junk.
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadMainWindowSettings(ini, again);
   ReadClockWindowSettings(ini, again);
   CHECK(Same(read, again));
-  const TLocationSettings location_again = ReadLocationSettings(ini);
+  const TMoreDataPlace location_again = ReadLocationSettings(ini);
   CHECK(location_again.Name == location.Name && location_again.Longitude == location.Longitude &&
         location_again.Latitude == location.Latitude);
 

@@ -22,7 +22,6 @@ protected:
   void SetUp() override {
     TForm2::TServices services;
     services.OpenUrl = [this](const QUrl& url) { opened.push_back(url); };
-    services.ShowTrayIcon = [this] { ++tray_shows; };
     form = std::make_unique<TForm2>(services);
   }
 
@@ -44,7 +43,6 @@ protected:
   }
 
   std::vector<QUrl> opened;
-  int tray_shows = 0;
   std::unique_ptr<TForm2> form;
 };
 
@@ -101,11 +99,6 @@ TEST_F(AboutWindow, TheFormAndItsDigitalTitle) {
   EXPECT_TRUE(Child("Label11")->alignment() & Qt::AlignRight);
 }
 
-TEST_F(AboutWindow, ItsCreationShowsTheTrayIcon) {
-  EXPECT_EQ(tray_shows, 1);
-  EXPECT_FALSE(form->isVisible());
-}
-
 TEST_F(AboutWindow, EMailUsOpensTwoMessagesOneAfterTheOtherAndTheWebLinkThePage) {
   form->show();
   QTest::mouseClick(Child("Label6"), Qt::LeftButton);
@@ -150,7 +143,6 @@ TEST_F(AboutWindow, ShownModallyTwiceItIsTheSameWindowAndClosingOnlyHidesIt) {
     EXPECT_TRUE(was_modal) << i;
     EXPECT_TRUE(form->isHidden());
   }
-  EXPECT_EQ(tray_shows, 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The clock window and the alarm wired into the main window: the alarm
-// panel, the alarm's firing through the clock window's tick, the sounds,
+// panel, the alarm's firing through the program's heartbeat, the sounds,
 // the display mode, the clock window's place and the menu's alarm and clock
 // items. The clock window and the alarm on their own have tests of their
 // own; these check what the main window connects.
@@ -29,16 +29,16 @@ constexpr double kSecond = 1.0 / 86400;
 
 class ClockAlarmTest : public MainWindowTest {
 protected:
-  // The program's first six windows with the given settings file; the
-  // heartbeat is stopped, so only the test's ticks count.
+  // The main window and the start-up's clock step with the given settings
+  // file, the clock window made if that did not make it; the heartbeat is
+  // stopped, so only the test's ticks count.
   TForm5* Start(const std::string& ini = {}) {
     if (!ini.empty()) WriteFile(paths.SettingsFile, ini);
     Create();
-    TForm5* clock_window = CreateClockWindow();
-    StopHeartbeat();
-    return clock_window;
+    form->StartClock();
+    form->findChild<QTimer*>(QStringLiteral("Heartbeat"))->stop();
+    return CreateClockWindow();
   }
-  void StopHeartbeat() { form->Form5()->findChild<QTimer*>(QStringLiteral("Timer2"))->stop(); }
   // Closes with saving and starts again on the same files.
   TForm5* Restart() {
     form->FormCloseQuery(false);
@@ -46,10 +46,10 @@ protected:
     return Start();
   }
 
-  // One tick of the clock window at the program's clock.
+  // One beat of the heartbeat at the program's clock.
   void Tick(TDateTime at) {
     clock.SetNow(at);
-    form->Form5()->refresh(clock.Now());
+    form->Heartbeat(clock.Now());
   }
   void Tick(const char* at) { Tick(At(at)); }
 
@@ -413,20 +413,44 @@ TEST_F(ClockAlarmTest, TheClockAndAlarmShortcutsWorkInBothWindows) {
   form->PopupMenu1->hide();
 }
 
+// The heartbeat runs from the start-up's clock step on, whether the clock
+// window was made or not: the alarm rings without it.
 TEST_F(ClockAlarmTest, TheHeartbeatTicksOnTheProgramsClockAndKeepsTheServerTooltip) {
-  WriteFiveServers();
-  WriteFile(paths.SettingsFile, "[Timer]\nOn=1\n[Edit2]\nText=00.00.0000\n[Edit3]\nText=07:30:00\n");
-  clock.SetNow(At("03.05.2024 07:30:00.000"));
-  Create();
-  CreateClockWindow();
-  UserSelects(3);
-  Edit1()->setToolTip(QString());
-  QDeadlineTimer deadline(5000);
-  while (sounds.waves == 0 && !deadline.hasExpired()) QTest::qWait(20);
-  EXPECT_GE(sounds.waves, 1);
-  EXPECT_EQ(ClockLabel("Label3")->text(), QStringLiteral("07:30:00"));
-  EXPECT_EQ(ClockLabel("Label6")->text(), QStringLiteral("03.05.2024"));
-  EXPECT_EQ(Edit1()->toolTip(), QStringLiteral("[ D ]- d.example"));
+  for (const bool clock_mode : {false, true}) {
+    SCOPED_TRACE(clock_mode ? "clock mode" : "main window");
+    WriteFiveServers();
+    WriteFile(paths.SettingsFile, std::string("[Timer]\nOn=1\n[Edit2]\nText=00.00.0000\n[Edit3]\nText=07:30:00\n") +
+                                      "[Clock]\nChecked=" + (clock_mode ? "1" : "0") + "\n");
+    clock.SetNow(At("03.05.2024 07:30:00.000"));
+    sounds = {};
+    Create();
+    form->StartClock();
+    // Only the mode that shows it makes the clock window.
+    ASSERT_EQ(form->Form5() != nullptr, clock_mode);
+    UserSelects(3);
+    Edit1()->setToolTip(QString());
+    QDeadlineTimer deadline(5000);
+    while (sounds.waves == 0 && !deadline.hasExpired()) QTest::qWait(20);
+    EXPECT_GE(sounds.waves, 1);
+    EXPECT_EQ(notices, std::vector<QString>{QStringLiteral("07:30:00")});
+    if (clock_mode) {
+      EXPECT_EQ(ClockLabel("Label3")->text(), QStringLiteral("07:30:00"));
+      EXPECT_EQ(ClockLabel("Label6")->text(), QStringLiteral("03.05.2024"));
+    }
+    EXPECT_EQ(Edit1()->toolTip(), QStringLiteral("[ D ]- d.example"));
+    form.reset();
+    notices.clear();
+  }
+}
+
+// Each beat: the alarm's check, the clock window (the bell shows), then the
+// sound, so the bell is up when the sound starts.
+TEST_F(ClockAlarmTest, TheBellShowsBeforeTheAlarmSounds) {
+  Start("[Timer]\nOn=1\n[Edit2]\nText=00.00.0000\n[Edit3]\nText=07:30:00\n");
+  std::vector<std::string> seen;
+  sounds.on_wave = [&] { seen.push_back(ClockLabel("Label3")->text().toStdString() + (BellShown() ? " bell" : "")); };
+  Tick("03.05.2024 07:30:00.005");
+  EXPECT_EQ(seen, std::vector<std::string>{"07:30:00 bell"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include "mainwindow_fixture.h"
 #include "moonui/qt/main.h"
+#include "moonui/qt/moonticker.h"
 #include "platform/qt/maskedit.h"
 #include "support/worked.h"
 
@@ -43,28 +45,27 @@ TEST_F(MainWindowTest, ACloseRequestOnTheClockWindowClosesTheProgramWithSaving) 
 
 // A ringing alarm with no sound device is still seen: one notice with the
 // time, and the tray's tooltip says so ahead of the moon; switching the
-// alarm off ends both.
+// alarm off ends both at once. No window need exist for that.
 TEST_F(MainWindowTest, ARingingAlarmIsNoticedAndTheTooltipSaysSoUntilSwitchedOff) {
   Create();
-  form->CreateMoonInformationWindow();
-  const QString moon = form->MainForm()->PhaseTooltip();
+  form->StartMoonTick();
+  const QString moon = QString::fromStdString(form->MoonTick()->PhaseTooltip());
   ASSERT_TRUE(moon.startsWith("Moon ")) << moon.toStdString();
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
-  TForm5* clock_window = CreateClockWindow();
   Child<TMaskEdit>("Edit2")->setMaskedText("00.00.0000");
   Child<TMaskEdit>("Edit3")->setMaskedText("07:30:00");
   form->Timer3->trigger();
   ASSERT_TRUE(form->Alarm().Armed());
-  clock_window->refresh(At("10.03.2024 07:29:59.300"));
+  form->Heartbeat(At("10.03.2024 07:29:59.300"));
   EXPECT_TRUE(notices.empty());
 
-  clock_window->refresh(At("10.03.2024 07:30:00.300"));
-  clock_window->refresh(At("10.03.2024 07:30:01.300"));
+  form->Heartbeat(At("10.03.2024 07:30:00.300"));
+  form->Heartbeat(At("10.03.2024 07:30:01.300"));
+  EXPECT_EQ(form->Form5(), nullptr);
   EXPECT_EQ(notices, std::vector<QString>{"07:30:00"}) << "one notice while it rings";
   EXPECT_EQ(form->Taskbar1->toolTip(), "Your alarm clock is ringing (07:30:00)\n" + moon);
 
   form->Timer3->trigger();  // "Alarm clock &on", off
-  EXPECT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 2000));
   EXPECT_EQ(notices, (std::vector<QString>{"07:30:00", ""}));
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
 }
@@ -142,18 +143,51 @@ TEST_F(MainWindowTest, TheBusyCursorShowsForEveryFetchAndGoesBeforeItsBox) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The box keeps its width; its opened list shows the longest entry whole.
+// The box keeps its width; its opened list shows the longest entry whole,
+// as the list stands when it opens.
 TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
   const QString longest = "[ Physikalisch-Technische Bundesanstalt, Braunschweig ]- ptbtime1.ptb.de";
   WriteFile(paths.ServerListFile, "[ A ]- a.example\r\n" + longest.toStdString() + "\r\n");
   Create();
+  form->show();
   EXPECT_EQ(Edit1()->width(), 223);
   QAbstractItemView* list = Edit1()->view();
-  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longest));
-  // Added later: the list grows with it.
-  const QString longer = longest + ".example";
+  const auto opened_width = [&] {
+    Edit1()->showPopup();
+    const int width = list->minimumWidth();
+    Edit1()->hidePopup();
+    return width;
+  };
+  const auto needed = [&](const QString& text) { return QFontMetrics(list->font()).horizontalAdvance(text); };
+  EXPECT_GE(opened_width(), needed(longest));
+  // Added later: the list grows with it; deleted again, it shrinks back.
   form->AddServerFromDialog("Physikalisch-Technische Bundesanstalt, Braunschweig, Germany", "ptbtime1.ptb.de.example");
-  EXPECT_GE(list->minimumWidth(), QFontMetrics(list->font()).horizontalAdvance(longer));
+  const QString longer = Edit1()->currentText();
+  ASSERT_GT(needed(longer), needed(longest));
+  EXPECT_GE(opened_width(), needed(longer));
+  form->Deleteserverfromlist1Click();
+  const int width = opened_width();
+  EXPECT_GE(width, needed(longest));
+  EXPECT_LT(width, needed(longer));
+  // Never narrower than the box.
+  form->Deleteserverfromlist1Click();
+  UserSelects(1);
+  form->Deleteserverfromlist1Click();
+  UserSelects(0);
+  form->Deleteserverfromlist1Click();
+  EXPECT_EQ(Edit1()->count(), 0);
+  EXPECT_GE(opened_width(), 223);
+  // But never wider than the screen: an entry longer than that is cut, and
+  // the list opens on the screen whole.
+  form->AddServerFromDialog("Far", QString(4998, QLatin1Char('a')) + ".example");
+  const QRect screen = Edit1()->screen()->availableGeometry();
+  EXPECT_LE(opened_width(), screen.width());
+  EXPECT_NE(list->textElideMode(), Qt::ElideNone);
+  Edit1()->showPopup();
+  QWidget* popup = list->window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->x() << " " << popup->width();
+  Edit1()->hidePopup();
 }
 
 // The window manager may draw a minimise button on the modal dialog though

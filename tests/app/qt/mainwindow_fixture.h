@@ -38,10 +38,14 @@ public:
 // The alarm's sounds, counted.
 class TCountedSounds final : public TAlarmSounds {
 public:
-  void PlayWave() override { ++waves; }
+  void PlayWave() override {
+    ++waves;
+    if (on_wave) on_wave();
+  }
   void Beep() override { ++beeps; }
   int waves = 0;
   int beeps = 0;
+  std::function<void()> on_wave;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -76,12 +80,14 @@ protected:
     services.AlarmNotice = [this](const QString& ringing_time) { notices.push_back(ringing_time); };
     services.PhaseNotice = [this](const QString& text) { phase_notices.push_back(text); };
     form = std::make_unique<TForm1>(services);
-    dialog = new TForm4(form.get());
-    form->SetServerDialog(dialog);
+    if (give_dialog) {
+      dialog = new TForm4(form.get());
+      form->SetServerDialog(dialog);
+    }
     if (run_form_create) form->FormCreate();
   }
 
-  // The sixth window, as the program creates it; English day names.
+  // The clock window, as the program makes it; English day names.
   TForm5* CreateClockWindow() {
     form->CreateClockWindow();
     TForm5* clock_window = form->Form5();
@@ -150,5 +156,7 @@ protected:
   std::vector<QString> notices;        // the desktop's notices: a ringing time, or empty for the end
   std::vector<QString> phase_notices;  // "Full moon now, 03:36"
   std::unique_ptr<TForm1> form;
+  // The test's own New server dialog, else the one the window makes.
+  bool give_dialog = true;
   TForm4* dialog = nullptr;
 };

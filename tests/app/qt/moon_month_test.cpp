@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {
   moon->mnu_phases->trigger();
   for (int minute = 0; minute < 4; ++minute) {
     clock.SetNow(full + minute / 1440.0);
-    moon->TimerTimer();
+    form->Heartbeat(clock.Now());
   }
   EXPECT_EQ(phase_notices, std::vector<QString>{QStringLiteral("Full moon now, 01:36")});
   form->FormCloseQuery(false);
@@ -73,6 +73,6 @@ TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {
   form->MainForm()->mnu_phases->trigger();
   phase_notices.clear();
   clock.SetNow(NextPhase(TMoonPhase::NewMoon, full) + 1.0 / 1440);
-  form->MainForm()->TimerTimer();
+  form->Heartbeat(clock.Now());
   EXPECT_TRUE(phase_notices.empty());
 }

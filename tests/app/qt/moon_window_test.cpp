@@ -1,6 +1,7 @@
-// The Moon information window in the program: created hidden by the main
-// window, shown by "&MOON information", keeping the tray icon and its
-// tooltip on the moon of the tick, its southern view kept in the settings.
+// The moon in the program: its tick keeps the tray icon and its tooltip on
+// today's moon from the start-up; the Moon information window, made when
+// "&MOON information" first shows it, shows that tick; its southern view
+// is kept in the settings.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "astro/qt/tmoon.h"
 #include "mainwindow_fixture.h"
 #include "moonui/qt/main.h"
+#include "moonui/qt/moonticker.h"
 #include "moonui/timeformat.h"
 #include "platform/timezone.h"
 
@@ -20,32 +22,46 @@ QString TraySaid(const QSystemTrayIcon* tray) { return tray->toolTip(); }
 
 }  // namespace
 
-TEST_F(MainWindowTest, TheMoonWindowPutsTodaysMoonInTheTrayFromItsCreation) {
+// The moon's tick runs from the start-up without the window: the tray
+// icon, the window icon and the tooltip follow it; the window, made later,
+// shows the same tick at once.
+TEST_F(MainWindowTest, TheMoonTickPutsTodaysMoonInTheTrayWithoutTheWindow) {
   const TDateTime waxing = EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0);
   clock.SetNow(waxing);
   Create();
   ASSERT_EQ(form->Taskbar1->toolTip(), QString());
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
-  ASSERT_NE(moon, nullptr);
-  EXPECT_FALSE(moon->isVisible());
-  // The fake PC clock's instant is the picture's (in universal time).
-  EXPECT_NEAR(moon->Moon->Date(), waxing, 1.0);
-  EXPECT_TRUE(moon->Moon->DateSet());
-  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), moon->PhaseIcon().cacheKey());
-  EXPECT_EQ(QApplication::windowIcon().cacheKey(), moon->PhaseIcon().cacheKey());
+  form->StartMoonTick();
+  const TMoonTicker* tick = form->MoonTick();
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(form->MainForm(), nullptr);
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), tick->PhaseIcon().cacheKey());
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), tick->PhaseIcon().cacheKey());
   EXPECT_TRUE(TraySaid(form->Taskbar1).startsWith("Moon ")) << TraySaid(form->Taskbar1).toStdString();
-  EXPECT_EQ(TraySaid(form->Taskbar1), moon->PhaseTooltip());
+  EXPECT_EQ(TraySaid(form->Taskbar1).toStdString(), tick->PhaseTooltip());
 
   // A day later the percentage has changed: icon and tooltip follow.
   const qint64 before = form->Taskbar1->icon().cacheKey();
   const QString said = TraySaid(form->Taskbar1);
   clock.SetNow(waxing + 1);
-  moon->TimerTimer();
+  form->Heartbeat(clock.Now());
   EXPECT_NE(form->Taskbar1->icon().cacheKey(), before);
-  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), moon->PhaseIcon().cacheKey());
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), tick->PhaseIcon().cacheKey());
   EXPECT_NE(TraySaid(form->Taskbar1), said);
-  EXPECT_EQ(TraySaid(form->Taskbar1), moon->PhaseTooltip());
+  EXPECT_EQ(TraySaid(form->Taskbar1).toStdString(), tick->PhaseTooltip());
+
+  // Made now, the window shows that tick: its texts and picture.
+  form->CreateMoonInformationWindow();
+  TMainForm* moon = form->MainForm();
+  ASSERT_NE(moon, nullptr);
+  EXPECT_FALSE(moon->isVisible());
+  const QLabel* local = moon->findChild<QLabel*>("val_local");
+  EXPECT_EQ(local->text().toStdString(), tick->Last()[TMoonInfoLabel::Local]);
+  EXPECT_EQ(local->text().toStdString(), FormatClockTime(waxing + 1));
+  // The fake PC clock's instant is the picture's (in universal time).
+  EXPECT_NEAR(moon->Moon->Date(), waxing + 1, 1.0);
+  EXPECT_EQ(moon->Moon->Picture(), MoonPicture(TMoonSize::ms64, MoonPictureAngle(tick->DrawnUniversal()), false));
+  EXPECT_EQ(moon->PhaseIcon().cacheKey(), form->Taskbar1->icon().cacheKey());
+  EXPECT_EQ(moon->PhaseTooltip(), TraySaid(form->Taskbar1));
 }
 
 // At a new moon (0%) the first tick draws nothing; the one a second later
@@ -54,67 +70,86 @@ TEST_F(MainWindowTest, AtANewMoonTheTrayGetsTheMoonAtTheSecondTick) {
   clock.SetNow(EncodeDate(2024, 3, 10) + EncodeTime(9, 0, 0, 0) - GetTimeZoneInformation().Bias / 1440.0);
   Create();
   const qint64 program_icon = form->Taskbar1->icon().cacheKey();
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
-  ASSERT_EQ(moon->LastPercent(), kNoPercentDrawn);
+  form->StartMoonTick();
+  ASSERT_EQ(form->MoonTick()->LastPercent(), kNoPercentDrawn);
   EXPECT_EQ(form->Taskbar1->icon().cacheKey(), program_icon);
-  moon->TimerTimer();
-  EXPECT_EQ(moon->LastPercent(), 0);
-  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), moon->PhaseIcon().cacheKey());
+  form->Heartbeat(clock.Now());
+  EXPECT_EQ(form->MoonTick()->LastPercent(), 0);
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
 }
 
-// The clock window's heartbeat carries the Moon information tick: one
-// wake-up a second for both.
-TEST_F(MainWindowTest, TheMoonTickRidesTheClocksBeat) {
+// The program's heartbeat carries the Moon information window's tick: one
+// wake-up a second for the program, the window's own timer never runs.
+TEST_F(MainWindowTest, TheMoonWindowShowsTheHeartbeatsTick) {
   Create();
+  form->StartMoonTick();
+  form->StartClock();
   form->CreateMoonInformationWindow();
   TMainForm* moon = form->MainForm();
-  EXPECT_TRUE(moon->Timer->isActive());
-  CreateClockWindow();
   EXPECT_FALSE(moon->Timer->isActive());
   const QLabel* local = moon->findChild<QLabel*>("val_local");
   const QString before = local->text();
   clock.SetNow(PcTime() + 1.0 / 24);
   QTRY_VERIFY_WITH_TIMEOUT(local->text() != before, 2500);
   EXPECT_EQ(local->text().toStdString(), FormatClockTime(PcTime() + 1.0 / 24));
+  EXPECT_FALSE(moon->Timer->isActive());
+  // Stopped in the window, the tray's moon stops too; Run starts both.
+  moon->mnu_stop->trigger();
+  EXPECT_FALSE(form->MoonTick()->Running());
+  moon->mnu_stop->trigger();
+  EXPECT_TRUE(form->MoonTick()->Running());
+  EXPECT_FALSE(moon->Timer->isActive());
 }
 
 TEST_F(MainWindowTest, MoonInformationShowsTheWindowNotModal) {
   Create();
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
+  EXPECT_EQ(form->MainForm(), nullptr);
   form->MOONinformation1->trigger();
+  TMainForm* moon = form->MainForm();
+  ASSERT_NE(moon, nullptr);
   EXPECT_TRUE(moon->isVisible());
   EXPECT_FALSE(moon->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // Closed, it only hides; the command brings it back.
   moon->close();
   EXPECT_FALSE(moon->isVisible());
-  EXPECT_TRUE(moon->Timer->isActive());
+  EXPECT_TRUE(form->MoonTick()->Running());
   form->MOONinformation1->trigger();
+  EXPECT_EQ(form->MainForm(), moon);
   EXPECT_TRUE(moon->isVisible());
 }
 
-// View Southern: off by default, read when the window is created, written
-// at close as the menu item stands; kept as read when the window never came.
+// View Southern: off by default, read when the moon's tick starts (the
+// tray icon is turned from its first drawing), written at close as the
+// window's menu item stands; kept as read when neither came.
 TEST_F(MainWindowTest, TheSouthernViewIsKeptInTheSettings) {
   const struct {
     const char* file;
+    bool start_tick;
     bool create_window;
     bool toggle;
     bool expected_start;
     const char* expected_saved;
   } cases[] = {
-      {"", true, false, false, "0"},
-      {"[View]\nSouthern=1\n", true, false, true, "1"},
-      {"[View]\nSouthern=1\n", true, true, true, "0"},
-      {"", true, true, false, "1"},
-      {"[View]\nSouthern=1\n", false, false, false, "1"},
+      {"", true, true, false, false, "0"},
+      {"[View]\nSouthern=1\n", true, true, false, true, "1"},
+      {"[View]\nSouthern=1\n", true, true, true, true, "0"},
+      {"", true, true, true, false, "1"},
+      {"", false, true, true, false, "1"},
+      {"[View]\nSouthern=1\n", true, false, false, true, "1"},
+      {"[View]\nSouthern=1\n", false, false, false, false, "1"},
   };
+  clock.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0));  // no new moon: the first tick draws
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + (c.create_window ? " window" : " no window") + (c.toggle ? " toggled" : ""));
+    SCOPED_TRACE(std::string(c.file) + (c.start_tick ? " tick" : "") + (c.create_window ? " window" : " no window") +
+                 (c.toggle ? " toggled" : ""));
     WriteFile(paths.SettingsFile, c.file);
     Create();
+    if (c.start_tick) {
+      form->StartMoonTick();
+      EXPECT_EQ(form->MoonTick()->Southern(), c.expected_start);
+      EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
+    }
     if (c.create_window) {
       form->CreateMoonInformationWindow();
       TMainForm* moon = form->MainForm();

@@ -1,6 +1,9 @@
-// The windows after the main window, as the start-up makes them: their
-// order, the About window from the menu, the More Data window's place in
-// the settings file and its stay-on-top duty in the clock window's tick.
+// The windows after the main window: the start-up makes none of them but
+// shows the tray icon and the moon; each is made when first used (the
+// About window from the menu, the More Data window from the Moon
+// information window, the clock window by clock mode, the New server
+// dialog by "Add"); the More Data window's place in the settings file and
+// its stay-on-top duty in the heartbeat.
 #include <QAction>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
@@ -19,52 +22,83 @@ namespace {
 
 class ProgramWindowsTest : public MainWindowTest {
 protected:
-  // Steps 2 to 6 of the start-up; what each window's creation found.
-  struct TStep {
-    std::string window;
-    bool tray_icon_shown;
-    bool more_data_exists;
-  };
-  std::vector<TStep> CreateTheRest() {
-    std::vector<TStep> steps;
-    form4 = CreateTheOtherWindows(*form, [&](const QWidget* window) {
-      steps.push_back({window->objectName().toStdString(), form->Taskbar1->isVisible(), form->frm_more() != nullptr});
-    });
+  // Steps 2 to 6 of the start-up.
+  void StartRest() {
+    StartTheRest(*form);
     if (form->Form5()) form->Form5()->SetFormatSettings(english);
-    return steps;
   }
 
-  // The dialog is the main window's child: it goes first.
-  void TearDown() override {
-    form4.reset();
-    MainWindowTest::TearDown();
+  // Closes the modal window that `open` shows; which one it was.
+  const QWidget* ModalOf(const std::function<void()>& open) {
+    const QWidget* modal = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+      modal = QApplication::activeModalWidget();
+      if (modal) const_cast<QWidget*>(modal)->close();
+    });
+    open();
+    return modal;
   }
-
-  std::unique_ptr<TForm4> form4;
 };
 
-TEST_F(ProgramWindowsTest, TheWindowsAreCreatedInTheirOrderAndHidden) {
+TEST_F(ProgramWindowsTest, NoWindowIsMadeBeforeItIsFirstUsed) {
+  give_dialog = false;
+  clock.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0));  // no new moon: the first tick draws
   Create();
   EXPECT_FALSE(form->Taskbar1->isVisible());
-  const std::vector<TStep> steps = CreateTheRest();
-  std::vector<std::string> order;
-  for (const TStep& step : steps) order.push_back(step.window);
-  EXPECT_EQ(order, (std::vector<std::string>{"Form2", "MainForm", "frm_more", "Form4", "Form5"}));
-  // The About window's creation shows the tray icon.
-  ASSERT_FALSE(steps.empty());
-  EXPECT_TRUE(steps[0].tray_icon_shown);
-  EXPECT_FALSE(steps[0].more_data_exists);
-  for (const QWidget* window : std::initializer_list<const QWidget*>{form->Form2(), form->MainForm(), form->frm_more(),
-                                                                     form4.get(), form->Form5()})
-    EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
-  // The More Data window refreshes from its creation on, shown or not.
-  EXPECT_TRUE(form->frm_more()->Timer()->isActive());
+  StartRest();
+  // Where the About window's creation showed it.
+  EXPECT_TRUE(form->Taskbar1->isVisible());
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
+  EXPECT_EQ(form->Form2(), nullptr);
+  EXPECT_EQ(form->MainForm(), nullptr);
+  EXPECT_EQ(form->frm_more(), nullptr);
+  EXPECT_EQ(form->Form5(), nullptr);
+  EXPECT_EQ(form->findChild<TForm4*>(), nullptr);
+  EXPECT_TRUE(form->isVisible()) << "the main window's mode";
+
+  // Each on its first use, and then the same one.
+  form->MOONinformation1->trigger();
+  TMainForm* moon = form->MainForm();
+  ASSERT_NE(moon, nullptr);
+  EXPECT_TRUE(moon->isVisible());
+  EXPECT_EQ(form->frm_more(), nullptr);
+  moon->mnu_more->trigger();
+  ASSERT_NE(form->frm_more(), nullptr);
+  EXPECT_TRUE(form->frm_more()->isVisible());
+
+  form->D1->trigger();
+  ASSERT_NE(form->Form5(), nullptr);
+  EXPECT_TRUE(form->Form5()->isVisible());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->Form5()->pos(), QPoint(TForm5::kDesignLeft, TForm5::kDesignTop));
+  form->D1->trigger();
+  EXPECT_FALSE(form->Form5()->isVisible());
+
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(ModalOf([&] { form->About1->trigger(); }), nullptr);
+    EXPECT_EQ(form->findChildren<TForm2*>().size(), 1);
+    EXPECT_NE(ModalOf([&] { form->Addservertothelis1->trigger(); }), nullptr);
+    EXPECT_EQ(form->findChildren<TForm4*>().size(), 1);
+  }
+}
+
+// In clock mode the start-up makes the clock window, in its saved place,
+// and shows it instead of the main window.
+TEST_F(ProgramWindowsTest, ClockModeMakesTheClockWindowAtTheStartInItsPlace) {
+  WriteFile(paths.SettingsFile, "[Clock]\nChecked=1\n[Form5]\nTop=50\nLeft=60\n");
+  Create();
+  StartRest();
+  ASSERT_NE(form->Form5(), nullptr);
+  EXPECT_TRUE(form->Form5()->isVisible());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->Form5()->pos(), QPoint(60, 50));
+  EXPECT_EQ(form->MainForm(), nullptr);
 }
 
 TEST_F(ProgramWindowsTest, MoreDataOfTheMoonInformationWindowShowsTheMoreDataWindow) {
   WriteFile(paths.SettingsFile, "[Location]\r\nName=Oslo\r\nLatitude=60\r\nLongitude=-11\r\n");
   Create();
-  CreateTheRest();
+  StartRest();
   form->MOONinformation1->trigger();
   ASSERT_TRUE(form->MainForm()->isVisible());
   form->MainForm()->mnu_more->trigger();
@@ -81,7 +115,7 @@ TEST_F(ProgramWindowsTest, MoreDataOfTheMoonInformationWindowShowsTheMoreDataWin
 
 TEST_F(ProgramWindowsTest, AboutShowsTheAboutWindowModally) {
   Create();
-  CreateTheRest();
+  StartRest();
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -104,7 +138,8 @@ TEST_F(ProgramWindowsTest, AboutShowsTheAboutWindowModally) {
 TEST_F(ProgramWindowsTest, TheLocationIsReadOnShowAndWrittenOnHide) {
   WriteFile(paths.SettingsFile, "[location]\r\nname=Oslo\r\nlatitude=60\r\nlongitude=-11\r\n");
   Create();
-  CreateTheRest();
+  StartRest();
+  form->CreateMoreDataWindow();
   Tfrm_more* more = form->frm_more();
   more->show();
   EXPECT_EQ(more->edt_location()->text(), "Oslo");
@@ -128,7 +163,8 @@ TEST_F(ProgramWindowsTest, TheLocationIsReadOnShowAndWrittenOnHide) {
 
 TEST_F(ProgramWindowsTest, AWindowStillOpenAtTheCloseKeepsItsPlace) {
   Create();
-  CreateTheRest();
+  StartRest();
+  form->CreateMoreDataWindow();
   form->frm_more()->show();
   form->frm_more()->edt_location()->setText("Quito");
   form->frm_more()->edt_latitude()->setValue(0);
@@ -142,18 +178,19 @@ TEST_F(ProgramWindowsTest, AWindowStillOpenAtTheCloseKeepsItsPlace) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(ProgramWindowsTest, TheClockTickKeepsOnlyTheMoreDataWindowOnTopWhileAlwaysOnTopIsChecked) {
+TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlwaysOnTopIsChecked) {
   Create();
-  CreateTheRest();
+  StartRest();
+  form->CreateMoreDataWindow();
   Tfrm_more* more = form->frm_more();
-  TForm5* clock_window = form->Form5();
+  TForm5* clock_window = CreateClockWindow();
   more->show();
   const QRect place = more->geometry();
   const TDateTime now = PcTime();
   for (const bool checked : {true, false, true}) {
     form->a1->setChecked(checked);
     EXPECT_NE(more->KTop(), checked) << "before the tick";
-    clock_window->refresh(now);
+    form->Heartbeat(now);
     EXPECT_EQ(more->KTop(), checked);
     EXPECT_EQ(KeepsAbove(more), checked);
     EXPECT_FALSE(KeepsAbove(form.get()));

@@ -1,6 +1,7 @@
 // The server list through the New server dialog and the three menu
 // commands.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,33 +60,57 @@ TEST_F(ServerDialogTest, TheDialogIsAFixedToolWindowOnTop) {
   EXPECT_EQ(Cancel()->geometry(), QRect(136, 120, 113, 25));
 }
 
-TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsable) {
+// Add takes what Get can ask; where it is greyed out the dialog says why,
+// beside the button and in its tooltip.
+TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsableAndSaysWhyNot) {
   Create();
+  const QString no_port = QStringLiteral("Only ntp:// servers take a port");
+  const QString bad_port = QStringLiteral("The port must be from 1 to 65535");
   const struct {
     const char* name;
-    const char* host;
-    bool enabled;
+    QString host;
+    QString hint;  // empty: enabled
   } rows[] = {
-      {"", "", false},
-      {"Lab", "", false},
-      {"", "10.0.0.5", false},
-      {"Lab", "localhost", false},
-      {"Lab", "127.0.0.1", true},
-      {"Lab", "a.", true},
-      {"time-a", "x.y", true},  // the name is checked when "Add" is pressed
-      {"Pool", "ntp://pool.ntp.org", true},
-      {"Lab", "ntp://[::1]:123", true},
-      {"Lab", "ntp://a.b:0", false},
+      {"", "", "Enter the server's host name"},
+      {"Lab", "", "Enter the server's host name"},
+      {"", "10.0.0.5", "Enter a name for the server"},
+      {"Lab", "localhost", ""},
+      {"Lab", "127.0.0.1", ""},
+      {"Lab", "a.", ""},
+      {"time-a", "x.y", ""},  // the name is checked when "Add" is pressed
+      {"Pool", "ntp://pool.ntp.org", ""},
+      {"Lab", "ntp://[::1]:123", ""},
+      {"Lab", "ntp://a.b:0", bad_port},
+      {"Lab", "ntp://127.0.0.1:99999", bad_port},
+      {"Lab", "127.0.0.1:37060", no_port},
+      {"Lab", "[::1]:123", no_port},
+      {"Lab", QString(4998, QLatin1Char('a')), "Too long for a host name (over 253)"},
   };
   // The host box says what it takes.
   EXPECT_TRUE(Host()->toolTip().contains(QStringLiteral("ntp://"))) << Host()->toolTip().toStdString();
+  auto* hint = dialog->findChild<QLabel*>(QStringLiteral("AddHint"));
+  ASSERT_TRUE(hint);
+  // Between the fields and the buttons, inside the dialog.
+  EXPECT_TRUE(dialog->rect().contains(hint->geometry()));
+  EXPECT_LE(hint->geometry().bottom(), Add()->geometry().top());
   WithDialog(form->Addservertothelis1, [&] {
     for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " / " + row.host.left(40).toStdString());
       Name()->clear();
       Host()->clear();
       QTest::keyClicks(Name(), QString::fromLatin1(row.name));
-      QTest::keyClicks(Host(), QString::fromLatin1(row.host));
-      EXPECT_EQ(Add()->isEnabled(), row.enabled) << row.name << " / " << row.host;
+      if (row.host.size() < 100)
+        QTest::keyClicks(Host(), row.host);
+      else
+        Host()->insert(row.host);  // pasted
+      EXPECT_EQ(Add()->isEnabled(), row.hint.isEmpty());
+      EXPECT_EQ(Add()->toolTip(), row.hint);
+      // An empty dialog asks nothing of the user yet.
+      const bool said = !row.hint.isEmpty() && !(Name()->text().isEmpty() && Host()->text().isEmpty());
+      EXPECT_EQ(!hint->text().isEmpty(), said) << hint->text().toStdString();
+      EXPECT_EQ(hint->toolTip(), said ? row.hint : QString());
+      // Short enough to be read whole beside the button.
+      EXPECT_EQ(hint->text(), said ? row.hint : QString());
     }
     QTest::mouseClick(Cancel(), Qt::LeftButton);
   });

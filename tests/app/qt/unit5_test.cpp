@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -23,30 +23,14 @@ namespace {
 
 using orvale_test::At;
 
-struct TRecordedSounds : TAlarmSounds {
-  std::vector<std::string>* log = nullptr;
-  int waves = 0;
-  int beeps = 0;
-  void PlayWave() override {
-    ++waves;
-    if (log) log->push_back("wave");
-  }
-  void Beep() override { ++beeps; }
-};
-
 const TFormatSettings kEnglish = TFormatSettings::English();
 
 struct Form5Test : ::testing::Test {
   TAlarm alarm;
-  TRecordedSounds sounds;
   QMenu menu;
-  int display_modes = 0;
   int toggles = 0;
-  int duties = 0;
-  int minimised = 0;
   int closes = 0;
-  std::vector<bool> ringing_changes;
-  bool minimize_to_tray = false;
+  TDateTime now = 0;  // the hooks' time; the system's while 0
   std::unique_ptr<TForm5> form;
 
   void SetUp() override {
@@ -54,24 +38,32 @@ struct Form5Test : ::testing::Test {
     sound->addAction("&PC speaker")->setObjectName("s1");
     menu.addAction("Alarm clock &on")->setObjectName("Timer3");
     TClockHooks hooks;
-    hooks.ApplyDisplayMode = [this] { ++display_modes; };
-    hooks.MinimizeToTrayChecked = [this] { return minimize_to_tray; };
-    hooks.MinimizeApplication = [this] { ++minimised; };
+    hooks.Now = [this] { return now ? now : Now(); };
     hooks.ToggleAlarm = [this] {
       ++toggles;
       alarm.Toggle();
     };
-    hooks.ServerListTooltipDuty = [this] { ++duties; };
     hooks.PopupMenu = &menu;
     hooks.Close = [this] { ++closes; };
-    hooks.RingingChanged = [this](bool ringing) { ringing_changes.push_back(ringing); };
-    form = std::make_unique<TForm5>(alarm, sounds, std::move(hooks));
+    form = std::make_unique<TForm5>(alarm, std::move(hooks));
     form->SetFormatSettings(kEnglish);
+  }
+
+  // A beat as the owner runs it: the alarm's check, then the window.
+  void Tick(const char* at) {
+    alarm.Check(At(at));
+    form->refresh(At(at));
   }
 
   QLabel* Label(const char* name) { return form->findChild<QLabel*>(name); }
   QWidget* Widget(const char* name) { return form->findChild<QWidget*>(name); }
   bool BellShown() { return !Label("Image1")->isHidden(); }
+  // How opaque the bell's body is in the picture it shows now.
+  int BellOpacity() {
+    const QImage picture = Label("Image1")->pixmap().toImage();
+    return qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2));
+  }
+  bool BellLit() { return BellOpacity() == 255; }
 };
 
 TEST_F(Form5Test, WindowAsDesigned) {
@@ -142,40 +134,28 @@ TEST_F(Form5Test, DayNameStaysCentredClearOfTheDate) {
   }
 }
 
-TEST_F(Form5Test, TimeFollowsTheRegionalSeparatorAndTheAlarmStillRings) {
+TEST_F(Form5Test, TimeFollowsTheRegionalSeparator) {
   TFormatSettings dotted = kEnglish;
   dotted.TimeSeparator = '.';
   form->SetFormatSettings(dotted);
-  alarm.SetDateText("00.00.0000");
-  alarm.SetTimeText("07:30:00");
-  alarm.SetArmed(true);
-  form->refresh(At("24.12.1999 07:29:59.600"));
-  EXPECT_EQ(sounds.waves, 0);
   form->refresh(At("24.12.1999 07:30:00.600"));
   EXPECT_EQ(Label("Label3")->text(), "07.30.00");
   EXPECT_EQ(QString::fromStdString(FormatDateTime("hh:mm:ss", At("24.12.1999 07:30:00.600"), dotted)), "07.30.00");
-  EXPECT_EQ(sounds.waves, 1);
+  // What Home in the alarm boxes takes while no clock window exists.
+  EXPECT_EQ(TForm5::TimeTextAt(At("24.12.1999 07:30:00.600"), dotted), "07.30.00");
+  EXPECT_EQ(TForm5::DateTextAt(At("24.12.1999 07:30:00.600"), dotted), "24.12.1999");
 }
 
-TEST_F(Form5Test, TickRunsItsStepsInOrder) {
-  std::vector<std::string> log;
-  sounds.log = &log;
-  TClockHooks hooks;
-  hooks.StayOnTopDuty = [&] { log.push_back("top " + Label("Label3")->text().toStdString()); };
-  hooks.ServerListTooltipDuty = [&] { log.push_back("servers " + Label("Label3")->text().toStdString()); };
-  form = std::make_unique<TForm5>(alarm, sounds, std::move(hooks));
-  form->SetFormatSettings(kEnglish);
-  alarm.SetDateText("24.12.1999");
-  alarm.SetTimeText("18:00:00");
-  alarm.SetArmed(true);
-  form->refresh(At("24.12.1999 18:00:00.100"));
-  // The duties come before the clock is written; the alarm sounds last,
-  // with the bell already shown.
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0], "top 00:00:00");
-  EXPECT_EQ(log[1], "servers 00:00:00");
-  EXPECT_EQ(log[2], "wave");
-  EXPECT_TRUE(BellShown());
+// Made and shown in one go (the program makes it when it first shows), the
+// window's first picture has the time, not the design's zeros.
+TEST_F(Form5Test, TheFirstShowHasTheTimeBeforeAnyBeat) {
+  now = At("24.12.1999 18:00:05.300");
+  form->show();
+  EXPECT_EQ(Label("Label3")->text(), "18:00:05");
+  EXPECT_EQ(Label("Label6")->text(), "24.12.1999");
+  EXPECT_EQ(Label("Label7")->text(), "Friday");
+  const QRect date = Label("Label6")->geometry();
+  EXPECT_EQ(date.x() + date.width(), 144);
 }
 
 TEST_F(Form5Test, BellShownExactlyWhenArmedWithTheAlarmsTooltip) {
@@ -199,20 +179,31 @@ TEST_F(Form5Test, BellShownExactlyWhenArmedWithTheAlarmsTooltip) {
   EXPECT_FALSE(BellShown());
 }
 
+// In either half of the blink: a double-click that lands on the panel
+// behind a hidden bell would leave the alarm ringing.
 TEST_F(Form5Test, DoubleClickOnTheBellSwitchesTheAlarmOff) {
   alarm.SetDateText("00.00.0000");
   alarm.SetTimeText("07:30:00");
-  alarm.SetArmed(true);
   form->show();
-  form->refresh(At("24.12.1999 07:30:00.200"));
-  ASSERT_TRUE(alarm.AlarmRinging());
-  ASSERT_EQ(sounds.waves, 1);
-  QTest::mouseDClick(Label("Image1"), Qt::LeftButton, {}, QPoint(8, 8));
-  EXPECT_EQ(toggles, 1);
-  EXPECT_FALSE(alarm.AlarmRinging());
-  form->refresh(At("24.12.1999 07:30:01.200"));
-  EXPECT_FALSE(BellShown());
-  EXPECT_EQ(sounds.waves, 1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (const bool lit : {true, false}) {
+    SCOPED_TRACE(lit ? "bright half" : "dim half");
+    const int before = toggles;
+    alarm.SetArmed(true);
+    Tick("24.12.1999 07:29:59.200");
+    Tick("24.12.1999 07:30:00.200");
+    ASSERT_TRUE(alarm.AlarmRinging());
+    // The half where the bell shows least, whatever the blink does to it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (BellShown() && BellLit()) == lit; }, 2000));
+    // Where the user aims, through the window as the pointer would.
+    const QPoint bell = Label("Image1")->geometry().center();
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, bell);
+    EXPECT_EQ(toggles, before + 1);
+    EXPECT_FALSE(alarm.AlarmRinging());
+    Tick("24.12.1999 07:30:01.200");
+    EXPECT_FALSE(BellShown());
+    EXPECT_FALSE(alarm.AlarmRinging()) << "rings on";
+  }
 }
 
 // Alt+F4 and the window manager's close reach the window as a close request
@@ -229,33 +220,39 @@ TEST_F(Form5Test, ACloseRequestRunsTheProgramsCloseInsteadOfHiding) {
 }
 
 // A ringing alarm is seen, not only heard: the bell blinks from the tick
-// that rings until the alarm is switched off, and the owner is told both.
+// that rings until the alarm is switched off.
 TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
   alarm.SetDateText("00.00.0000");
   alarm.SetTimeText("07:30:00");
   alarm.SetArmed(true);
-  form->refresh(At("24.12.1999 07:29:59.200"));
-  EXPECT_TRUE(ringing_changes.empty());
+  Tick("24.12.1999 07:29:59.200");
   EXPECT_FALSE(form->ShowsRinging());
 
-  form->refresh(At("24.12.1999 07:30:00.200"));
+  Tick("24.12.1999 07:30:00.200");
   EXPECT_TRUE(form->ShowsRinging());
-  EXPECT_EQ(ringing_changes, std::vector<bool>{true});
   EXPECT_TRUE(BellShown());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !BellShown(); }, 2000)) << "the bell does not blink";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return BellShown(); }, 2000)) << "the bell does not come back";
-  // Ticks while it rings tell nothing new.
-  form->refresh(At("24.12.1999 07:30:01.200"));
-  EXPECT_EQ(ringing_changes, std::vector<bool>{true});
+  EXPECT_TRUE(BellLit());
+  // It blinks by its picture; the widget never hides, so a double-click
+  // always has something to land on.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !BellLit(); }, 2000)) << "the bell does not blink";
+  EXPECT_TRUE(BellShown());
+  EXPECT_GT(BellOpacity(), 0) << "the dim bell is not seen at all";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BellLit(); }, 2000)) << "the bell does not come back";
+  EXPECT_TRUE(BellShown());
+  Tick("24.12.1999 07:30:01.200");
+  EXPECT_TRUE(form->ShowsRinging());
 
   // Off without waiting for the next tick.
   alarm.SetArmed(false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ringing_changes.size() == 2; }, 2000));
-  EXPECT_EQ(ringing_changes, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(form->ShowsRinging());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->ShowsRinging(); }, 2000));
   EXPECT_FALSE(BellShown());
   QTest::qWait(700);
   EXPECT_FALSE(BellShown()) << "still blinking";
+  // Armed again, it shows bright, not in whatever half the blink ended.
+  alarm.SetArmed(true);
+  form->refresh(At("24.12.1999 07:30:02.200"));
+  EXPECT_TRUE(BellShown());
+  EXPECT_TRUE(BellLit());
   EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive());
 }
 
@@ -313,36 +310,11 @@ TEST_F(Form5Test, RightClickOpensTheMainMenuWhoseShortcutsWorkHere) {
   EXPECT_TRUE(names.contains("Timer3"));
 }
 
-TEST_F(Form5Test, CreationPlacesAppliesTheModeAndTheOneShotAppliesItOnceMore) {
+TEST_F(Form5Test, CreationPlacesTheWindow) {
   form->FormCreate(300, 120);
   EXPECT_EQ(form->Top(), 300);
   EXPECT_EQ(form->Left(), 120);
-  EXPECT_EQ(display_modes, 1);
-  EXPECT_EQ(minimised, 0);
-  QCoreApplication::processEvents();  // the message loop has started
-  EXPECT_EQ(display_modes, 2);
-  QTest::qWait(20);
-  EXPECT_EQ(display_modes, 2);
-  EXPECT_FALSE(form->findChild<QTimer*>("Timer1")->isActive());
-
-  minimize_to_tray = true;
-  form->FormCreate(300, 120);
-  EXPECT_EQ(minimised, 1);
-}
-
-TEST_F(Form5Test, HeartbeatTicksOncePerSecondWhileHidden) {
-  ASSERT_FALSE(form->isVisible());
-  const QTimer* tick = form->findChild<QTimer*>("Timer2");
-  ASSERT_NE(tick, nullptr);
-  EXPECT_TRUE(tick->isActive());
-  EXPECT_GE(tick->remainingTime(), 0);
-  EXPECT_LE(tick->remainingTime(), 1005);
-  QDeadlineTimer deadline(3000);
-  while (duties < 2 && !deadline.hasExpired()) QTest::qWait(20);
-  EXPECT_GE(duties, 2);
-  EXPECT_NE(Label("Label7")->text(), "----------");
-  // The real time went into the labels.
-  EXPECT_EQ(Label("Label3")->text().size(), 8);
+  EXPECT_FALSE(form->isVisible());
 }
 
 }  // namespace

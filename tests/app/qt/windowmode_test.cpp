@@ -33,8 +33,8 @@ protected:
 struct WindowModeTest : ::testing::Test {
   void SetUp() override {
     clock_window.resize(140, 36);
-    mode = std::make_unique<TWindowMode>(main_window,
-                                         TWindowMode::THooks{[this] { return clock_mode; }, [this] { return tray; }});
+    mode = std::make_unique<TWindowMode>(
+        main_window, TWindowMode::THooks{[this] { return clock_mode; }, [this] { return tray; }, {}});
     main_window.mode = mode.get();
     mode->SetClockWindow(&clock_window);
   }

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,15 @@ TEST_F(MoreDataWindow, EveryTextFitsItsLabel) {
     }
   }
   EXPECT_LT(Label("val_mooneclipse")->geometry().right(), Label("typ_mooneclipse")->x());
+  // A date that fills its label keeps a gap before the kind, as a caption
+  // does before its value.
+  const int gap = QFontMetrics(form->font()).horizontalAdvance(QStringLiteral("  "));
+  for (const R row : {R::MoonEclipse, R::SunEclipse}) {
+    const QLabel* value = Label(MoreDataRowInfo(row).ValueName);
+    const QLabel* kind = Label(MoreDataRowInfo(row).KindName);
+    EXPECT_LE(value->x() + QFontMetrics(value->font()).horizontalAdvance(value->text()) + gap, kind->x())
+        << value->text().toStdString() << kind->text().toStdString();
+  }
 }
 
 TEST_F(MoreDataWindow, EachBodysGuardAndTheEventOutsideTheDay) {
@@ -241,6 +253,50 @@ TEST_F(MoreDataWindow, ALoneMinusInTheLatitudeRefreshesAtOnceWithTheMinimum) {
   EXPECT_EQ(Value(R::SunSet), "---");
   Type(form->edt_longitude(), "-");
   ExpectModel(-90, -180);
+  // Once the focus leaves, the fields show what the figures are for.
+  QTest::keyClick(form->edt_longitude(), Qt::Key_Tab);
+  EXPECT_EQ(form->edt_longitude()->text(), "-180");
+  form->edt_latitude()->setFocus(Qt::TabFocusReason);
+  form->edt_latitude()->clear();
+  QTest::keyClick(form->edt_latitude(), Qt::Key_Tab);
+  EXPECT_EQ(form->edt_latitude()->text(), "-90");
+  ExpectModel(-90, -180);
+}
+
+// Which way the signs go, told where the figures are typed.
+TEST_F(MoreDataWindow, LatitudeAndLongitudeSayTheirSigns) {
+  for (const char* name : {"lbl_latitude", "edt_latitude"})
+    EXPECT_EQ(form->findChild<QWidget*>(name)->toolTip(), "degrees north; south is negative") << name;
+  for (const char* name : {"lbl_longitude", "edt_longitude"})
+    EXPECT_EQ(form->findChild<QWidget*>(name)->toolTip(),
+              QString::fromUtf8("degrees WEST of Greenwich; Berlin is \u221213"))
+        << name;
+}
+
+// Opened from the Moon information window, it goes beside that window, not
+// on top of it; opened from nowhere, in the middle of the screen.
+TEST_F(MoreDataWindow, OpensBesideTheWindowItWasOpenedFrom) {
+  QWidget moon;
+  moon.setFixedSize(375, 278);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  moon.move(screen.topLeft() + QPoint(20, 20));
+  moon.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&moon));
+  form->ShowWindow(&moon);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_FALSE(form->frameGeometry().intersects(moon.frameGeometry()))
+      << "More Data at " << form->x() << ", " << form->y();
+  EXPECT_TRUE(screen.contains(form->frameGeometry()));
+  // Its place is its own from then on.
+  form->hide();
+  moon.move(moon.pos() + QPoint(200, 0));
+  const QPoint kept = form->pos();
+  form->ShowWindow(&moon);
+  EXPECT_EQ(form->pos(), kept);
+
+  Create();
+  form->ShowWindow();
+  EXPECT_LE(std::abs(form->geometry().center().x() - screen.center().x()), 2);
 }
 
 TEST_F(MoreDataWindow, ATypedValueOutOfRangeIsUsedUntilTheFocusLeaves) {

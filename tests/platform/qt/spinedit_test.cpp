@@ -109,12 +109,20 @@ TEST_F(SpinEditTest, ATypedValueOutOfRangeCountsUntilTheFocusLeaves) {
   EXPECT_EQ(spin->text(), "90");
   EXPECT_EQ(changed.count(), 1);
 
-  // Empty or a lone minus stays as it is; it reads as the minimum.
-  spin->setFocus(Qt::TabFocusReason);
-  Type("-");
-  other->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(spin->text(), "-");
-  EXPECT_EQ(spin->value(), -90);
+  // Text that is no number reads as the minimum while it is typed, and
+  // shows as the minimum once the focus leaves: what is computed is what
+  // the field shows.
+  for (const char* typed : {"-", "", "+", "-+5", "99999999999", "007"}) {
+    SCOPED_TRACE(typed);
+    spin->setFocus(Qt::TabFocusReason);
+    Type(typed);
+    EXPECT_EQ(spin->text(), typed);
+    const int used = spin->value();
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(spin->text(), QString::number(used));
+    EXPECT_EQ(spin->value(), used);
+  }
+  EXPECT_EQ(spin->text(), "7");
 }
 
 TEST_F(SpinEditTest, SettingAValueClampsIt) {
