@@ -43,6 +43,8 @@ namespace Ui {
 class TForm1;
 }
 
+class TCompareWindow;
+
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
 public:
@@ -171,8 +173,9 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
-  void LunarCalendar1Click();  // "Lunar &calendar", here and in Moon information
-  void About1Click();          // "A&bout": the About window, modal
+  void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
+  void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
+  void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
@@ -191,6 +194,7 @@ public:
   QAction* GetTime1 = nullptr;
   QAction* SetTime1 = nullptr;
   QAction* GetSetTime1 = nullptr;
+  QAction* Compareservers1 = nullptr;
   QAction* Addservertothelis1 = nullptr;
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
@@ -277,6 +281,7 @@ private:
   TSettings setting_values_;
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  std::unique_ptr<TCompareWindow> compare_window_;
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TDesktopNotification> phase_notice_;
   TPhaseReminder phase_reminder_;
