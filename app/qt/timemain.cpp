@@ -27,6 +27,7 @@
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
 #include "app/qt/comparewindow.h"
+#include "app/qt/historywindow.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
@@ -234,8 +235,9 @@ TForm4* TForm1::ServerDialog() {
 
 void TForm1::FormCreate() {
   TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
-  server_list_.Items = std::move(list.Entries);
-  server_list_kept_ = std::move(list.Kept);
+  server_list_.Items = list.Entries;
+  // Kept to tell at the close whether the list changed.
+  server_list_load_ = std::move(list);
   server_list_.ItemIndex = -1;
   ShowServerList();
 
@@ -490,9 +492,15 @@ void TForm1::FormCloseQuery(bool interactive) {
 
 QStringList TForm1::SaveAtClose() {
   QStringList failures;
+  // A place of another user's, or one others may change: nothing is tried
+  // there, and the box says why once.
+  if (!services_.Paths.Refused.empty()) {
+    Settings.reset();
+    return {QString::fromStdString(RefusedPlaceMessage(services_.Paths))};
+  }
   // One failed save does not lose the other.
   try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_kept_);
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
   } catch (const std::exception& error) {
     failures << QString::fromUtf8(error.what());
   }
@@ -700,9 +708,16 @@ void TForm1::Compareservers1Click() {
     services.Record = [path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
       RecordInHistory(path, std::move(record));
     };
+    services.ShowHistory = [this] { Clockhistory1Click(); };
     compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
   }
   compare_window_->ShowAndCompare();
+}
+
+void TForm1::Clockhistory1Click() {
+  if (!history_window_)
+    history_window_ = std::make_unique<THistoryWindow>(services_.Paths.Directory + kHistoryFileName, this);
+  history_window_->ShowInFront();
 }
 
 void TForm1::D1Click() {

@@ -44,6 +44,7 @@ class TForm1;
 }
 
 class TCompareWindow;
+class THistoryWindow;
 
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
@@ -175,6 +176,7 @@ public:
   void MOONinformation1Click();
   void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
   void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
+  void Clockhistory1Click();    // "Clock &history": the history window, made on first use
   void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
@@ -195,6 +197,7 @@ public:
   QAction* SetTime1 = nullptr;
   QAction* GetSetTime1 = nullptr;
   QAction* Compareservers1 = nullptr;
+  QAction* Clockhistory1 = nullptr;
   QAction* Addservertothelis1 = nullptr;
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
@@ -272,9 +275,9 @@ private:
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
-  // Why the server list file may not be saved over (unreadable, too big);
-  // empty when it may.
-  std::string server_list_kept_;
+  // The list as loaded: why the file may not be saved over (unreadable,
+  // too big), and what was read, so that an unchanged list is not rewritten.
+  TServerListLoad server_list_load_;
   // The open settings store, from FormCreate to the end of FormCloseQuery,
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
@@ -282,6 +285,7 @@ private:
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
   std::unique_ptr<TCompareWindow> compare_window_;
+  std::unique_ptr<THistoryWindow> history_window_;
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TDesktopNotification> phase_notice_;
   TPhaseReminder phase_reminder_;
