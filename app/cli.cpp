@@ -43,6 +43,10 @@ constexpr const char* kUsage =
     "                                  degrees NORTH, --lon degrees WEST (east is negative),\n"
     "                                  decimals allowed; without them the place saved in the\n"
     "                                  settings, else the time zone's principal city\n"
+    "  orvale history [--config-dir DIR]\n"
+    "                                  print the clock's history (every Get, Set and check of\n"
+    "                                  the tray program, from OffsetHistory.csv) and the drift\n"
+    "                                  since the last set: \"your clock gains 1.3 s a day\"\n"
     "  orvale --help | --version\n"
     "Options take their value as --name VALUE or as --name=VALUE.\n";
 
@@ -87,6 +91,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, TProgramOptions& option
   }
   if (first == "time") return RunTimeCommand(rest);
   if (first == "moon") return RunMoonCommand(rest);
+  if (first == "history") return RunHistoryCommand(rest);
   if (first == "more") return RunMoreCommand(rest);
   if (first == "calendar") return RunCalendarCommand(rest);
   // The tray program's own options, and the toolkit's display options,

@@ -29,6 +29,10 @@ int RunTimeCommand(const std::vector<std::string>& args);
 class TSystemClock;
 int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date);
 int RunMoonCommand(const std::vector<std::string>& args);
+int RunHistoryCommand(const std::vector<std::string>& args);
+// One record of the history as `orvale history` prints it.
+struct THistoryRecord;
+std::string HistoryListLine(const THistoryRecord& record);
 int RunMoreCommand(const std::vector<std::string>& args);
 int RunCalendarCommand(const std::vector<std::string>& args);
 

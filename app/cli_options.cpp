@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "platform/sysutils.h"
 
 TCliOptions::TCliOptions(std::string command, std::string hint)
     : command_(std::move(command)), hint_(std::move(hint)) {}
@@ -26,7 +27,8 @@ TCliOptions& TCliOptions::Operands(TTake take) {
 }
 
 int TCliOptions::Fail(const std::string& message) const {
-  std::cerr << "orvale" << (command_.empty() ? "" : " ") << command_ << ": " << message << " (" << hint_ << ")\n";
+  std::cerr << "orvale" << (command_.empty() ? "" : " ") << command_ << ": " << PrintableText(message) << " (" << hint_
+            << ")\n";
   return kExitUsage;
 }
 

@@ -39,10 +39,13 @@ public:
 std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
   if (!reading.Measured) return label;
   const int decimals = precise ? 6 : 3;
+  // The decimal sign of the label's offset.
+  const std::string& sign = FormatSettings().DecimalSeparator;
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
-    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals) + ")";
-  return line + " delay " + SecondsText(reading.DelayNs, decimals) + " stratum " + std::to_string(reading.Stratum);
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
+  return line + " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " +
+         std::to_string(reading.Stratum);
 }
 
 std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
@@ -65,7 +68,9 @@ int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::
   TGetSet workflow(source, clock, view);
   workflow.SetBuildDate(build_date);
   if (!workflow.GetFromHost(host)) {
-    std::cerr << "orvale: " << workflow.FailureReason() << "\n";
+    // The reason names the host as typed: a control byte in it must not
+    // reach the terminal.
+    std::cerr << "orvale: " << PrintableText(workflow.FailureReason()) << "\n";
     return kExitFailure;
   }
   std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
@@ -80,7 +85,7 @@ int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOption
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection selection = SelectAnswers(answers);
   for (std::size_t i = 0; i < answers.size(); ++i)
-    std::cout << ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise) << "\n";
+    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise)) << "\n";
   std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
   return selection.Majority ? kExitOk : kExitFailure;
 }

@@ -128,12 +128,9 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
   return selection;
 }
 
-std::string SecondsText(std::int64_t ns, int decimals) {
-  if (decimals == 3) return MillisecondsAsSeconds(NearestMillisecond(ns));
-  const std::int64_t us = Round(static_cast<long double>(ns) / 1000.0L);
-  const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
-  return (us < 0 ? "-" : "") + std::to_string(magnitude / 1000000) + "." +
-         std::to_string(1000000 + magnitude % 1000000).substr(1);
+std::string SecondsText(std::int64_t ns, int decimals, const std::string& decimal) {
+  const std::int64_t value = decimals == 3 ? NearestMillisecond(ns) : Round(static_cast<long double>(ns) / 1000.0L);
+  return FixedPointText(value, decimals == 3 ? 3 : 6, TDecimals::All, decimal);
 }
 
 std::string VerdictText(const TSelection& selection, int decimals) {
@@ -145,6 +142,17 @@ std::string VerdictText(const TSelection& selection, int decimals) {
   std::string clock = "your clock is " + amount + " s " + (selection.OffsetNs > 0 ? "slow" : "fast");
   if (amount.find_first_not_of("0.") == std::string::npos) clock = "your clock is right (" + amount + " s)";
   return counts + (selection.Candidates == 1 ? " server agrees: " : " servers agree: ") + clock;
+}
+
+THistoryRecord ComparisonRecord(const TSelection& selection) {
+  THistoryRecord record;
+  record.Event = THistoryEvent::Check;
+  record.Server = std::to_string(selection.Agreeing) + " of " + std::to_string(selection.Candidates) + " servers";
+  if (selection.Majority)
+    record.OffsetNs = selection.OffsetNs;
+  else
+    record.Outcome = selection.Candidates == 0 ? "no answer" : "no majority";
+  return record;
 }
 
 std::vector<TCompareEntry> CompareEntriesFromList(const std::vector<std::string>& items) {
@@ -204,6 +212,11 @@ void TServerComparison::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
   on_answer_ = nullptr;
+}
+
+bool TServerComparison::Running() const {
+  std::lock_guard lock(mutex_);
+  return running_threads_ > 0;
 }
 
 void TServerComparison::Wait() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/getset.h"
+#include "app/history.h"
 #include "app/timesource.h"
 #include "net/tcpip.h"
 #include "platform/systemclock.h"
@@ -64,24 +65,13 @@ struct TSelection {
 TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& answers);
 
 // Seconds with `decimals` decimals (3, or 6 for microseconds), rounded half to even, the sign
-// in front: 42'000'000 ns with 3 gives "0.042".
-std::string SecondsText(std::int64_t ns, int decimals);
+// in front: 42'000'000 ns with 3 gives "0.042"; `decimal` the decimal sign.
+std::string SecondsText(std::int64_t ns, int decimals, const std::string& decimal = ".");
 
 // "5 of 6 servers agree: your clock is 0.042 s slow", "... fast", or, with
 // no majority, "No majority agrees: at most 2 of 4 servers agree", or "No
 // server answered".
 std::string VerdictText(const TSelection& selection, int decimals = 3);
-
-// A get-and-set view that shows nothing: the comparison and the command
-// line report the outcome themselves.
-class TSilentGetSetView final : public TGetSetView {
-public:
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void Beep() override {}
-  void OffsetDisplayChanged() override {}
-  void ShowHeldOffset(const std::string&) override {}
-};
 
 // A server to ask.
 struct TCompareEntry {
@@ -138,6 +128,8 @@ public:
   // and its threads have ended).
   void Wait();
   bool Finished() const;
+  // True while a thread of the comparison still runs.
+  bool Running() const;
 
   std::vector<TServerAnswer> Answers() const;
   // The selection over the answers so far.
@@ -163,3 +155,7 @@ private:
 
 // The selection of a finished list of answers.
 TSelection SelectAnswers(const std::vector<TServerAnswer>& answers);
+
+// A finished comparison as one check of the clock's history: the combined
+// offset, "N of M servers agree" for its server; with no majority, no offset.
+THistoryRecord ComparisonRecord(const TSelection& selection);

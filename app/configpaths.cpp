@@ -46,12 +46,8 @@ bool IsWritableProgramDirectory(const std::string& directory) {
 #else
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  // The user's own and writable by nobody else: where others may write
-  // (/tmp, a shared group folder) they could plant links that a save would
-  // follow. A sticky bit does not help: it stops others from removing our
-  // files, not from making theirs under our files' names first.
-  if (st.st_uid != ::geteuid()) return false;
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  // The user's own and writable by nobody else, as every settings place.
+  if (!PlaceFault(dir).empty()) return false;
   // The permission bits, not only access(2): root passes access() for
   // every directory, but a directory nobody may write is read-only for the
   // program too.
@@ -70,24 +66,27 @@ std::string ChooseDirectory(const std::string& program_directory, const std::str
   } else if (IsWritableProgramDirectory(program_directory)) {
     dir = WithSlash(program_directory);
   } else {
-    // The XDG rule: a relative XDG_CONFIG_HOME is invalid and ignored.
-    const std::string base = IsAbsolutePath(xdg_config_home)
-                                 ? xdg_config_home
-                                 : WithSlash(home.empty() ? std::string("/") : home) + ".config";
-    dir = WithSlash(base) + "Orvale/";
+    dir = WithSlash(ConfigHomeFrom(xdg_config_home, home)) + "Orvale/";
   }
   return dir;
 }
 
-TConfigPaths PathsIn(const std::string& dir) { return {dir, dir + kSettingsFileName, dir + kServerListFileName}; }
+TConfigPaths PathsIn(const std::string& dir) {
+  return {dir, dir + kSettingsFileName, dir + kServerListFileName, PlaceFault(dir)};
+}
 
 }  // namespace
 
 TConfigPaths ChooseConfigPaths(const std::string& program_directory, const std::string& config_dir_option,
                                const std::string& xdg_config_home, const std::string& home) {
   const std::string dir = ChooseDirectory(program_directory, config_dir_option, xdg_config_home, home);
-  MakeDirectories(dir);
-  return PathsIn(dir);
+  TConfigPaths paths = PathsIn(dir);
+  if (paths.Refused.empty()) MakeDirectories(dir);
+  return paths;
+}
+
+std::string RefusedPlaceMessage(const TConfigPaths& paths) {
+  return "Nothing is saved in " + paths.Directory + ": " + paths.Refused;
 }
 
 namespace {

@@ -47,15 +47,19 @@ bool TGetSet::Get(const std::string& selected) {
   }
   std::string server_name, host_name;
   ParseServerItem(selected, server_name, host_name);
-  return GetFromHost(host_name);
+  get_server_ = server_name;
+  const bool got = GetFromHost(host_name);
+  get_server_.clear();
+  return got;
 }
 
 bool TGetSet::GetFromHost(const std::string& host) {
   // Everything is worked out before anything is shown, so a failure at any
   // step leaves the display as it was.
-  std::string label;
+  std::string time_text, offset_part;
   std::int64_t offset_ms = 0;
   TTimeReading reading;
+  bool failed = true;
   try {
     reading = source_.Fetch(host, clock_);
     // A time before the program existed is no time a server can mean: a
@@ -63,13 +67,13 @@ bool TGetSet::GetFromHost(const std::string& host) {
     if (reading.ServerTime < build_date_)
       throw Exception("The server's time " + DateTimeToStr(reading.ServerTime, format_) +
                       " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
-    label = DateTimeToStr(reading.ServerTime, format_);
+    time_text = DateTimeToStr(reading.ServerTime, format_);
     std::string offset_text;
     if (reading.Measured) {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
       offset_ms = NearestMillisecond(reading.OffsetNs);
-      offset_text = MillisecondsAsSeconds(offset_ms);
+      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::All, format_.DecimalSeparator);
     } else {
       const TDateTime now = clock_.Now();
       // Both instants to whole milliseconds first (what the clocks resolve),
@@ -81,26 +85,32 @@ bool TGetSet::GetFromHost(const std::string& host) {
     // An offset of more than 68 years is no clock error a user can mean to
     // correct: the reply was doubtful.
     if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
-    // What Set would make of the PC clock must pass the same test as the
-    // server's time: an SNTP offset rests on timestamps other than the one
-    // shown.
-    const TDateTime would_set = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
-    if (would_set < build_date_)
-      throw Exception("The time that would be set " + DateTimeToStr(would_set, format_) +
-                      " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
-    label += " (" + offset_text + ")";
+    if (const std::string fault = WouldSetFault(offset_ms); !fault.empty()) throw Exception(fault);
+    offset_part = " (" + offset_text + ")";
+    failed = false;
   } catch (const std::exception& error) {
     failure_ = Reason(error);
-    view_.ShowWarning(kFetchFailedMessage);
-    return false;
   } catch (...) {
     failure_ = "Unknown error";
+  }
+  THistoryRecord record;
+  record.Server = get_server_;
+  if (failed) {
+    record.Outcome = failure_;
+    Record(std::move(record), host);
     view_.ShowWarning(kFetchFailedMessage);
     return false;
   }
+  record.OffsetNs = reading.Measured ? reading.OffsetNs : offset_ms * 1'000'000;
+  if (reading.Measured) record.DelayNs = reading.DelayNs;
+  Record(std::move(record), host);
   failure_.clear();
+  server_ = get_server_;
+  host_ = host;
   reading_ = reading;
-  label_text_ = std::move(label);
+  label_text_ = time_text + offset_part;
+  time_text_ = std::move(time_text);
+  offset_text_ = std::move(offset_part);
   time_offset_ms_ = offset_ms;
   set_enabled_ = true;
   view_.OffsetDisplayChanged();
@@ -108,20 +118,67 @@ bool TGetSet::GetFromHost(const std::string& host) {
 }
 
 void TGetSet::Set() {
-  if (time_offset_ms_ != 0) {
-    try {
-      // Date and time of day in one call, from one reading of the clock.
-      const TDateTime t = clock_.Now() + static_cast<double>(time_offset_ms_) / MSecsPerDay;
-      const TDateTimeParts p = DecodeDateTime(t);
-      clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
-    } catch (const std::exception& e) {
-      // Not set: say why, and keep the offset so the user can try again.
-      view_.ShowWarning(std::string(kClockNotSetMessage) + "\r" + e.what());
-      return;
-    }
-    view_.Beep();
-  }
+  if (time_offset_ms_ != 0 && !Apply(time_offset_ms_, server_, host_)) return;
   ClearDisplay();
+}
+
+bool TGetSet::SetByOffset(std::int64_t offset_ms, const std::string& server) {
+  if (offset_ms == 0) return true;
+  if (const std::string reason = WouldSetFault(offset_ms); !reason.empty()) {
+    view_.ShowWarning(std::string(kClockNotSetMessage) + "\r" + reason);
+    THistoryRecord record;
+    record.Event = THistoryEvent::Set;
+    record.Server = server;
+    record.OffsetNs = offset_ms * 1'000'000;
+    record.Outcome = "not set: " + reason;
+    Record(std::move(record), {});
+    return false;
+  }
+  return Apply(offset_ms, server, {});
+}
+
+std::string TGetSet::WouldSetFault(std::int64_t offset_ms) const {
+  // What Set would make of the PC clock must pass the same test as the
+  // server's time: an SNTP offset rests on timestamps other than the one
+  // shown.
+  const TDateTime would_set = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
+  if (would_set >= build_date_) return {};
+  return "The time that would be set " + DateTimeToStr(would_set, format_) +
+         " is earlier than this program's build date " + DateTimeToStr(build_date_, format_);
+}
+
+bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std::string& host) {
+  THistoryRecord record;
+  record.Event = THistoryEvent::Set;
+  record.Server = server;
+  record.OffsetNs = offset_ms * 1'000'000;
+  try {
+    // Date and time of day in one call, from one reading of the clock.
+    const TDateTime t = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
+    const TDateTimeParts p = DecodeDateTime(t);
+    clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+  } catch (const std::exception& e) {
+    // Not set: say why, and keep the offset so the user can try again.
+    record.Outcome = std::string("not set: ") + e.what();
+    Record(std::move(record), host);
+    view_.ShowWarning(std::string(kClockNotSetMessage) + "\r" + e.what());
+    return false;
+  }
+  record.ClockSet = true;
+  Record(std::move(record), host);
+  view_.Beep();
+  return true;
+}
+
+void TGetSet::Record(THistoryRecord record, const std::string& host) const {
+  if (!recorder_) return;
+  record.Host = host;
+  if (record.Server.empty()) record.Server = host;
+  try {
+    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  } catch (const ETimeServerError&) {
+  }
+  recorder_(std::move(record));
 }
 
 TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode) {
@@ -141,6 +198,8 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
 void TGetSet::SelectionChanged() { ClearDisplay(); }
 void TGetSet::ClearDisplay() {
   label_text_.clear();
+  time_text_.clear();
+  offset_text_.clear();
   set_enabled_ = false;
   time_offset_ms_ = 0;
   view_.OffsetDisplayChanged();

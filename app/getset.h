@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "app/history.h"
 #include "app/timesource.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
@@ -30,6 +32,17 @@ public:
   // the display shows it, and `text` says why the clock was not set. The
   // window shows itself before the warning.
   virtual void ShowHeldOffset(const std::string& text) { ShowWarning(text); }
+};
+
+// A get-and-set view that shows nothing: the comparison and the command
+// line report the outcome themselves.
+class TSilentGetSetView final : public TGetSetView {
+public:
+  void ShowInformation(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void Beep() override {}
+  void OffsetDisplayChanged() override {}
+  void ShowHeldOffset(const std::string&) override {}
 };
 
 extern const char* const kSelectHostMessage;   // "Please select the host!"
@@ -71,8 +84,13 @@ public:
   std::int64_t TimeOffsetMs() const { return time_offset_ms_; }
   // The label: DateTimeToStr(server time) + " (" + offset + ")", or empty.
   // The offset in whole seconds for a Time Protocol server ("(3)"), in
-  // seconds with three decimals for an SNTP server ("(0.042)", "(-1.250)").
+  // seconds with three decimals for an SNTP server ("(0.042)", "(-1.250)"),
+  // with the format's decimal sign ("(0,042)" in de_DE).
   const std::string& LabelText() const { return label_text_; }
+  // The label's two parts: the server's time, and the offset with the
+  // space before it (" (3)"); LabelText is the one followed by the other.
+  const std::string& TimeText() const { return time_text_; }
+  const std::string& OffsetText() const { return offset_text_; }
   // What the last successful get read.
   const TTimeReading& Reading() const { return reading_; }
   // Why the last get failed, as precise as the error can say (the window
@@ -97,6 +115,11 @@ public:
   // display. If the system refuses, shows the warning with its reason, does
   // not beep and keeps the display so the user can retry.
   void Set();
+  // Sets the clock by an offset found elsewhere (the comparison's combined
+  // one, server minus PC in milliseconds), by Set's rules: nothing for 0,
+  // the time it would set checked against the build date, a refusal shown
+  // with its reason. True when the clock was set (or needed nothing).
+  bool SetByOffset(std::int64_t offset_ms, const std::string& server);
   // Get, then Set when the get succeeded. After a failed get the clock is
   // not touched; an offset shown from before stays shown. Unattended, an
   // offset of more than kUnattendedStepLimit seconds is not applied (unless
@@ -106,17 +129,28 @@ public:
   // The user picked another server: clear the display.
   void SelectionChanged();
 
+  // Called with a record of every get (sound or failed) and every set that
+  // tried to step the clock, for the clock's history; the recorder stamps
+  // the time.
+  void SetRecorder(std::function<void(THistoryRecord)> recorder) { recorder_ = std::move(recorder); }
+
 private:
   void ClearDisplay();
+  std::string WouldSetFault(std::int64_t offset_ms) const;
+  bool Apply(std::int64_t offset_ms, const std::string& server, const std::string& host);
+  void Record(THistoryRecord record, const std::string& host) const;
 
   TTimeSource& source_;
   TSystemClock& clock_;
   TGetSetView& view_;
   const TFormatSettings& format_;
   std::int64_t time_offset_ms_ = 0;
-  std::string label_text_;
+  std::string label_text_, time_text_, offset_text_;
   TTimeReading reading_;
   std::string failure_;
   TDateTime build_date_;
   bool set_enabled_ = false;
+  std::string server_, host_;  // of the last sound get
+  std::string get_server_;     // the list's name for the host of the get under way
+  std::function<void(THistoryRecord)> recorder_;
 };

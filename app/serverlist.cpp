@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "app/timesource.h"
@@ -22,14 +23,18 @@ std::vector<std::string> DefaultServerList() {
   };
 }
 
-std::vector<std::string> SplitServerList(const std::string& text) {
-  std::vector<std::string> entries;
+namespace {
+
+// The entries, or false as soon as there would be more than `limit`.
+bool SplitEntries(const std::string& text, std::size_t limit, std::vector<std::string>& entries) {
+  entries.clear();
   std::string line;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i++];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
+      if (entries.size() == limit) return false;
       entries.push_back(std::move(line));
       line.clear();
     } else if (c != '\0') {
@@ -38,13 +43,24 @@ std::vector<std::string> SplitServerList(const std::string& text) {
   }
   // A last line without a line break is an entry too; a final break adds
   // none.
-  if (!line.empty()) entries.push_back(std::move(line));
+  if (!line.empty()) {
+    if (entries.size() == limit) return false;
+    entries.push_back(std::move(line));
+  }
+  return true;
+}
+
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+}  // namespace
+
+std::vector<std::string> SplitServerList(const std::string& text) {
+  std::vector<std::string> entries;
+  SplitEntries(text, SIZE_MAX, entries);
   return entries;
 }
 
 namespace {
-
-std::string Reason(int error) { return std::strerror(error); }
 
 // Nothing there to keep: no such file, or a part of its path is no folder.
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -53,36 +69,46 @@ bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 TServerListLoad ReadServerList(const std::string& path) {
   TServerListLoad load;
-  std::string text;
+  std::string text, why;
   std::size_t size = 0;
-  if (!ReadFileHead(path, kServerListReadLimit, text, &size)) {
-    const int error = errno;
-    if (Missing(error)) {
+  if (!ReadFileHead(path, kServerListReadLimit, text, &size, &why)) {
+    if (Missing(errno)) {
       load.Entries = DefaultServerList();
     } else {
-      load.Kept = "it could not be read (" + Reason(error) + ")";
+      load.Kept = "it could not be read (" + why + ")";
     }
     return load;
   }
   if (size > text.size()) {
-    load.Kept = "it is larger than " + std::to_string(kServerListReadLimit >> 20) + " MiB";
+    load.Kept = "it is larger than " + MiB(kServerListReadLimit);
     return load;
   }
-  load.Entries = SplitServerList(text);
+  if (!SplitEntries(text, kServerListEntryLimit, load.Entries)) {
+    load.Entries.clear();
+    load.Kept = "it has more than " + std::to_string(kServerListEntryLimit) + " entries";
+    return load;
+  }
+  load.FromFile = true;
   return load;
 }
 
 std::vector<std::string> LoadServerList(const std::string& path) { return ReadServerList(path).Entries; }
 
-void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const std::string& kept) {
+void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const TServerListLoad& load) {
   const auto refuse = [&path](const std::string& why) {
     return EServerListError("Unable to write to " + path + ": " + why);
   };
-  if (!kept.empty()) throw refuse(kept + ", so it is kept as it is");
+  if (!load.Kept.empty()) throw refuse(load.Kept + ", so it is kept as it is");
+  // Rewritten, a list read as it is would lose what it keeps beyond its
+  // entries (its line ends, NUL bytes).
+  if (load.FromFile && entries == load.Entries) return;
+  // What the next start would refuse to load is not written.
+  if (entries.size() > kServerListEntryLimit)
+    throw refuse("it would have more than " + std::to_string(kServerListEntryLimit) + " entries");
   // A file that is there but cannot be read (made unreadable since the
   // load, or a directory) is not replaced.
-  std::string probe;
-  if (!ReadFileHead(path, 0, probe) && !Missing(errno)) throw refuse(Reason(errno));
+  std::string probe, why;
+  if (!ReadFileHead(path, 0, probe, nullptr, &why) && !Missing(errno)) throw refuse(why);
   std::string text;
   for (const std::string& entry : entries) {
     // An entry is one line: a line break inside would split it at the next
@@ -91,7 +117,8 @@ void SaveServerList(const std::string& path, const std::vector<std::string>& ent
       if (c != '\r' && c != '\n' && c != '\0') text += c;
     text += "\r\n";
   }
-  if (!WriteFileAtomically(path, text)) throw refuse(Reason(errno));
+  if (text.size() > kServerListReadLimit) throw refuse("it would be larger than " + MiB(kServerListReadLimit));
+  if (!WriteFileAtomically(path, text, &why)) throw refuse(why);
 }
 
 void ParseServerItem(const std::string& item, std::string& server_name, std::string& host_name) {

@@ -18,6 +18,10 @@ public:
 // The most of a file a load takes. A list is a few lines a person keeps;
 // a bigger file is something else, kept byte for byte and never saved over.
 constexpr std::size_t kServerListReadLimit = 64u << 20;
+// The most entries a load takes, for the same reason: a file of millions of
+// short lines is no list a person keeps, and would take minutes and
+// gigabytes to show.
+constexpr std::size_t kServerListEntryLimit = 100000;
 
 // The list shipped with the program, used when the file does not exist.
 std::vector<std::string> DefaultServerList();
@@ -33,20 +37,26 @@ struct TServerListLoad {
   // missing); otherwise why it may not, e.g. "it could not be read
   // (Permission denied)": the file is then kept as it is.
   std::string Kept;
+  // True when Entries are the file's own, read whole (not the shipped list).
+  bool FromFile = false;
 };
 
 // Missing file: the shipped list. A file that exists but cannot be read, or
-// is larger than kServerListReadLimit: no entries, and Kept says why. Never
+// is larger than kServerListReadLimit, or has more than
+// kServerListEntryLimit entries: no entries, and Kept says why. Never
 // throws.
 TServerListLoad ReadServerList(const std::string& path);
 // The entries of ReadServerList.
 std::vector<std::string> LoadServerList(const std::string& path);
 
-// Every entry followed by CR LF, written atomically. Throws EServerListError
-// when the system refuses, when the load kept the file (`kept` not empty),
-// and when the file exists but cannot be read now: what cannot be read is
-// never replaced unseen.
-void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const std::string& kept = "");
+// Every entry followed by CR LF, written atomically; nothing is written
+// when `load` read the file and the entries are still the ones it read (an
+// unchanged list stays byte for byte as it is). Throws EServerListError
+// when the system refuses, when the load kept the file (load.Kept), when
+// the file exists but cannot be read now (what cannot be read is never
+// replaced unseen), and when the list would be one the load refuses (over
+// either limit).
+void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const TServerListLoad& load = {});
 
 // host = the entry without its first p + 1 characters, p being the position
 // (from 1) of the first "- ", or 0 if none; server name = the characters

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -38,20 +39,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// The file a path names, links followed; the path itself if it does not
-// exist yet (or its link dangles: the link is then replaced).
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string resolved(real);
-      std::free(real);
-      return resolved;
-    }
-  }
-  return path;
-}
-
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -64,38 +51,59 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What mkostemp makes of "." + base + ".XXXXXX".
-bool IsOurTemporary(const std::string& name, const std::string& base) {
-  const std::string prefix = "." + base + ".";
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-    const char c = name[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+bool Fail(std::string* error) {
+  if (error) *error = std::strerror(errno);
+  return false;
+}
+
+bool Refuse(std::string* error, int code, const std::string& why) {
+  errno = code;
+  if (error) *error = why;
+  return false;
+}
+
+// The file a path names. A link is followed only when it is this user's
+// own and leads to a file in its own folder: another user's link, or one
+// out of the folder, could make a save rewrite any file the program may
+// write. A dangling link of the user's own names nothing yet (`dangling`):
+// a save replaces the link itself.
+bool ResolveTarget(const std::string& path, std::string& target, bool& dangling, std::string* error) {
+  target = path;
+  dangling = false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  if (st.st_uid != ::geteuid()) return Refuse(error, ELOOP, "it is a link of another user's");
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) {
+    if (errno != ENOENT) return Fail(error);
+    dangling = true;
+    return true;
   }
+  const std::string resolved(real);
+  std::free(real);
+  if (DirectoryOf(resolved) != CanonicalPath(DirectoryOf(path)))
+    return Refuse(error, ELOOP, "it is a link that leads out of its folder");
+  target = resolved;
   return true;
 }
 
 // A save killed between making its temporary file and the rename leaves
 // that file behind; the next save of the same file removes such leftovers:
-// our own regular files of exactly that pattern, nothing else.
+// the user's own plain files of exactly our name, with no other name (a
+// hard link is someone's file), in this folder only.
 void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return;
   const int dir_fd = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!IsOurTemporary(name, base)) continue;
+    if (!IsSaveTemporary(name, base)) continue;
     struct stat st {};
     if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) continue;
     ::unlinkat(dir_fd, name.c_str(), 0);
   }
   ::closedir(dir);
-}
-
-bool Fail(std::string* error, const std::string& what) {
-  if (error) *error = what + ": " + std::strerror(errno);
-  return false;
 }
 
 }  // namespace
@@ -104,31 +112,42 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
                          const std::size_t* tail_from) {
   if (path.empty()) {
     errno = ENOENT;
-    return Fail(error, "empty path");
+    return Fail(error);
   }
-  const std::string target = ResolveTarget(path);
+  std::string target;
+  bool dangling = false;
+  if (!ResolveTarget(path, target, dangling, error)) return false;
   const std::string directory = DirectoryOf(target);
+  if (const std::string fault = PlaceFault(directory); !fault.empty()) return Refuse(error, EPERM, fault);
 
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    errno = EISDIR;
-    return Fail(error, target);
+  const bool exists = ::lstat(target.c_str(), &old) == 0 && !dangling;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) {
+      errno = EISDIR;
+      return Fail(error);
+    }
+    if (old.st_uid != ::geteuid()) return Refuse(error, EPERM, "it belongs to another user");
+    // Made read-only by its owner: kept, for root too, who could write it.
+    if ((old.st_mode & S_IWUSR) == 0) {
+      errno = EACCES;
+      return Fail(error);
+    }
   }
 
   RemoveStaleTemporaries(directory, BaseNameOf(target));
-  std::string temp_name = directory + "/." + BaseNameOf(target) + ".XXXXXX";
+  std::string temp_name = directory + "/" + SaveTemporaryPrefix(BaseNameOf(target)) + "XXXXXX";
   std::vector<char> temp_buffer(temp_name.begin(), temp_name.end());
   temp_buffer.push_back('\0');
   TFd temp(::mkostemp(temp_buffer.data(), O_CLOEXEC));
-  if (temp.fd < 0) return Fail(error, "cannot create a temporary file in " + directory);
+  if (temp.fd < 0) return Fail(error);
   temp_name.assign(temp_buffer.data());
 
-  auto abandon = [&](const std::string& what) {
+  auto abandon = [&] {
     const int saved = errno;
     ::unlink(temp_name.c_str());
     errno = saved;
-    return Fail(error, what);
+    return Fail(error);
   };
 
   // mkstemp makes the file 0600; give it the old file's mode, or for a new
@@ -136,39 +155,39 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   mode_t mode;
   if (exists) {
     mode = old.st_mode & 07777;
-    if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) {
-      // Only root can give a file away; others keep their own ownership.
+    if (::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Only a member of the group may give the file to it; else ours.
     }
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(temp.fd, mode) != 0) return abandon("cannot set the mode of " + temp_name);
+  if (::fchmod(temp.fd, mode) != 0) return abandon();
 
-  if (!WriteAll(temp.fd, content.data(), content.size())) return abandon("cannot write " + temp_name);
+  if (!WriteAll(temp.fd, content.data(), content.size())) return abandon();
 
   if (tail_from && exists) {
-    TFd source(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.fd < 0) return abandon("cannot read " + target);
-    if (::lseek(source.fd, static_cast<off_t>(*tail_from), SEEK_SET) < 0) return abandon("cannot read " + target);
+    TFd source(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (source.fd < 0) return abandon();
+    if (::lseek(source.fd, static_cast<off_t>(*tail_from), SEEK_SET) < 0) return abandon();
     std::vector<char> buffer(1 << 16);
     for (;;) {
       const ssize_t n = ::read(source.fd, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        return abandon("cannot read " + target);
+        return abandon();
       }
       if (n == 0) break;
-      if (!WriteAll(temp.fd, buffer.data(), static_cast<std::size_t>(n))) return abandon("cannot write " + temp_name);
+      if (!WriteAll(temp.fd, buffer.data(), static_cast<std::size_t>(n))) return abandon();
     }
   }
 
-  if (::fsync(temp.fd) != 0) return abandon("cannot flush " + temp_name);
+  if (::fsync(temp.fd) != 0) return abandon();
   const int fd = temp.fd;
   temp.fd = -1;
-  if (::close(fd) != 0) return abandon("cannot close " + temp_name);
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
+  if (::close(fd) != 0) return abandon();
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) return abandon();
 
   // The rename itself must survive a crash too.
   TFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -176,16 +195,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   return true;
 }
 
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size) {
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size,
+                  std::string* error) {
   content.clear();
   if (size) *size = 0;
-  TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.fd < 0) return false;
+  std::string target;
+  bool dangling = false;
+  if (!ResolveTarget(path, target, dangling, error)) return false;
+  if (dangling) {
+    errno = ENOENT;
+    return Fail(error);
+  }
+  TFd file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (file.fd < 0) return Fail(error);
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0) return false;
+  if (::fstat(file.fd, &st) != 0) return Fail(error);
   if (!S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return false;
+    return Fail(error);
   }
   const std::size_t file_size = static_cast<std::size_t>(st.st_size);
   if (size) *size = file_size;
@@ -196,7 +223,7 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& conte
     if (n < 0) {
       if (errno == EINTR) continue;
       content.clear();
-      return false;
+      return Fail(error);
     }
     if (n == 0) break;  // shrank while we read
     got += static_cast<std::size_t>(n);

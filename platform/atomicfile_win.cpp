@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -58,9 +59,17 @@ int ErrnoFor(DWORD code) {
   }
 }
 
-bool Fail(std::string* error, const std::string& what, DWORD code) {
+// The reason as the callers show it: the C library's text for the nearest
+// errno, the same words as on POSIX.
+bool Fail(std::string* error, DWORD code) {
   errno = ErrnoFor(code);
-  if (error) *error = what + ": " + SystemErrorMessage(code);
+  if (error) *error = std::strerror(errno);
+  return false;
+}
+
+bool FailErrno(std::string* error, int code) {
+  errno = code;
+  if (error) *error = std::strerror(errno);
   return false;
 }
 
@@ -86,28 +95,17 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What the temporary files of a save look like: "." + base + "." and six
-// letters or digits, as on POSIX.
-bool IsOurTemporary(const std::wstring& name, const std::wstring& base) {
-  const std::wstring prefix = L"." + base + L".";
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-  });
-}
-
 // A save killed between making its temporary file and the replacement
 // leaves that file behind; the next save of the same file removes such
 // leftovers: plain files of exactly that pattern, nothing else.
 void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
-  const std::wstring wide_base = Widen(base);
   WIN32_FIND_DATAW found{};
-  const std::wstring pattern = Widen(directory) + L"\\." + wide_base + L".*";
+  const std::wstring pattern = Widen(directory + "/" + SaveTemporaryPrefix(base)) + L"*";
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    if (!IsOurTemporary(found.cFileName, wide_base)) continue;
+    if (!IsSaveTemporary(Narrow(found.cFileName), base)) continue;
     DeleteFileW((Widen(directory) + L"\\" + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -117,26 +115,20 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error,
                          const std::size_t* tail_from) {
-  if (path.empty()) return Fail(error, "empty path", ERROR_PATH_NOT_FOUND);
+  if (path.empty()) return Fail(error, ERROR_PATH_NOT_FOUND);
   const std::string& target = path;
   const std::wstring wide_target = Widen(target);
   const std::string directory = DirectoryOf(target);
 
   const DWORD attributes = GetFileAttributesW(wide_target.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    errno = EISDIR;
-    if (error) *error = target + ": is a directory";
-    return false;
-  }
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FailErrno(error, EISDIR);
+  // Made read-only by the user: kept as it is.
+  if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return FailErrno(error, EACCES);
 
   // A directory in the path that is a file: say so, as POSIX does.
   const DWORD parent = GetFileAttributesW(Widen(directory).c_str());
-  if (parent != INVALID_FILE_ATTRIBUTES && !(parent & FILE_ATTRIBUTE_DIRECTORY)) {
-    errno = ENOTDIR;
-    if (error) *error = directory + ": not a directory";
-    return false;
-  }
+  if (parent != INVALID_FILE_ATTRIBUTES && !(parent & FILE_ATTRIBUTE_DIRECTORY)) return FailErrno(error, ENOTDIR);
 
   RemoveStaleTemporaries(directory, BaseNameOf(target));
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -146,43 +138,42 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   THandle temp(INVALID_HANDLE_VALUE);
   for (int attempt = 0; attempt < 100 && !temp.Valid(); ++attempt) {
     std::string suffix;
-    for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-    temp_name = Widen(directory + "/." + BaseNameOf(target) + "." + suffix);
+    for (std::size_t i = 0; i < kSaveTemporaryRandomLength; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    temp_name = Widen(directory + "/" + SaveTemporaryPrefix(BaseNameOf(target)) + suffix);
     // Not shared and only new: no one else writes into it meanwhile.
     temp.handle = CreateFileW(temp_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!temp.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (!temp.Valid()) return Fail(error, "cannot create a temporary file in " + directory, GetLastError());
+  if (!temp.Valid()) return Fail(error, GetLastError());
   const std::string temp_text = Narrow(temp_name);
 
-  auto abandon = [&](const std::string& what) {
+  auto abandon = [&] {
     const DWORD code = GetLastError();
     temp.Close();
     DeleteFileW(temp_name.c_str());
-    return Fail(error, what, code);
+    return Fail(error, code);
   };
 
-  if (!WriteAll(temp.handle, content.data(), content.size())) return abandon("cannot write " + temp_text);
+  if (!WriteAll(temp.handle, content.data(), content.size())) return abandon();
 
   if (tail_from && exists) {
     THandle source(CreateFileW(wide_target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!source.Valid()) return abandon("cannot read " + target);
+    if (!source.Valid()) return abandon();
     LARGE_INTEGER offset{};
     offset.QuadPart = static_cast<LONGLONG>(*tail_from);
-    if (!SetFilePointerEx(source.handle, offset, nullptr, FILE_BEGIN)) return abandon("cannot read " + target);
+    if (!SetFilePointerEx(source.handle, offset, nullptr, FILE_BEGIN)) return abandon();
     std::string buffer(1 << 16, '\0');
     for (;;) {
       DWORD got = 0;
-      if (!ReadFile(source.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-        return abandon("cannot read " + target);
+      if (!ReadFile(source.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return abandon();
       if (got == 0) break;
-      if (!WriteAll(temp.handle, buffer.data(), got)) return abandon("cannot write " + temp_text);
+      if (!WriteAll(temp.handle, buffer.data(), got)) return abandon();
     }
   }
 
-  if (!FlushFileBuffers(temp.handle)) return abandon("cannot flush " + temp_text);
-  if (!temp.Close()) return abandon("cannot close " + temp_text);
+  if (!FlushFileBuffers(temp.handle)) return abandon();
+  if (!temp.Close()) return abandon();
   // An existing file is replaced keeping its attributes and permissions, as
   // the POSIX half keeps its mode; a new one is moved into place. Both reach
   // the disk before the call returns.
@@ -191,32 +182,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     replaced = ReplaceFileW(wide_target.c_str(), temp_name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                             nullptr);
     // Only this failure leaves both files as they were.
-    if (!replaced && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return abandon("cannot replace " + target);
+    if (!replaced && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return abandon();
   }
   if (!replaced &&
       !MoveFileExW(temp_name.c_str(), wide_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return abandon("cannot replace " + target);
+    return abandon();
   return true;
 }
 
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size) {
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size,
+                  std::string* error) {
   content.clear();
   if (size) *size = 0;
   THandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.Valid()) {
-    errno = ErrnoFor(GetLastError());
-    return false;
-  }
+  if (!file.Valid()) return Fail(error, GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file.handle, &info)) {
-    errno = ErrnoFor(GetLastError());
-    return false;
-  }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    errno = EISDIR;
-    return false;
-  }
+  if (!GetFileInformationByHandle(file.handle, &info)) return Fail(error, GetLastError());
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FailErrno(error, EISDIR);
   const std::size_t file_size = (static_cast<std::size_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   if (size) *size = file_size;
   content.resize(std::min(limit, file_size));
@@ -225,9 +208,8 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& conte
     DWORD n = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - got, 1u << 30));
     if (!ReadFile(file.handle, content.data() + got, chunk, &n, nullptr)) {
-      errno = ErrnoFor(GetLastError());
       content.clear();
-      return false;
+      return Fail(error, GetLastError());
     }
     if (n == 0) break;  // shrank while we read
     got += n;

@@ -17,6 +17,22 @@ std::string HomeDirectory();
 // (the XDG rule); without a trailing '/'. Windows: %APPDATA%.
 std::string XdgConfigHome();
 
+// The XDG rule itself on given values: `xdg_config_home` when it is an
+// absolute path, else `home` + "/.config"; without a trailing '/'.
+std::string ConfigHomeFrom(const std::string& xdg_config_home, const std::string& home);
+
+// Why the program must not write in `directory`, or empty when it may. The
+// folder must be this user's own, and nobody else may write in it (a group
+// write bit only for the user's private group: a group of the user's name
+// with no other members, as distributions with such groups make folders
+// 0775); else others could plant links that a save follows, or files under
+// our names. Every folder above it must be the user's or root's and obey the
+// same rule unless its sticky bit is set (then others cannot move our folder
+// away): "/tmp/mine" passes, "/home/other/mine" does not. Links are resolved
+// first; parts that do not exist yet are judged by the folders above them.
+// Windows: always empty (folders have access lists, which a write weighs).
+std::string PlaceFault(const std::string& directory);
+
 // True for a path from the root: "/x" (Windows: "C:/x", "C:\\x", "//server/x").
 bool IsAbsolutePath(const std::string& path);
 

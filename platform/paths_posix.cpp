@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/paths.h"
@@ -25,14 +27,8 @@ std::string HomeDirectory() {
 }
 
 std::string XdgConfigHome() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    std::string dir = xdg;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
-  }
-  std::string home = HomeDirectory();
-  if (home.empty() || home.back() != '/') home += '/';
-  return home + ".config";
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  return ConfigHomeFrom(xdg ? xdg : "", HomeDirectory());
 }
 
 bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -96,4 +92,65 @@ std::string CanonicalPath(const std::string& path) {
     resolved += parts[i];
   }
   return resolved;
+}
+
+namespace {
+
+// A group of the user's own name that nobody else belongs to, neither by
+// the group's member list nor as their primary group.
+bool IsPrivateGroup(gid_t gid) {
+  const passwd* me = ::getpwuid(::geteuid());
+  if (!me || !me->pw_name) return false;
+  const std::string name = me->pw_name;
+  const uid_t uid = me->pw_uid;
+  const group* gr = ::getgrgid(gid);
+  if (!gr || !gr->gr_name || name != gr->gr_name) return false;
+  for (char** member = gr->gr_mem; member && *member; ++member)
+    if (name != *member) return false;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* pw = ::getpwent()) {
+    if (pw->pw_gid == gid && pw->pw_uid != uid) {
+      alone = false;
+      break;
+    }
+  }
+  ::endpwent();
+  return alone;
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string PlaceFault(const std::string& directory) {
+  std::string path = CanonicalPath(directory);
+  // The place itself when it exists; folders above it may also be root's and
+  // sticky.
+  bool place = true;
+  for (;;) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      // Missing: made by the program later, private; judged by the folders
+      // above. Not to be looked at: the write itself fails with the
+      // system's reason.
+      if (errno != ENOENT) return {};
+      place = false;
+    } else if (!S_ISDIR(st.st_mode)) {
+      return {};  // as above: "Not a directory"
+    } else {
+      const bool own = st.st_uid == ::geteuid();
+      if (!own && (place || st.st_uid != 0)) return "the folder " + path + " belongs to another user";
+      const bool sticky = !place && (st.st_mode & S_ISVTX) != 0;
+      const bool others_write =
+          (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !(own && IsPrivateGroup(st.st_gid)));
+      if (others_write && !sticky) return "the folder " + path + " is open to other users";
+      place = false;
+    }
+    if (path == "/") return {};
+    path = ParentOf(path);
+  }
 }

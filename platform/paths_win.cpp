@@ -111,6 +111,9 @@ bool CanCreateFilesIn(const std::string& directory) {
   return true;
 }
 
+// Folders have access lists, which the write itself weighs.
+std::string PlaceFault(const std::string&) { return {}; }
+
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(fs::path(Widen(path)), error);

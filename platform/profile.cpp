@@ -38,9 +38,9 @@ struct THead {
 // afresh) from one it cannot read (never overwritten).
 enum class THeadLoad { Loaded, Missing, Unreadable };
 
-THeadLoad LoadHead(const std::string& path, THead& head) {
+THeadLoad LoadHead(const std::string& path, THead& head, std::string* why = nullptr) {
   std::size_t size = 0;
-  if (!ReadFileHead(path, kProfileReadLimit, head.text, &size))
+  if (!ReadFileHead(path, kProfileReadLimit, head.text, &size, why))
     return errno == ENOENT ? THeadLoad::Missing : THeadLoad::Unreadable;
   head.truncated = size > head.text.size();
   if (head.truncated) {
@@ -201,21 +201,23 @@ namespace {
 // would be lost.
 THead HeadForWrite(const std::string& path) {
   THead head;
-  switch (LoadHead(path, head)) {
+  std::string why;
+  switch (LoadHead(path, head, &why)) {
     case THeadLoad::Loaded:
       break;
     case THeadLoad::Missing:
       head = THead{};
       break;
     case THeadLoad::Unreadable:
-      throw EIniFileException("Unable to write to " + path + ": " + std::strerror(errno));
+      throw EIniFileException("Unable to write to " + path + ": " + why);
   }
   return head;
 }
 
 void StoreHead(const std::string& path, const THead& head) {
-  if (!WriteFileAtomically(path, head.text, nullptr, head.truncated ? &head.cut : nullptr))
-    throw EIniFileException("Unable to write to " + path + ": " + std::strerror(errno));
+  std::string why;
+  if (!WriteFileAtomically(path, head.text, &why, head.truncated ? &head.cut : nullptr))
+    throw EIniFileException("Unable to write to " + path + ": " + why);
 }
 
 // One key's write, made in the text.

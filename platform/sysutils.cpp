@@ -219,15 +219,32 @@ TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 
+std::string ShortTimeOf(const std::string& long_time, char time_separator) {
+  std::string short_time = long_time;
+  for (const std::string& seconds : {std::string(":ss"), time_separator + std::string("ss")}) {
+    if (auto pos = short_time.find(seconds); pos != std::string::npos) {
+      short_time.erase(pos, seconds.size());
+      break;
+    }
+  }
+  return short_time;
+}
+
 std::int64_t NearestMillisecond(std::int64_t ns) { return Round(static_cast<long double>(ns) / 1.0e6L); }
 
-std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals, const std::string& decimal) {
+std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown, const std::string& decimal) {
+  std::uint64_t unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
   // The magnitude unsigned, so the most negative value has one too.
-  const std::uint64_t magnitude = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
-  if (decimals == TDecimals::Needed)
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::string fraction = decimals > 0 ? std::to_string(unit + magnitude % unit).substr(1) : std::string();
+  if (shown == TDecimals::Needed)
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return (ms < 0 ? "-" : "") + std::to_string(magnitude / 1000) + (fraction.empty() ? "" : decimal + fraction);
+  return (value < 0 ? "-" : "") + std::to_string(magnitude / unit) + (fraction.empty() ? "" : decimal + fraction);
+}
+
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown, const std::string& decimal) {
+  return FixedPointText(ms, 3, shown, decimal);
 }
 
 std::int64_t Round(long double x) {
@@ -276,3 +293,50 @@ std::string FormatDateTime(const std::string& format, TDateTime t) {
 std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings) { return FormatDateTime("c", t, settings); }
 
 std::string DateTimeToStr(TDateTime t) { return DateTimeToStr(t, FormatSettings()); }
+
+std::string PrintableText(const std::string& text) {
+  std::string out;
+  const auto escape = [&out](unsigned char c) {
+    constexpr const char* kHex = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F || c == '\\')
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence (no overlong forms, no
+    // surrogates, nothing past U+10FFFF), or 0.
+    const auto byte = [&](std::size_t k) -> unsigned char {
+      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+    };
+    const auto tail = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF && tail(1)) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF && tail(1) && tail(2)) {
+      const unsigned char b = byte(1);
+      if ((c != 0xE0 || b >= 0xA0) && (c != 0xED || b < 0xA0)) length = 3;
+    } else if (c >= 0xF0 && c <= 0xF4 && tail(1) && tail(2) && tail(3)) {
+      const unsigned char b = byte(1);
+      if ((c != 0xF0 || b >= 0x90) && (c != 0xF4 || b < 0x90)) length = 4;
+    }
+    // U+0080..U+009F are controls too; some terminals act on them.
+    if (length == 0 || (c == 0xC2 && byte(1) < 0xA0)) {
+      const std::size_t bytes = length == 0 ? 1 : length;
+      for (std::size_t k = 0; k < bytes; ++k) escape(byte(k));
+      i += bytes;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}

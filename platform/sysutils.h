@@ -76,14 +76,17 @@ std::int64_t DateTimeToUnixMs(TDateTime t);
 std::int64_t Round(long double x);
 std::int64_t Trunc(long double x);
 
-// Milliseconds as seconds, with `decimal` as the decimal sign: Three always
-// shows three decimals (42 gives "0.042", -1250 "-1.250"), Needed only as
-// many as the value needs (10000 gives "10", 250 "0.25").
-enum class TDecimals : std::uint8_t { Three, Needed };
+// A count of 10^-decimals units as a decimal number, with `decimal` as the
+// decimal sign: All shows every decimal (42 with 3 gives "0.042", -1250
+// "-1.250"), Needed only as many as the value needs (10000 gives "10", 250
+// "0.25").
+enum class TDecimals : std::uint8_t { All, Needed };
+std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown = TDecimals::All,
+                           const std::string& decimal = ".");
+// Milliseconds as seconds: FixedPointText with three decimals.
 // Nanoseconds to the nearest millisecond, half to even.
 std::int64_t NearestMillisecond(std::int64_t ns);
-std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals decimals = TDecimals::Three,
-                                  const std::string& decimal = ".");
+std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown = TDecimals::All, const std::string& decimal = ".");
 
 // What FormatDateTime takes from the user's regional settings. Read from the
 // C library's locale (LC_TIME), so the command line and the windows agree;
@@ -96,6 +99,7 @@ struct TFormatSettings {
   std::string LongTimeFormat;
   char DateSeparator = '/';
   char TimeSeparator = ':';
+  std::string DecimalSeparator = ".";  // of numbers, from LC_NUMERIC: "," in de_DE
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
   std::array<std::string, 12> ShortMonthNames;
@@ -103,12 +107,16 @@ struct TFormatSettings {
   std::array<std::string, 7> ShortDayNames;  // [0] = Sunday
   std::array<std::string, 7> LongDayNames;
 
-  // Settings of the current LC_TIME locale.
+  // Settings of the current LC_TIME locale (the decimal sign: LC_NUMERIC).
   static TFormatSettings FromLocale();
   // Fixed English settings with day-month-year dates (23.10.1998 14:30:05):
   // what tests compare with.
   static TFormatSettings English();
 };
+
+// The short time of a long time pattern: the same without its seconds
+// ("hh:nn:ss" gives "hh:nn", "h.nn.ss ampm" with '.' "h.nn ampm").
+std::string ShortTimeOf(const std::string& long_time, char time_separator);
 
 #ifdef _WIN32
 // A date or time picture of the user's locale ("M/d/yyyy", "HH:mm:ss",
@@ -131,3 +139,8 @@ std::string FormatDateTime(const std::string& format, TDateTime t);
 // Short date, a space, long time; the time is left out at exactly midnight.
 std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings);
 std::string DateTimeToStr(TDateTime t);
+
+// Text from outside (a typed host, a server's words) made safe to print on a
+// terminal: control characters (C0, DEL, C1), bytes that are not UTF-8 and
+// the backslash as \xNN; every other character, UTF-8 included, as it is.
+std::string PrintableText(const std::string& text);

@@ -196,15 +196,9 @@ TFormatSettings TFormatSettings::FromLocale() {
   // Where the locale's format has none, the C locale's separators.
   fs.DateSeparator = SeparatorOf(date_format, "deymYCbBh", "deymYCbBh", '/');
   fs.TimeSeparator = SeparatorOf(time_format, "HIkl", "M", ':');
-  // The short time is the long time without its seconds.
-  std::string short_time = fs.LongTimeFormat;
-  for (const std::string& seconds : {std::string(":ss"), fs.TimeSeparator + std::string("ss")}) {
-    if (auto pos = short_time.find(seconds); pos != std::string::npos) {
-      short_time.erase(pos, seconds.size());
-      break;
-    }
-  }
-  fs.ShortTimeFormat = short_time;
+  fs.ShortTimeFormat = ShortTimeOf(fs.LongTimeFormat, fs.TimeSeparator);
+  // The numbers' decimal sign (LC_NUMERIC), as printf writes it.
+  if (const char* radix = nl_langinfo(RADIXCHAR); radix && *radix) fs.DecimalSeparator = radix;
   const char* am = nl_langinfo(AM_STR);
   const char* pm = nl_langinfo(PM_STR);
   if (am && *am) fs.TimeAMString = am;

@@ -102,15 +102,8 @@ TFormatSettings TFormatSettings::FromLocale() {
   if (fs.LongTimeFormat.empty()) fs.LongTimeFormat = "hh:nn:ss";
   fs.DateSeparator = SeparatorOf(date_picture, '/');
   fs.TimeSeparator = SeparatorOf(time_picture, ':');
-  // The short time is the long time without its seconds, as on POSIX.
-  std::string short_time = fs.LongTimeFormat;
-  for (const std::string& seconds : {std::string(":ss"), fs.TimeSeparator + std::string("ss")}) {
-    if (auto pos = short_time.find(seconds); pos != std::string::npos) {
-      short_time.erase(pos, seconds.size());
-      break;
-    }
-  }
-  fs.ShortTimeFormat = short_time;
+  fs.ShortTimeFormat = ShortTimeOf(fs.LongTimeFormat, fs.TimeSeparator);
+  if (std::string decimal = LocaleText(LOCALE_SDECIMAL); !decimal.empty()) fs.DecimalSeparator = decimal;
   if (std::string am = LocaleText(LOCALE_S1159); !am.empty()) fs.TimeAMString = am;
   if (std::string pm = LocaleText(LOCALE_S2359); !pm.empty()) fs.TimePMString = pm;
   for (int i = 0; i < 12; ++i) {

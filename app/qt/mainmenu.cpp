@@ -49,6 +49,7 @@ const TMenuRow kRows[] = {
     Start(Item("SetTime1", "&Set time", Qt::ALT | Qt::Key_S, &F::SetTime1, &F::Button2Click, kPictureSetTime),
           TMenuItemStart::Disabled),
     Item("GetSetTime1", "G&et and Set time", Qt::Key_PageUp, &F::GetSetTime1, &F::GetSetTime1Click),
+    Item("Compareservers1", "Co&mpare servers", Qt::ALT | Qt::Key_P, &F::Compareservers1, &F::Compareservers1Click),
     Separator("N3"),
     Item("Addservertothelis1", "&Add server to the list", Qt::ALT | Qt::Key_Insert, &F::Addservertothelis1,
          &F::Addservertothelis1Click),

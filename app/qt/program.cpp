@@ -114,6 +114,9 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   TSingleInstance instance({}, QString::fromStdString(CanonicalPath(FindConfigPaths(options.ConfigDir).Directory)));
   switch (instance.Claim()) {
     case TSingleInstance::TRole::Primary:
+      // Alone on its place by the place's lock, but unreachable.
+      if (!instance.Error().isEmpty())
+        std::cerr << "orvale: a later start cannot bring this one forward: " << instance.Error().toStdString() << '\n';
       break;
     case TSingleInstance::TRole::Secondary:
       return kExitOk;
@@ -137,6 +140,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   app.setWindowIcon(ProgramIcon());
 
   const TConfigPaths paths = ConfigPaths(options.ConfigDir);
+  // Run all the same; the close says it again, for each file.
+  if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
   const std::unique_ptr<TSystemClock> clock = MakeSystemClock();
 

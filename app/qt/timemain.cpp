@@ -20,14 +20,17 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/history.h"
 #include "app/qt/Unit2.h"
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
+#include "app/qt/comparewindow.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
+#include "app/qt/offsetlabel.h"
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
@@ -100,6 +103,9 @@ TForm1::TForm1(TServices services, QWidget* parent)
   busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
   getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
   getset_->SetBuildDate(services_.BuildDate);
+  getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
+    RecordInHistory(path, std::move(record));
+  });
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {
@@ -220,8 +226,9 @@ TForm4* TForm1::ServerDialog() {
 
 void TForm1::FormCreate() {
   TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
-  server_list_.Items = std::move(list.Entries);
-  server_list_kept_ = std::move(list.Kept);
+  server_list_.Items = list.Entries;
+  // Kept to tell at the close whether the list changed.
+  server_list_load_ = std::move(list);
   server_list_.ItemIndex = -1;
   ShowServerList();
 
@@ -419,9 +426,15 @@ void TForm1::FormCloseQuery(bool interactive) {
 
 QStringList TForm1::SaveAtClose() {
   QStringList failures;
+  // A place of another user's, or one others may change: nothing is tried
+  // there, and the box says why once.
+  if (!services_.Paths.Refused.empty()) {
+    Settings.reset();
+    return {QString::fromStdString(RefusedPlaceMessage(services_.Paths))};
+  }
   // One failed save does not lose the other.
   try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_kept_);
+    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
   } catch (const std::exception& error) {
     failures << QString::fromUtf8(error.what());
   }
@@ -530,7 +543,7 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
-  ui_->Label2->setText(Local(getset_->LabelText()));
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());
 }
@@ -615,6 +628,23 @@ void TForm1::MOONinformation1Click() {
   // Not modal; in front even when it was shown already.
   CreateMoonInformationWindow();
   main_form_->ShowInFront();
+}
+
+void TForm1::Compareservers1Click() {
+  if (!compare_window_) {
+    TCompareWindow::TServices services;
+    services.Clock = services_.Clock;
+    services.BuildDate = services_.BuildDate;
+    services.ServerItems = [this] { return server_list_.Items; };
+    services.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
+      return getset_->SetByOffset(offset_ms, what);
+    };
+    services.Record = [path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
+      RecordInHistory(path, std::move(record));
+    };
+    compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
+  }
+  compare_window_->ShowAndCompare();
 }
 
 void TForm1::D1Click() {

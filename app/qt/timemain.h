@@ -41,6 +41,8 @@ namespace Ui {
 class TForm1;
 }
 
+class TCompareWindow;
+
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
 public:
@@ -160,7 +162,8 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
-  void About1Click();  // "A&bout": the About window, modal
+  void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
+  void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
   void AddServerFromDialog(const QString& name, const QString& host);
@@ -179,6 +182,7 @@ public:
   QAction* GetTime1 = nullptr;
   QAction* SetTime1 = nullptr;
   QAction* GetSetTime1 = nullptr;
+  QAction* Compareservers1 = nullptr;
   QAction* Addservertothelis1 = nullptr;
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
@@ -252,15 +256,16 @@ private:
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
-  // Why the server list file may not be saved over (unreadable, too big);
-  // empty when it may.
-  std::string server_list_kept_;
+  // The list as loaded: why the file may not be saved over (unreadable,
+  // too big), and what was read, so that an unchanged list is not rewritten.
+  TServerListLoad server_list_load_;
   // The open settings store, from FormCreate to the end of FormCloseQuery,
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
   TSettings setting_values_;
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  std::unique_ptr<TCompareWindow> compare_window_;
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the

@@ -11,11 +11,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/paths.h"
 
 namespace {
 
@@ -83,6 +87,7 @@ bool IsPrivateDirectory(const QString& path, QString* why) {
 
 struct TSingleInstance::TPeer {
   int fd = -1;
+  quint64 id = 0;  // fds are reused; the time-out names its peer by this
   QSocketNotifier* notifier = nullptr;
   QByteArray received;
 };
@@ -104,6 +109,7 @@ TSingleInstance::~TSingleInstance() {
   }
   // Released last: until here, a later start finds this instance's socket.
   if (lock_fd_ >= 0) ::close(lock_fd_);
+  if (place_lock_fd_ >= 0) ::close(place_lock_fd_);
 }
 
 QString TSingleInstance::PrivateDirectory(QString* error) {
@@ -129,28 +135,41 @@ QString TSingleInstance::PrivateDirectory(QString* error) {
 
 TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
   QString dir = directory_;
-  if (dir.isEmpty()) dir = PrivateDirectory(&error_);
-  if (dir.isEmpty()) return TRole::Failed;
   QString why;
-  if (!IsPrivateDirectory(dir, &why)) {
+  if (dir.isEmpty()) dir = PrivateDirectory(&why);
+  const bool channel = !dir.isEmpty() && IsPrivateDirectory(dir, &why);
+  if (channel) {
+    socket_path_ = dir + QLatin1Char('/') + SocketName(place_);
+    lock_path_ = socket_path_ + QStringLiteral(".lock");
+    // Whoever answers on the socket is the running instance.
+    if (TryForward(500)) return TRole::Secondary;
+  }
+  const bool place_lock =
+      !place_.isEmpty() && QFileInfo(place_).isDir() && PlaceFault(QFile::encodeName(place_).toStdString()).empty();
+  if (!channel && !place_lock) {
     error_ = why;
     return TRole::Failed;
   }
-  socket_path_ = dir + QLatin1Char('/') + SocketName(place_);
-  lock_path_ = socket_path_ + QStringLiteral(".lock");
-
-  // Whoever answers on the socket is the running instance.
-  if (TryForward(500)) return TRole::Secondary;
 
   QDeadlineTimer deadline(waitMs);
   for (;;) {
-    if (TryLock()) {
+    const bool locked = !place_lock || TryPlaceLock();
+    if (locked && (!channel || TryLock())) {
+      if (!channel) {
+        // Alone on the place, but no later start can reach this one.
+        error_ = why;
+        return TRole::Primary;
+      }
       // Holding the lock, nobody else runs: a socket file there is stale.
       return Listen() ? TRole::Primary : TRole::Failed;
     }
+    if (place_lock_fd_ >= 0) {
+      ::close(place_lock_fd_);
+      place_lock_fd_ = -1;
+    }
     if (!error_.isEmpty()) return TRole::Failed;
-    // The lock is held: an instance runs and may not listen yet.
-    if (TryForward(100)) return TRole::Secondary;
+    // A lock is held: an instance runs and may not listen yet.
+    if (channel && TryForward(100)) return TRole::Secondary;
     if (deadline.hasExpired()) return TRole::Busy;
     QThread::msleep(50);
   }
@@ -221,6 +240,32 @@ bool TSingleInstance::TryLock() {
   return true;
 }
 
+bool TSingleInstance::TryPlaceLock() {
+  // Only this user may open it (0600, no link followed), so nobody else can
+  // hold it to keep the program from starting.
+  const QString path = place_ + QStringLiteral("/.orvale.lock");
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    error_ = SystemError(path, errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    ::close(fd);
+    error_ = QStringLiteral("%1 is not this user's file").arg(path);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK && err != EINTR) error_ = SystemError(path, err);
+    return false;
+  }
+  place_lock_fd_ = fd;
+  return true;
+}
+
 bool TSingleInstance::Listen() {
   sockaddr_un address;
   if (!SocketAddress(socket_path_, &address)) {
@@ -249,18 +294,37 @@ bool TSingleInstance::Listen() {
 }
 
 void TSingleInstance::Accept() {
-  for (;;) {
+  // Beyond the cap a connection waits in the system's queue, costing this
+  // process no handle, until a held one is answered or times out.
+  while (int(peers_.size()) < kMostPeers) {
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // EAGAIN: all taken; anything else: the next start tries again
+      // Out of handles: the waiting connection stays readable, and a
+      // listener left on would spin; it listens again a little later.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ListenAgainLater();
+      return;  // EAGAIN: all taken
     }
     auto peer = std::make_unique<TPeer>();
     peer->fd = fd;
+    peer->id = ++next_peer_;
     peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { Answer(fd); });
+    // The whole request within a second, or the connection is closed.
+    QTimer::singleShot(kPeerTimeoutMs, peer->notifier, [this, id = peer->id] {
+      const auto found = std::find_if(peers_.begin(), peers_.end(), [id](const auto& held) { return held->id == id; });
+      if (found != peers_.end()) Drop((*found)->fd);
+    });
     peers_.push_back(std::move(peer));
   }
+  listener_->setEnabled(false);
+}
+
+void TSingleInstance::ListenAgainLater() {
+  listener_->setEnabled(false);
+  QTimer::singleShot(200, this, [this] {
+    if (int(peers_.size()) < kMostPeers) listener_->setEnabled(true);
+  });
 }
 
 void TSingleInstance::Answer(int fd) {
@@ -299,4 +363,5 @@ void TSingleInstance::Drop(int fd) {
   (*found)->notifier->deleteLater();
   ::close(fd);
   peers_.erase(found);
+  if (listener_ && int(peers_.size()) < kMostPeers) listener_->setEnabled(true);
 }

@@ -1,7 +1,12 @@
-// One running instance per user. The first start listens on a local socket
-// in a directory only this user can enter; a later start finds it there,
-// asks it to come forward and ends. A lock held for the whole run tells a
-// live instance from a socket file that a crash left behind.
+// One running instance per user and settings place. The first start listens
+// on a local socket in a directory only this user can enter; a later start
+// finds it there, asks it to come forward and ends. A lock held for the
+// whole run tells a live instance from a socket file that a crash left
+// behind. A second lock, ".orvale.lock" in the settings place itself, keeps
+// two instances off one place even where they find no common private
+// directory (another user made /tmp/orvale-UID first, or the two starts
+// have different runtime directories): a later start then waits for the
+// first and ends as Busy.
 #pragma once
 
 #include <QObject>
@@ -18,13 +23,21 @@ public:
     Primary,    // this process is the running instance
     Secondary,  // another instance runs and was asked to come forward
     Busy,       // another instance holds the lock but does not answer
-    Failed,     // no private place for the channel; see Error()
+    Failed,     // no private place for the channel nor a lock; see Error()
   };
+
+  // The most connections held at once, and how long one may take to send
+  // its request: idle ones must not take the handles the program's saves
+  // need.
+  static constexpr int kMostPeers = 8;
+  static constexpr int kPeerTimeoutMs = 1000;
 
   // directory: where the socket lives; empty for the user's runtime
   // directory. It must belong to this user and be closed to everyone else.
   // place: what one instance stands for (the canonical path of its settings
-  // place); instances of different places do not meet.
+  // place); instances of different places do not meet. When it names a
+  // folder that passes the settings place rule, the place lock is taken in
+  // it.
   explicit TSingleInstance(QString directory = {}, QString place = {}, QObject* parent = nullptr);
   ~TSingleInstance() override;
 
@@ -36,6 +49,8 @@ public:
   // The socket's name in the directory for a place: a hash of the place, so
   // any path gives a short name.
   static QString SocketName(const QString& place);
+  // Why Claim failed; after Primary, why a later start cannot reach this
+  // one (no private directory: only the place lock holds), else empty.
   QString Error() const { return error_; }
 
   // The user's runtime directory (XDG_RUNTIME_DIR, else a 0700 directory of
@@ -50,10 +65,12 @@ signals:
 private:
   bool TryForward(int timeoutMs);
   bool TryLock();
+  bool TryPlaceLock();
   bool Listen();
   void Accept();
   void Answer(int peer);
   void Drop(int peer);
+  void ListenAgainLater();
 
   QString directory_;
   QString place_;
@@ -61,6 +78,7 @@ private:
   QString lock_path_;
   QString error_;
   int lock_fd_ = -1;
+  int place_lock_fd_ = -1;
   // The channel is a plain Unix-domain socket on the event loop: the short
   // request and answer need nothing of a network library, which would cost
   // every start its loading.
@@ -68,4 +86,5 @@ private:
   QSocketNotifier* listener_ = nullptr;
   struct TPeer;
   std::vector<std::unique_ptr<TPeer>> peers_;
+  quint64 next_peer_ = 0;
 };

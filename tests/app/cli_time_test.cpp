@@ -156,6 +156,30 @@ TEST(TimeCommand, FailuresGiveThePreciseReason) {
   EXPECT_NE(err.str().find(" is earlier than this program's build date "), std::string::npos) << err.str();
 }
 
+// A host is echoed in the error as typed, but nothing in it reaches the
+// terminal as a control: neither from a failed get nor from a usage error.
+TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"ntp://a\x1b[2Jb:123"}, "orvale: Bad time server ntp://a\\x1b[2Jb:123: letters, digits, - and . only\n"},
+      {{"\x07\r\n"}, "orvale: Bad time server \\x07\\x0d\\x0a: letters, digits, - and . only\n"},
+      {{"host", "--x\x08\x7f"},
+       "orvale time: unknown option '--x\\x08\\x7f' (usage: orvale time "
+       "HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] [--precise])\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunTime(c.args);
+    EXPECT_EQ(run.status, c.args.size() == 1 ? kExitFailure : kExitUsage) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+  // Compared, each host's line goes to standard output: escaped too.
+  const TRun compared = RunTime({"a\x07", "b\x07"});
+  EXPECT_EQ(compared.out.substr(0, compared.out.find('\n')),
+            "a\\x07: Bad time server a\\x07: letters, digits, - and . only");
+}
+
 TEST(TimeCommand, BadArgumentsGiveOneLineAndStatus2) {
   const std::vector<std::vector<std::string>> cases = {
       {},

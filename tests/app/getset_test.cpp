@@ -278,6 +278,17 @@ TEST_F(GetSetTest, MeasuredOffsetsAreShownAndKeptToTheMillisecond) {
     EXPECT_EQ(workflow.TimeOffsetMs(), row.ms) << row.offset_ns;
     EXPECT_EQ(workflow.TimeOffset(), row.seconds) << row.offset_ns;
   }
+  // With the decimal sign of the user's numbers: a German reader takes
+  // "3.000" for three thousand. Whole seconds have no sign to change.
+  TFormatSettings german = english;
+  german.DecimalSeparator = ",";
+  TOwnWorkflow own(source, kPcTime, EncodeDate(1990, 1, 1), german);
+  source.AnswerMeasured(kPcTime + 3 * kSecond, -1250000000);
+  ASSERT_TRUE(own.workflow.Get(kServer));
+  EXPECT_EQ(own.workflow.LabelText(), "23.10.1998 14:30:05 (-1,250)");
+  source.Answer(kPcTime + 3 * kSecond);
+  ASSERT_TRUE(own.workflow.Get(kServer));
+  EXPECT_EQ(own.workflow.LabelText(), "23.10.1998 14:30:05 (3)");
 }
 
 TEST_F(GetSetTest, SetAppliesAMeasuredOffsetToTheMillisecond) {

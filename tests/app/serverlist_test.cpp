@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -94,7 +98,7 @@ TEST(ServerListFile, AnUnreadableListIsKeptAndNotSavedOver) {
   const TServerListLoad load = ReadServerList(path);
   std::string refusal, unseen;
   try {
-    SaveServerList(path, load.Entries, load.Kept);
+    SaveServerList(path, load.Entries, load);
   } catch (const EServerListError& e) {
     refusal = e.Message();
   }
@@ -140,7 +144,7 @@ TEST(ServerListFile, LongListsAreReadWholeAndHugeFilesKept) {
   EXPECT_EQ(load.Kept, "");
   ASSERT_EQ(load.Entries.size(), 40000u);
   EXPECT_EQ(load.Entries.back(), "[ Server 39999 ]- s39999.example.org");
-  SaveServerList(path, load.Entries, load.Kept);
+  SaveServerList(path, load.Entries);  // as if changed: written whole
   EXPECT_EQ(dir.Read(kServerListFileName), text);
 
   // Junk loads whole too: every byte but the line breaks and NULs.
@@ -163,7 +167,7 @@ TEST(ServerListFile, LongListsAreReadWholeAndHugeFilesKept) {
   const TServerListLoad big = ReadServerList(huge);
   EXPECT_EQ(big.Entries, TEntries{});
   EXPECT_EQ(big.Kept, "it is larger than 64 MiB");
-  EXPECT_THROW(SaveServerList(huge, big.Entries, big.Kept), EServerListError);
+  EXPECT_THROW(SaveServerList(huge, big.Entries, big), EServerListError);
   EXPECT_EQ(std::filesystem::file_size(std::filesystem::u8path(huge)), kServerListReadLimit + 1);
   std::string start(18, '\0');
   FILE* file = std::fopen(huge.c_str(), "rb");
@@ -171,6 +175,158 @@ TEST(ServerListFile, LongListsAreReadWholeAndHugeFilesKept) {
   EXPECT_EQ(std::fread(start.data(), 1, start.size(), file), start.size());
   std::fclose(file);
   EXPECT_EQ(start, "[ A ]- a.example\r\n");
+}
+
+// Saved as it was read, a list would lose what it keeps beyond its entries
+// (a binary file its NUL bytes, any file its own line ends): an unchanged
+// list is not written at all. A list that was not there is.
+TEST(ServerListFile, AnUnchangedListIsNotRewritten) {
+  TScratchDir dir;
+  const std::string path = dir.File(kServerListFileName);
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 31) % 256);
+  dir.Write(kServerListFileName, binary);
+  const TServerListLoad load = ReadServerList(path);
+  EXPECT_TRUE(load.FromFile);
+  SaveServerList(path, load.Entries, load);
+  EXPECT_EQ(dir.Read(kServerListFileName), binary);
+
+  TEntries changed = load.Entries;
+  changed.push_back("[ New ]- new.example");
+  SaveServerList(path, changed, load);
+  EXPECT_EQ(LoadServerList(path), changed);
+
+  TScratchDir fresh;
+  const TServerListLoad shipped = ReadServerList(fresh.File(kServerListFileName));
+  EXPECT_FALSE(shipped.FromFile);
+  SaveServerList(fresh.File(kServerListFileName), shipped.Entries, shipped);
+  EXPECT_EQ(LoadServerList(fresh.File(kServerListFileName)), DefaultServerList());
+  EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 36), "[ NTP Pool ]- ntp://pool.ntp.org\r\n[ ");
+}
+
+// Millions of short lines are no list a person keeps: such a file is kept
+// as it is, like one over the byte limit, and a save never writes what the
+// next start would refuse to read.
+TEST(ServerListFile, EntriesAreBoundedAsWellAsBytes) {
+  TScratchDir dir;
+  const std::string path = dir.File(kServerListFileName);
+  std::string lines;
+  for (std::size_t i = 0; i < kServerListEntryLimit; ++i) lines += "a\n";
+  dir.Write(kServerListFileName, lines);
+  EXPECT_EQ(ReadServerList(path).Entries.size(), kServerListEntryLimit);
+  for (const std::string& more : {std::string("a\n"), std::string("a")}) {
+    dir.Write(kServerListFileName, lines + more);
+    const TServerListLoad load = ReadServerList(path);
+    EXPECT_EQ(load.Entries, TEntries{});
+    EXPECT_EQ(load.Kept, "it has more than 100000 entries");
+    try {
+      SaveServerList(path, {"[ A ]- a.example"}, load);
+      ADD_FAILURE() << "saved over";
+    } catch (const EServerListError& e) {
+      EXPECT_EQ(e.Message(),
+                "Unable to write to " + path + ": it has more than 100000 entries, so it is kept as it is");
+    }
+    EXPECT_EQ(dir.Read(kServerListFileName), lines + more);
+  }
+
+  struct TCase {
+    const char* what;
+    TEntries entries;
+    std::string reason;
+  };
+  const TCase cases[] = {
+      {"too many", TEntries(kServerListEntryLimit + 1, "a"), "it would have more than 100000 entries"},
+      // Each line grows by its CR LF: 64 lines of 1 MiB less one byte.
+      {"too big", TEntries(64, std::string((1u << 20) - 1, 'a')), "it would be larger than 64 MiB"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fresh = dir.File(c.what);
+    try {
+      SaveServerList(fresh, c.entries);
+      ADD_FAILURE() << "written";
+    } catch (const EServerListError& e) {
+      EXPECT_EQ(e.Message(), "Unable to write to " + fresh + ": " + c.reason);
+    }
+    EXPECT_EQ(ReadWholeFile(fresh), "<missing>");
+  }
+  // Just within both limits: written, and read back whole.
+  const TEntries largest(64, std::string((1u << 20) - 2, 'a'));
+  SaveServerList(dir.File("largest"), largest);
+  EXPECT_EQ(ReadServerList(dir.File("largest")).Entries, largest);
+}
+
+// Where the user has made a file read-only, a save says so as for any file
+// that cannot be written, and the file stays as it is, also for root.
+TEST(ServerListFile, AReadOnlyFileOfEitherKindStaysAsItIs) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file modes are POSIX; the Windows half keeps a read-only file by its attribute";
+#else
+  TScratchDir dir;
+  const std::string list = dir.File(kServerListFileName), settings = dir.File("OV_INI.ini");
+  dir.Write(kServerListFileName, "[ A ]- a.example\r\n");
+  dir.Write("OV_INI.ini", "[Form]\nLeft=1\n");
+  for (const std::string& path : {list, settings}) ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const struct {
+    std::string path;
+    std::function<void()> save;
+  } rows[] = {
+      {list, [&] { SaveServerList(list, {"[ B ]- b.example"}, ReadServerList(list)); }},
+      {settings, [&] { TIniFile(settings).WriteInteger("Form", "Left", 2); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string before = ReadWholeFile(row.path);
+    try {
+      row.save();
+      ADD_FAILURE() << "written";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Unable to write to " + row.path + ": Permission denied");
+    }
+    EXPECT_EQ(ReadWholeFile(row.path), before);
+  }
+  EXPECT_EQ(dir.List(), (TEntries{"OV_INI.ini", kServerListFileName}));
+#endif
+}
+
+// The list is replaced atomically: a save puts a new file in place (one
+// still open elsewhere keeps the old list whole), and a save that fails part
+// way, as on a full disk, leaves the old list and no temporary file.
+TEST(ServerListFile, ASaveReplacesTheListWholeOrNotAtAll) {
+#ifdef _WIN32
+  GTEST_SKIP() << "inodes and a file size limit are POSIX";
+#else
+  TScratchDir dir;
+  const std::string path = dir.File(kServerListFileName);
+  const TEntries old_list(100, "[ Old ]- old.example");
+  SaveServerList(path, old_list);
+  const std::string old_text = dir.Read(kServerListFileName);
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  SaveServerList(path, {"[ New ]- new.example"});
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place";
+
+  SaveServerList(path, old_list);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 1000;  // less than the new list
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string refusal;
+  try {
+    SaveServerList(path, TEntries(200, "[ New ]- new.example"));
+  } catch (const EServerListError& e) {
+    refusal = e.Message();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(refusal, "Unable to write to " + path + ": File too large");
+  EXPECT_EQ(dir.Read(kServerListFileName), old_text);
+  EXPECT_EQ(dir.List(), TEntries{kServerListFileName});
+#endif
 }
 
 TEST(ServerListFile, RefusedSaveThrowsAndKeepsTheFile) {

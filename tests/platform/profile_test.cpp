@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -510,23 +511,38 @@ TEST(TIniFileUpdate, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
 #endif
 }
 
+// Only names that nothing but a save makes are taken for leftovers: the
+// user's backups beside the file stay, and so does a file of our name that
+// has another name too (a hard link is someone's file).
 TEST(AtomicWrite, RemovesOnlyItsOwnLeftoverTemporaries) {
   TScratchDir dir;
-  const std::vector<std::string> kept = {
-      ".t.ini.Ab12C",    // too short for a temporary of ours
-      ".t.ini.Ab12Cde",  // too long
-      ".t.ini.Ab-2Cd",   // not what mkstemp makes
-      "t.ini.Ab12Cd",    // not hidden
-      ".u.ini.Ab12Cd",   // another file's
+  const std::string ours = SaveTemporaryPrefix("t.ini");
+  ASSERT_EQ(ours, ".t.ini.orvale-save-");
+  std::vector<std::string> kept = {
+      ours + "Ab12C",    // too short for a temporary of ours
+      ours + "Ab12Cde",  // too long
+      ours + "Ab-2Cd",   // not six letters or digits
+      ".t.ini.Ab12Cd",   // the user's: no marker
+      ".t.ini.backup",
+      ".t.ini.before",
+      ".t.ini.2024v1",
+      "t.ini.orvale-save-Ab12Cd",               // not hidden
+      SaveTemporaryPrefix("u.ini") + "Ab12Cd",  // another file's
       "notes.txt",
   };
   for (const std::string& name : kept) dir.Write(name, "someone's");
-  dir.Write(".t.ini.Ab12Cd", "[a]\nk=half");
-  dir.Write(".t.ini.zZ09yY", "");
-  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File(".t.ini.Dir123"))));  // not a file
+  dir.Write(ours + "Ab12Cd", "[a]\nk=half");
+  dir.Write(ours + "zZ09yY", "");
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dir.File(ours + "Dir123"))));  // not a file
+  kept.push_back(ours + "Dir123");
+#ifndef _WIN32
+  dir.Write("mine.bak", "a file of the user's");
+  ASSERT_EQ(::link(dir.File("mine.bak").c_str(), dir.File(ours + "HARD12").c_str()), 0);
+  kept.push_back("mine.bak");
+  kept.push_back(ours + "HARD12");
+#endif
   TIniFile(dir.File("t.ini")).WriteInteger("a", "k", 1);
   std::vector<std::string> expected = kept;
-  expected.push_back(".t.ini.Dir123");
   expected.push_back("t.ini");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);

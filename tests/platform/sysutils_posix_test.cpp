@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -58,14 +59,15 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
   const struct {
     const char* locale;
     char time_separator, date_separator;
+    const char* decimal;    // the numbers' decimal sign, as printf writes it
     const char* clock;      // hh:nn:ss, as the clock window shows it
     const char* date_time;  // DateTimeToStr
   } rows[] = {
-      {"C", ':', '/', "06:47:03", "01/25/24 06:47:03"},
-      {"en_US", ':', '/', "06:47:03", "01/25/2024 06:47:03 AM"},
-      {"de_DE", ':', '.', "06:47:03", "25.01.2024 06:47:03"},
-      {"fi_FI", '.', '.', "06.47.03", "25.01.2024 06.47.03"},
-      {"ja_JP", ':', '/', "06:47:03",
+      {"C", ':', '/', ".", "06:47:03", "01/25/24 06:47:03"},
+      {"en_US", ':', '/', ".", "06:47:03", "01/25/2024 06:47:03 AM"},
+      {"de_DE", ':', '.', ",", "06:47:03", "25.01.2024 06:47:03"},
+      {"fi_FI", '.', '.', ",", "06.47.03", "25.01.2024 06.47.03"},
+      {"ja_JP", ':', '/', ".", "06:47:03",
        "2024\xE5\xB9\xB4"
        "01\xE6\x9C\x88"
        "25\xE6\x97\xA5 06\xE6\x99\x82"
@@ -76,6 +78,7 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
   const std::string saved_path = std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "";
   const bool had_path = std::getenv("LOCPATH") != nullptr;
   const std::string saved_locale = std::setlocale(LC_TIME, nullptr);
+  const std::string saved_numeric = std::setlocale(LC_NUMERIC, nullptr);
   ::setenv("LOCPATH", scratch_->Path().c_str(), 1);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.locale);
@@ -85,13 +88,20 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
       continue;
     }
     ASSERT_NE(std::setlocale(LC_TIME, name.c_str()), nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, name.c_str()), nullptr);
     const TFormatSettings fs = TFormatSettings::FromLocale();
+    EXPECT_EQ(fs.DecimalSeparator, row.decimal);
+    // The same sign as the figures printf writes (the moon windows').
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%.3f", 0.984);
+    EXPECT_EQ(figure, "0" + fs.DecimalSeparator + "984");
     EXPECT_EQ(fs.TimeSeparator, row.time_separator);
     EXPECT_EQ(fs.DateSeparator, row.date_separator);
     EXPECT_EQ(FormatDateTime("hh:nn:ss", instant, fs), row.clock);
     EXPECT_EQ(DateTimeToStr(instant, fs), row.date_time);
   }
   std::setlocale(LC_TIME, saved_locale.c_str());
+  std::setlocale(LC_NUMERIC, saved_numeric.c_str());
   if (had_path)
     ::setenv("LOCPATH", saved_path.c_str(), 1);
   else

@@ -121,6 +121,30 @@ TEST(UnixTime, ConvertsBothWays) {
   EXPECT_EQ(DateTimeToUnixMs(EncodeDate(2000, 1, 1) + EncodeTime(0, 0, 1, 500)), 946684801500);
 }
 
+TEST(PrintableText, EscapesControlsAndBrokenBytesKeepsUtf8) {
+  const struct {
+    std::string text;
+    const char* printed;
+  } cases[] = {
+      {"time.example.org", "time.example.org"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+      {"\x7f", "\\x7f"},
+      {"back\\slash", "back\\x5cslash"},  // so an escape cannot be forged
+      {"z\xc3\xbcrich.\xe6\x97\xa5\xf0\x9f\x95\x90", "z\xc3\xbcrich.\xe6\x97\xa5\xf0\x9f\x95\x90"},  // UTF-8 as it is
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},                              // a C1 control, U+009B
+      {"\xc2\xa0", "\xc2\xa0"},                      // U+00A0 is no control
+      {"\xff\xc3", "\\xff\\xc3"},                    // not UTF-8; cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.printed) << c.printed;
+}
+
 TEST(Exceptions, CarryTheirMessages) {
   EXPECT_STREQ(EInvalidOp().what(), "Invalid floating point operation");
   EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -120,7 +121,14 @@ protected:
     return child;
   }
   QComboBox* Edit1() const { return Child<QComboBox>("Edit1"); }
-  QString Label2() const { return Child<QLabel>("Label2")->text(); }
+  // The host panel's label as it reads, also when its time is set smaller.
+  QString Label2() const { return ShownText(*Child<QLabel>("Label2")); }
+  static QString ShownText(const QLabel& label) {
+    if (label.textFormat() != Qt::RichText) return label.text();
+    QTextDocument document;
+    document.setHtml(label.text());
+    return document.toPlainText().replace(QChar::Nbsp, u' ');
+  }
   bool SetEnabled() const {
     const bool button = Child<QPushButton>("Button2")->isEnabled();
     EXPECT_EQ(button, form->SetTime1->isEnabled()) << "button and menu item disagree";

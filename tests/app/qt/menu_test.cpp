@@ -49,6 +49,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"GetTime1", "&Get time", "Alt+G", kPictureGetTime, "", nullptr, on, nullptr},
       {"SetTime1", "&Set time", "Alt+S", kPictureSetTime, "", nullptr, TMenuItemStart::Disabled, nullptr},
       {"GetSetTime1", "G&et and Set time", "PgUp", -1, "", nullptr, on, nullptr},
+      {"Compareservers1", "Co&mpare servers", "Alt+P", -1, "", nullptr, on, nullptr},
       {"N3", "-", "", -1, "-", nullptr, on, nullptr},
       {"Addservertothelis1", "&Add server to the list", "Alt+Ins", -1, "", nullptr, on, nullptr},
       {"Deleteserverfromlist1", "&Delete server from list", "Alt+Del", -1, "", nullptr, on, nullptr},

@@ -433,8 +433,10 @@ TEST_F(ProgramTest, AKillDuringTheCloseLeavesTheOldSettingsOrTheNew) {
   ASSERT_TRUE(WaitUntilRunning());
   Signal(orvale, SIGTERM);
   ASSERT_TRUE(orvale->waitForFinished(10000));
+  // No temporary left: only the two files and the instance's lock.
   EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList({QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kServerListFileName)}));
+            QStringList({QStringLiteral(".orvale.lock"), QString::fromLatin1(kSettingsFileName),
+                         QString::fromLatin1(kServerListFileName)}));
   std::cout << "[          ] killed closes: " << old_seen << " left the old settings, " << new_seen << " the new\n";
 }
 
@@ -472,8 +474,8 @@ TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
       file.close();
       ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), root ? 0600 : 0), 0);
       if (root) {
-        // As a normal user, in a settings place that user may write.
-        ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0777), 0);
+        // As a normal user, in that user's own settings place.
+        ASSERT_EQ(::chown(QFile::encodeName(config).constData(), 65534, 65534), 0);
         run_runtime = home.path() + "/runtime-nobody";
         ASSERT_TRUE(QDir().mkpath(run_runtime));
         ASSERT_EQ(::chown(QFile::encodeName(run_runtime).constData(), 65534, 65534), 0);
@@ -509,6 +511,55 @@ TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
       EXPECT_NE(File(kSettingsFileName), "<missing>") << "the other save was lost";
     }
   }
+}
+
+// Root run on a folder another user owns (--config-dir, or sudo with that
+// user's HOME) reads it but saves nothing there: the links planted in it
+// must not make root's close rewrite root's own files. It says so at the
+// start and at the close, and runs meanwhile.
+TEST_F(ProgramTest, AnotherUsersPlaceIsReadButNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  ASSERT_TRUE(QDir().mkpath(config));
+  const QString outside = home.path() + "/roots";
+  ASSERT_TRUE(QDir().mkpath(outside));
+  const QByteArray secret = "[Secret]\nroot's=1\n";
+  for (const char* name : {"settings.ini", "list.txt", ".notes.ini.orvale-save-Ab12Cd"}) {
+    QFile file(outside + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(secret);
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0440), 0);
+  }
+  const QString settings = config + "/" + kSettingsFileName, list = config + "/" + kServerListFileName;
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(outside + "/settings.ini").constData(), QFile::encodeName(settings).constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(outside + "/list.txt").constData(), QFile::encodeName(list).constData()), 0);
+  for (const QString& path : {settings, list, config})
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+  QProcess orvale;
+  orvale.setProcessEnvironment(Environment(runtime));
+  orvale.start(program, {"--config-dir", config});
+  ASSERT_TRUE(orvale.waitForStarted(5000));
+  ASSERT_TRUE(WaitUntilRunning()) << orvale.readAllStandardError().toStdString();
+  ::kill(pid_t(orvale.processId()), SIGTERM);
+  ASSERT_TRUE(orvale.waitForFinished(10000));
+  const std::string err = orvale.readAllStandardError().toStdString();
+  const std::string refused = "the folder " + CanonicalPath(config.toStdString()) + " belongs to another user";
+  // At the start, and again at the close.
+  const std::string said = "orvale: Nothing is saved in " + config.toStdString() + "/: " + refused;
+  const auto first = err.find(said);
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_NE(err.find(said, first + said.size()), std::string::npos) << err;
+  EXPECT_EQ(orvale.exitCode(), 1) << "a close that saved nothing is no success";
+  for (const char* name : {"settings.ini", "list.txt", ".notes.ini.orvale-save-Ab12Cd"}) {
+    QFile file(outside + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), secret) << name;
+  }
+  EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+  EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kServerListFileName)}));
 }
 
 // A clock choice the program does not know is refused before anything runs:

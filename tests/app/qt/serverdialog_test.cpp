@@ -218,5 +218,6 @@ TEST_F(ServerDialogTest, AnEmptyLineIsAnEntryThatAsksForAHost) {
   form->Button1Click();
   EXPECT_EQ(Texts(TMessageKind::Information), std::vector<QString>{QStringLiteral("Please select the host!")});
   form->FormCloseQuery(false);
-  EXPECT_EQ(ReadFile(paths.ServerListFile), "[ A ]- a.example\r\n\r\n[ B ]- b.example\r\n");
+  // Unchanged, the list is not rewritten: its own line ends stay.
+  EXPECT_EQ(ReadFile(paths.ServerListFile), "[ A ]- a.example\n\n[ B ]- b.example");
 }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,25 @@ QByteArray SendRaw(const QString& path, const QByteArray& request) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   reply.get();
   return answer;
+}
+
+// The descriptors this process holds.
+int OpenDescriptors() {
+  return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// A client that connects and then sends nothing; -1 when the connection is
+// not taken (the queue is full).
+int ConnectIdle(const QString& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -175,4 +196,62 @@ TEST_F(SingleInstanceTest, EachPlaceHasItsOwnInstance) {
   EXPECT_EQ(ClaimElsewhere(dir.path(), 2000), TRole::Primary);
   // A place of any length gives a socket name that fits.
   EXPECT_LT(TSingleInstance::SocketName(QString(4000, QLatin1Char('x'))).size(), 40);
+}
+
+// Idle connections neither pile up nor stay: at most kMostPeers are held,
+// each closed when it sends nothing within a second, and a real start still
+// gets its answer meanwhile.
+TEST_F(SingleInstanceTest, IdleConnectionsAreCappedAndClosed) {
+  TSingleInstance first(dir.path());
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  const int before = OpenDescriptors();
+  std::vector<int> clients;
+  for (int i = 0; i < 60; ++i) {
+    if (const int fd = ConnectIdle(first.SocketPath()); fd >= 0) clients.push_back(fd);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  const int held = OpenDescriptors() - before - int(clients.size());
+  EXPECT_LE(held, TSingleInstance::kMostPeers);
+
+  // Each held one is closed within about a second: the client reads its end.
+  QDeadlineTimer deadline(5 * TSingleInstance::kPeerTimeoutMs);
+  int ended = 0;
+  std::vector<bool> seen(clients.size(), false);
+  while (ended < TSingleInstance::kMostPeers && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      char byte;
+      if (!seen[i] && recv(clients[i], &byte, 1, MSG_DONTWAIT) == 0) {
+        seen[i] = true;
+        ++ended;
+      }
+    }
+  }
+  EXPECT_GE(ended, TSingleInstance::kMostPeers) << "idle connections kept open";
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 5000), TRole::Secondary);
+  for (const int fd : clients) close(fd);
+}
+
+// Without a private directory in common (another user made the fallback
+// directory first, or the starts have different runtime directories), the
+// lock in the settings place still keeps a second instance off it.
+TEST_F(SingleInstanceTest, ThePlaceLockKeepsASecondInstanceOffThePlace) {
+  QTemporaryDir places, taken;
+  ASSERT_EQ(chmod(QFile::encodeName(places.path()).constData(), 0700), 0);
+  // A directory others may enter and change: no channel there.
+  ASSERT_EQ(chmod(QFile::encodeName(taken.path()).constData(), 0777), 0);
+  const QString place = places.path() + "/Orvale", other_place = places.path() + "/other";
+  ASSERT_TRUE(QDir().mkpath(place));
+  ASSERT_TRUE(QDir().mkpath(other_place));
+
+  TSingleInstance first(taken.path(), place);
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  EXPECT_TRUE(first.Error().contains(QStringLiteral("open to other users"))) << first.Error().toStdString();
+  EXPECT_EQ(ClaimElsewhere(taken.path(), 300, place), TRole::Busy);
+  EXPECT_EQ(ClaimElsewhere(dir.path(), 300, place), TRole::Busy) << "a start with a private directory";
+  EXPECT_EQ(ClaimElsewhere(taken.path(), 300, other_place), TRole::Primary);
+  struct stat st {};
+  ASSERT_EQ(lstat(QFile::encodeName(place + "/.orvale.lock").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

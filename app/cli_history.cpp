@@ -1,0 +1,49 @@
+// orvale history [--config-dir DIR]: the clock's history as the tray
+// program recorded it, one line a record, and the drift since the last set.
+#include <iostream>
+
+#include "app/cli.h"
+#include "app/cli_options.h"
+#include "app/compare.h"
+#include "app/configpaths.h"
+#include "app/history.h"
+
+namespace {
+
+const char* EventWord(THistoryEvent event) {
+  switch (event) {
+    case THistoryEvent::Get:
+      return "get";
+    case THistoryEvent::Set:
+      return "set";
+    case THistoryEvent::Check:
+      return "check";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string HistoryListLine(const THistoryRecord& r) {
+  std::string line = HistoryTimeText(r.UnixMs) + " " + EventWord(r.Event) + " " + r.Server;
+  if (!r.Host.empty() && r.Host != r.Server) line += " (" + r.Host + ")";
+  if (r.OffsetNs) line += ": " + SecondsText(*r.OffsetNs, 3) + " s";
+  if (r.DelayNs) line += " delay " + SecondsText(*r.DelayNs, 3) + " s";
+  if (r.ClockSet) return line + ", clock set";
+  return r.Outcome == "ok" ? line : line + (r.OffsetNs ? ", " : ": ") + r.Outcome;
+}
+
+int RunHistoryCommand(const std::vector<std::string>& args) {
+  std::string config_dir;
+  TCliOptions options("history");
+  options.Value("--config-dir", "a directory", [&](const std::string& value) -> std::string {
+    if (value.empty()) return "--config-dir needs a directory";
+    config_dir = value;
+    return {};
+  });
+  if (const auto usage = options.Parse(args)) return *usage;
+  const std::vector<THistoryRecord> records = ReadHistory(FindConfigPaths(config_dir).Directory + kHistoryFileName);
+  for (const THistoryRecord& record : records) std::cout << HistoryListLine(record) << "\n";
+  std::cout << DriftText(HistoryDrift(records)) << "\n";
+  return kExitOk;
+}
