@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/compare.h"
 #include "platform/atomicfile.h"
 #include "platform/sysutils.h"
 
@@ -42,14 +43,6 @@ std::string Quoted(const std::string& field) {
     out += c == '\r' || c == '\n' ? ' ' : c;
   }
   return out + "\"";
-}
-
-// Seconds with six decimals (machine form: always a point).
-std::string Seconds6(std::int64_t ns) {
-  const std::int64_t us = Round(static_cast<long double>(ns) / 1000.0L);
-  const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
-  return (us < 0 ? "-" : "") + std::to_string(magnitude / 1000000) + "." +
-         std::to_string(1000000 + magnitude % 1000000).substr(1);
 }
 
 // "-1.250000" as nanoseconds: an optional sign, digits, a point and up to
@@ -150,8 +143,8 @@ std::optional<std::int64_t> ParseHistoryTime(const std::string& text) {
 std::string HistoryLine(const THistoryRecord& r) {
   std::string line = HistoryTimeText(r.UnixMs);
   for (const std::string& field :
-       {std::string(EventName(r.Event)), r.Server, r.Host, r.Protocol, r.OffsetNs ? Seconds6(*r.OffsetNs) : "",
-        r.DelayNs ? Seconds6(*r.DelayNs) : "", r.Outcome, std::string(r.ClockSet ? "yes" : "no")})
+       {std::string(EventName(r.Event)), r.Server, r.Host, r.Protocol, r.OffsetNs ? SecondsText(*r.OffsetNs, 6) : "",
+        r.DelayNs ? SecondsText(*r.DelayNs, 6) : "", r.Outcome, std::string(r.ClockSet ? "yes" : "no")})
     line += "," + Quoted(field);
   return line;
 }
@@ -281,7 +274,8 @@ std::string DriftText(const TDrift& drift) {
   const long double ppm = std::fabs(drift.Ppm());
   const long double per_day = ppm * 86400.0L / 1.0e6L;
   char text[96];
-  std::snprintf(text, sizeof text, "your clock %s %.1Lf s a day (%.*Lf ppm)", drift.SlopeNsPerS < 0 ? "gains" : "loses",
-                per_day, ppm < 10 ? 1 : 0, ppm);
+  // Under a second a day, hundredths; under 10 ppm, tenths.
+  std::snprintf(text, sizeof text, "your clock %s %.*Lf s a day (%.*Lf ppm)", drift.SlopeNsPerS < 0 ? "gains" : "loses",
+                per_day < 1 ? 2 : 1, per_day, ppm < 10 ? 1 : 0, ppm);
   return text;
 }

@@ -5,8 +5,10 @@
 # moon` beside `pom`, and `orvale --version` and `--help`, which are
 # start-up and exit alone. The commands run by turns, so that the machine's
 # load falls on all alike; prints medians and the ratios to the yardsticks.
-# Each run is timed from spawn to exit by a small harness (its own floor:
-# /bin/true, shown too). Never sets the clock (rdate -p only prints).
+# Each run is timed from spawn to exit by a small harness; /bin/true is the
+# floor of a process's start and end on this machine, and each figure is
+# shown less it too (on a busy machine the floor grows; the difference less).
+# Never sets the clock (rdate -p only prints).
 #
 #   bench/cli_start.sh [BUILD_DIR]          (default build, built first)
 #   RUNS=300 bench/cli_start.sh
@@ -69,9 +71,10 @@ for _ in range(runs):
     for label, argv, _ in commands:
         times[label].append(once(argv))
 median = {label: statistics.median(t) for label, t in times.items()}
-print(f"{'':24} {'median ms':>9}   (of {runs} interleaved runs)")
+floor = median["/bin/true"]
+print(f"{'':24} {'median ms':>9} {'- true':>7}   (of {runs} interleaved runs; '- true': less /bin/true's)")
 for label, _, yardstick in commands:
-    line = f"{label:24} {median[label]:9.2f}"
+    line = f"{label:24} {median[label]:9.2f} {median[label] - floor:7.2f}"
     if yardstick:
         line += f"   {median[label] / median[yardstick]:.2f}x {yardstick}"
     print(line)

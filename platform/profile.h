@@ -50,6 +50,7 @@ public:
   // A copy is a store of the same path; an update in progress stays with
   // the original.
   TIniFile(const TIniFile& other) : file_name_(other.file_name_) {}
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): a path copied onto itself stays as it is.
   TIniFile& operator=(const TIniFile& other) {
     file_name_ = other.file_name_;
     return *this;

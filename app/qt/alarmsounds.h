@@ -12,6 +12,8 @@ public:
   void Beep() override;
 
   bool WaveLoaded() { return wave_.Loaded(); }
+  // A sound stream is held (a ring is under way or just ended).
+  bool WaveActive() const { return wave_.Active(); }
 
 private:
   TWaveSound wave_;

@@ -1,6 +1,5 @@
 #include "app/qt/comparewindow.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,6 +32,7 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
   verdict_ = new QLabel(this);
   verdict_->setObjectName(QStringLiteral("CompareVerdict"));
   verdict_->setWordWrap(true);
@@ -45,8 +45,6 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   history->setObjectName(QStringLiteral("CompareHistory"));
   auto* close_button = new QPushButton(QStringLiteral("&Close"), this);
   close_button->setObjectName(QStringLiteral("CompareClose"));
-  checks_compare_ = new QCheckBox(QStringLiteral("Background checks &compare all servers"), this);
-  checks_compare_->setObjectName(QStringLiteral("CompareChecksCompare"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(compare_);
@@ -57,9 +55,8 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_);
   layout->addWidget(verdict_);
-  layout->addWidget(checks_compare_);
   layout->addLayout(buttons);
-  resize(720, 360);
+  resize(800, 360);
 
   connect(compare_, &QPushButton::clicked, this, Guarded([this] { Compare(); }, this));
   connect(set_time_, &QPushButton::clicked, this, Guarded([this] { SetTimeClick(); }, this));
@@ -67,18 +64,11 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
     if (services_.ShowHistory) services_.ShowHistory();
   });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-  connect(checks_compare_, &QCheckBox::toggled, this, [this](bool on) {
-    if (services_.SetChecksCompare) services_.SetChecksCompare(on);
-  });
 }
 
 TCompareWindow::~TCompareWindow() = default;
 
 void TCompareWindow::ShowAndCompare() {
-  if (services_.ChecksCompare) {
-    const QSignalBlocker quiet(checks_compare_);
-    checks_compare_->setChecked(services_.ChecksCompare());
-  }
   show();
   raise();
   activateWindow();
@@ -163,6 +153,7 @@ void TCompareWindow::Refresh() {
 }
 
 void TCompareWindow::Finish() {
+  table_->resizeColumnsToContents();
   verdict_->setText(Text(VerdictText(selection_)));
   set_time_->setEnabled(selection_.Majority);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
@@ -184,7 +175,8 @@ void TCompareWindow::SetTimeClick() {
   if (services_.SetTime(offset_ms, what)) {
     // The offsets shown are the clock's before the step.
     set_time_->setEnabled(false);
-    verdict_->setText(Text(VerdictText(selection_)) + QStringLiteral(" (the clock was set)"));
+    verdict_->setText(Text(VerdictText(selection_)) +
+                      (offset_ms == 0 ? QStringLiteral(" (nothing to set)") : QStringLiteral(" (the clock was set)")));
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include "app/compare.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -34,10 +33,6 @@ public:
     std::function<void(THistoryRecord)> Record;
     // Opens the Clock history window.
     std::function<void()> ShowHistory;
-    // The background check compares the list instead of asking the
-    // selected server: read when shown, written when toggled.
-    std::function<bool()> ChecksCompare;
-    std::function<void(bool)> SetChecksCompare;
   };
 
   explicit TCompareWindow(TServices services, QWidget* parent = nullptr);
@@ -65,7 +60,6 @@ private:
   QLabel* verdict_;
   QPushButton* compare_;
   QPushButton* set_time_;
-  QCheckBox* checks_compare_;
   std::unique_ptr<TServerComparison> comparison_;
   // Cancelled comparisons whose fetches still run out their time-out.
   std::vector<std::unique_ptr<TServerComparison>> retired_;

@@ -50,6 +50,7 @@ const TMenuRow kRows[] = {
           TMenuItemStart::Disabled),
     Item("GetSetTime1", "G&et and Set time", Qt::Key_PageUp, &F::GetSetTime1, &F::GetSetTime1Click),
     Item("Compareservers1", "Co&mpare servers", Qt::ALT | Qt::Key_P, &F::Compareservers1, &F::Compareservers1Click),
+    Item("Clockhistory1", "Clock &history", Qt::ALT | Qt::Key_H, &F::Clockhistory1, &F::Clockhistory1Click),
     Separator("N3"),
     Item("Addservertothelis1", "&Add server to the list", Qt::ALT | Qt::Key_Insert, &F::Addservertothelis1,
          &F::Addservertothelis1Click),

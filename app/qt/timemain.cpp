@@ -27,6 +27,7 @@
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
 #include "app/qt/comparewindow.h"
+#include "app/qt/historywindow.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/messages.h"
@@ -642,9 +643,16 @@ void TForm1::Compareservers1Click() {
     services.Record = [path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
       RecordInHistory(path, std::move(record));
     };
+    services.ShowHistory = [this] { Clockhistory1Click(); };
     compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
   }
   compare_window_->ShowAndCompare();
+}
+
+void TForm1::Clockhistory1Click() {
+  if (!history_window_)
+    history_window_ = std::make_unique<THistoryWindow>(services_.Paths.Directory + kHistoryFileName, this);
+  history_window_->ShowInFront();
 }
 
 void TForm1::D1Click() {

@@ -42,6 +42,7 @@ class TForm1;
 }
 
 class TCompareWindow;
+class THistoryWindow;
 
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
@@ -163,6 +164,7 @@ public:
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
   void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
+  void Clockhistory1Click();    // "Clock &history": the history window, made on first use
   void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
@@ -183,6 +185,7 @@ public:
   QAction* SetTime1 = nullptr;
   QAction* GetSetTime1 = nullptr;
   QAction* Compareservers1 = nullptr;
+  QAction* Clockhistory1 = nullptr;
   QAction* Addservertothelis1 = nullptr;
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
@@ -266,6 +269,7 @@ private:
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
   std::unique_ptr<TCompareWindow> compare_window_;
+  std::unique_ptr<THistoryWindow> history_window_;
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the

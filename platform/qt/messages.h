@@ -70,17 +70,32 @@ void ShowCurrentException(QWidget* parent = nullptr);
 // Every handler the windows connect runs through this, so no exception
 // unwinds through the toolkit's signal delivery.
 template <typename F>
-auto Guarded(F f, QWidget* parent = nullptr) {
-  return [f = std::move(f), parent](auto&&... args) {
+class TGuarded {
+public:
+  TGuarded(F f, QWidget* parent) : f_(std::move(f)), parent_(parent) {}
+
+  // The toolkit counts a slot's parameters by asking which argument lists
+  // it accepts, so this accepts exactly those f does, and any when f takes
+  // none (signals may pass more than a handler wants, a private tag).
+  template <typename... A,
+            typename = std::enable_if_t<std::is_invocable_v<const F&, A...> || std::is_invocable_v<const F&>>>
+  void operator()(A&&... args) const {
     try {
-      // Signals may pass more than a handler wants (a private tag): a
-      // handler without parameters takes none.
-      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-        f(std::forward<decltype(args)>(args)...);
+      if constexpr (std::is_invocable_v<const F&, A...>)
+        f_(std::forward<A>(args)...);
       else
-        f();
+        f_();
     } catch (...) {
-      ShowCurrentException(parent);
+      ShowCurrentException(parent_);
     }
-  };
+  }
+
+private:
+  F f_;
+  QWidget* parent_;
+};
+
+template <typename F>
+TGuarded<F> Guarded(F f, QWidget* parent = nullptr) {
+  return TGuarded<F>(std::move(f), parent);
 }

@@ -38,8 +38,8 @@ using fixtures::TTimeServer;
 
 using orvale_test::TRun;
 
-// The command against a fake PC clock; no build date stands in the way of
-// the worked examples from 2000.
+// The command against a fake PC clock; the servers below send times of
+// 2000-01-01 (the count 0xBC17C200), so the build date given is 1990.
 TFakeSystemClock g_clock;
 int RunAgainstFakeClock(const std::vector<std::string>& args) {
   return RunTimeCommand(args, g_clock, EncodeDate(1990, 1, 1));

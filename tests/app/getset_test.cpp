@@ -84,7 +84,9 @@ struct GetSetTest : testing::Test {
   TFormatSettings english = TFormatSettings::English();
   TGetSet workflow{source, clock, view, english};
 
-  // The worked examples are from 1998: no build date stands in their way.
+  // The PC times here lie in October 1998 (kPcTime, and the label
+  // "23.10.1998 14:30:05 (3)" of a server three seconds ahead): a build
+  // date of 1990 refuses none of them.
   void SetUp() override { workflow.SetBuildDate(EncodeDate(1990, 1, 1)); }
 
   // A successful get of a server `seconds` ahead.

@@ -159,7 +159,7 @@ TEST(History, TheDriftIsTheSlopeSinceTheLastSet) {
 
   std::vector<THistoryRecord> slow = {Check(k2027, 0), Check(k2027 + kHourMs, 3'600'000),
                                       Check(k2027 + 2 * kHourMs, 7'200'000)};
-  EXPECT_EQ(DriftText(HistoryDrift(slow)), "your clock loses 0.1 s a day (1.0 ppm)");
+  EXPECT_EQ(DriftText(HistoryDrift(slow)), "your clock loses 0.09 s a day (1.0 ppm)");
 }
 
 TEST(History, TooFewOrTooCloseChecksGiveNoDrift) {

@@ -63,9 +63,10 @@ void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_FALSE(s.Southern);
 }
 
-// The settings file as documented: its keys in the order the program reads
-// them, each with the value it holds and its default as the file would say
-// it.
+// The settings file as the program has always written it, written out here
+// by hand so that a change to the table in app/settings.h shows: its keys in
+// the order the program reads them, each with the value it holds and its
+// default as the file would say it. Stored files depend on every name.
 struct TDocumentedKey {
   const char* section;
   const char* key;

@@ -22,7 +22,8 @@ namespace {
 // The program this build made and its module, beside the tests' folder.
 std::string BuildDirectory() { return CanonicalPath(ProgramDirectory() + ".."); }
 std::string Program() { return BuildDirectory() + "/orvale"; }
-std::string TrayModule() { return BuildDirectory() + "/" + ModuleFileName("orvale_tray"); }
+// Used only where the tray program is built.
+[[maybe_unused]] std::string TrayModule() { return BuildDirectory() + "/" + ModuleFileName("orvale_tray"); }
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";

@@ -30,10 +30,13 @@ TEST(MoonAge, Example1992April12) {
                               });
 }
 
-// Of this date only the distances and diameters are checked: the printed
-// elongation, phase angle, illumination and age leave out the sun's
-// correction for nutation and aberration and do not follow from the
-// algorithm (which gives an age of 19.3547 days).
+// 2024-01-01 is no example of the book: its figures are the ones this
+// program has always given for that date, kept so that they do not change.
+// Only the distances, diameters and the age are pinned. The elongation
+// 235.941, phase angle -55.8854, illumination 0.780425 and age 19.35409 days
+// that were handed down with them were worked without the sun's correction
+// for nutation and aberration, which the algorithm applies, so they do not
+// follow from it; the age below (19.3547 days) is the algorithm's own.
 TEST(MoonAge, Example2024January1DistancesAndDiameters) {
   const TDateTime t = At(2024, 1, 1);
   ExpectFigures("2024-01-01", {

@@ -13,6 +13,7 @@
 #include "fixtures/time_server.h"
 #include "net/tcpip.h"
 #include "platform/sockets.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ TEST(SocketsLibrary, ExitStepEndsAFetchStillWaiting) {
     }
   });
   // Wait until the fetch is reading, past its connect.
-  while (server.Connections() == 0) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(orvale_test::WaitUntil([&] { return server.Connections() > 0; })) << "the fetch never connected";
   std::this_thread::sleep_for(50ms);
-  while (!sockets::IsBlocking()) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(orvale_test::WaitUntil(sockets::IsBlocking)) << "the fetch never waited";
   StopSocketsLibrary();
   ASSERT_EQ(fetch.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(fetch.get(), "Connection to host 127.0.0.1 failed after 0 of 4 bytes (10004)");

@@ -35,7 +35,7 @@ TEST(TimeProtocolToDateTime, ReadsTheCountAcrossThe2036Rollover) {
     const char* utc;
   };
   const Case cases[] = {
-      {kSeconds2000, "2000-01-01 00:00:00"},  // the worked example
+      {kSeconds2000, "2000-01-01 00:00:00"},  // 3155673600 s: 100 years of 36524 days
       {0x80000000u, "1968-01-20 03:14:08"},   // the earliest instant a count can give
       {0xFFFFFFFFu, "2036-02-07 06:28:15"},   // the last second before the wrap
       {0x00000000u, "2036-02-07 06:28:16"},   // the wrap itself, not 1900

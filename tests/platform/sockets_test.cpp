@@ -17,6 +17,7 @@
 
 #include "fixtures/time_server.h"
 #include "fixtures/wine.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST(SocketsCancel, EndsAWaitInProgressAndOnlyThat) {
     const int result = sockets::Receive(client.socket, &byte, 1, sockets::kWaitForever);
     return std::make_pair(result, sockets::LastError());
   });
-  while (!sockets::IsBlocking()) std::this_thread::sleep_for(2ms);
+  ASSERT_TRUE(orvale_test::WaitUntil(sockets::IsBlocking)) << "the receive never waited";
   EXPECT_EQ(sockets::CancelBlockingCall(), 0);
   ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(waiting.get(), std::make_pair(-1, int(sockets::kErrInterrupted)));
@@ -305,7 +306,7 @@ TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
     const int result = sockets::Receive(client.socket, &b, 1, sockets::kWaitForever);
     return std::make_pair(result, sockets::LastError());
   });
-  while (!sockets::IsBlocking()) std::this_thread::sleep_for(2ms);
+  ASSERT_TRUE(orvale_test::WaitUntil(sockets::IsBlocking)) << "the receive never waited";
   ASSERT_TRUE(pair.Write());
   ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(waiting.get(), std::make_pair(-1, int(sockets::kErrInterrupted)));

@@ -77,8 +77,10 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
   const TDateTime instant = EncodeDate(2024, 1, 25) + EncodeTime(6, 47, 3, 0);
   const std::string saved_path = std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "";
   const bool had_path = std::getenv("LOCPATH") != nullptr;
-  const std::string saved_locale = std::setlocale(LC_TIME, nullptr);
-  const std::string saved_numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const char* current_locale = std::setlocale(LC_TIME, nullptr);
+  const std::string saved_locale = current_locale ? current_locale : "C";
+  const char* current_numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved_numeric = current_numeric ? current_numeric : "C";
   ::setenv("LOCPATH", scratch_->Path().c_str(), 1);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.locale);

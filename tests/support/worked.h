@@ -1,4 +1,6 @@
-// Helpers for checking the engine against the book's worked examples.
+// Helpers for checking the engine against the worked examples of Jean
+// Meeus, "Astronomical Algorithms" (2nd edition, 1998), to the digits the
+// book prints; each test names its example's chapter.
 #pragma once
 
 #include <gtest/gtest.h>

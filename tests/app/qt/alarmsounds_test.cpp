@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "platform/qt/digitalfont.h"
+#include "recorder.h"
 
 namespace {
 
@@ -42,16 +43,22 @@ TEST(Wave1, IsEightBitMonoPcmAt8000PerSecondOf10241Samples) {
   EXPECT_EQ(samples, 10241u);
 }
 
-TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerStaysSilent) {
+TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerFailsQuietlyAndLetsGo) {
   // No server to reach, and none started on our behalf.
   qputenv("PULSE_SERVER", "unix:/nonexistent/orvale-test");
+  TRecordingPresenter boxes;
+  TScopedPresenter presenting(boxes);
   TAlarmSoundPlayer player;
-  EXPECT_TRUE(player.WaveLoaded());
-  player.PlayWave();
-  player.PlayWave();  // again while the first may still be starting
-  player.Beep();
-  QTest::qWait(50);
-  SUCCEED();
+  ASSERT_TRUE(player.WaveLoaded());
+  EXPECT_NO_THROW({
+    player.PlayWave();
+    player.PlayWave();  // again while the first may still be starting
+    player.Beep();
+  });
+  // Whatever stream the plays got is given up (at once where there is no
+  // device, else after the sound and the drain): an idle program holds none.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player.WaveActive(); }, 10000)) << "the sound stream is never released";
+  EXPECT_TRUE(boxes.shown.empty()) << "a failing sound must not bring up a box";
 }
 
 // The sound library comes with its own module, loaded when a sound first

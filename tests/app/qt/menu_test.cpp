@@ -31,7 +31,8 @@ bool Same(const char* a, const char* b) { return (!a && !b) || (a && b && std::s
 
 }  // namespace
 
-// The menu as documented, top to bottom: object, caption, shortcut,
+// The menu as the program has always shown it, written out here by hand so
+// that a change to the table in app/qt/mainmenu.cpp shows; top to bottom: object, caption, shortcut,
 // picture, kind ("check", "-" for a separator, "sub" for a submenu, "" for a
 // command), the submenu it sits in, its start, the setting it is.
 TEST(MainMenuTable, IsTheDocumentedMenu) {
@@ -50,6 +51,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"SetTime1", "&Set time", "Alt+S", kPictureSetTime, "", nullptr, TMenuItemStart::Disabled, nullptr},
       {"GetSetTime1", "G&et and Set time", "PgUp", -1, "", nullptr, on, nullptr},
       {"Compareservers1", "Co&mpare servers", "Alt+P", -1, "", nullptr, on, nullptr},
+      {"Clockhistory1", "Clock &history", "Alt+H", -1, "", nullptr, on, nullptr},
       {"N3", "-", "", -1, "-", nullptr, on, nullptr},
       {"Addservertothelis1", "&Add server to the list", "Alt+Ins", -1, "", nullptr, on, nullptr},
       {"Deleteserverfromlist1", "&Delete server from list", "Alt+Del", -1, "", nullptr, on, nullptr},

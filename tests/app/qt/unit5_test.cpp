@@ -246,8 +246,8 @@ TEST_F(Form5Test, TheRingingBellBlinksUntilTheAlarmIsSwitchedOff) {
   alarm.SetArmed(false);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->ShowsRinging(); }, 2000));
   EXPECT_FALSE(BellShown());
-  QTest::qWait(700);
-  EXPECT_FALSE(BellShown()) << "still blinking";
+  // Nothing is left to blink it.
+  EXPECT_FALSE(form->findChild<QTimer*>("Blink")->isActive()) << "still blinking";
   // Armed again, it shows bright, not in whatever half the blink ended.
   alarm.SetArmed(true);
   form->refresh(At("24.12.1999 07:30:02.200"));

@@ -49,7 +49,7 @@ TEST(MoonBitmaps, SizesExtentsAndColours) {
     EXPECT_EQ(
         QRect(info.DiscLeft, info.DiscTop, info.DiscRight - info.DiscLeft + 1, info.DiscBottom - info.DiscTop + 1),
         c.disc);
-    int grey = 0, silver = 0, white = 0;
+    int grey = 0, silver = 0;
     for (int y = 0; y < info.Size; ++y)
       for (int x = 0; x < info.Size; ++x) {
         const QRgb m = mask.pixel(x, y);
@@ -62,7 +62,6 @@ TEST(MoonBitmaps, SizesExtentsAndColours) {
         }
         grey += p == qRgb(128, 128, 128);
         silver += p == qRgb(192, 192, 192);
-        white += p == qRgb(255, 255, 255);
         EXPECT_TRUE(p == qRgb(128, 128, 128) || p == qRgb(192, 192, 192) || p == qRgb(255, 255, 255))
             << info.ColourResource << " at " << x << "," << y;
       }

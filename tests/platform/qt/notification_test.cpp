@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -60,9 +62,11 @@ TEST_F(NotificationTest, OneNoticeWithItsTextsUntilClosed) {
   EXPECT_EQ(notice.Id(), 0u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Calls(QStringLiteral("CloseNotification")).size() == 1; }, 5000));
   EXPECT_EQ(Calls(QStringLiteral("CloseNotification"))[0][0].toUInt(), id);
-  // Nothing more to close.
+  // Nothing more to close. The mock takes one connection's calls in order,
+  // so once a later notice has come, a second close would have come before.
   notice.Close();
-  QTest::qWait(100);
+  notice.Show(QStringLiteral("Later"), QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Calls(QStringLiteral("Notify")).size() == 2; }, 5000));
   EXPECT_EQ(Calls(QStringLiteral("CloseNotification")).size(), 1u);
 }
 
@@ -79,8 +83,17 @@ TEST_F(NotificationTest, AClosedBeforeTheServiceAnsweredIsClosedWhenItDoes) {
 TEST_F(NotificationTest, WithoutAServiceNothingHappensAndNothingFails) {
   TDesktopNotification notice(QStringLiteral("Orvale"));
   notice.Show(QStringLiteral("Your alarm clock is ringing"), QStringLiteral("07:30:00"));
-  QTest::qWait(200);
+  // The bus answers in order: when the answer to a later call of ours has
+  // been delivered, the refusal of the notice has been too.
+  bool later_answered = false;
+  QDBusPendingCallWatcher later(QDBusConnection::sessionBus().asyncCall(
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetServerInformation"))));
+  QObject::connect(&later, &QDBusPendingCallWatcher::finished, [&] { later_answered = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return later_answered; }, 5000));
+  EXPECT_TRUE(later.isError());
   EXPECT_EQ(notice.Id(), 0u);
+  notice.Close();
+  notice.Show(QStringLiteral("Again"), QString());  // a refused notice leaves nothing pending
   notice.Close();
 }
 
