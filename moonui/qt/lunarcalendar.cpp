@@ -92,7 +92,9 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
                                    QString::fromStdString(FormatDayEvent(day.MoonSet)));
     p.drawText(r.adjusted(42, 3, -4, 0), Qt::AlignLeft | Qt::AlignTop, lines);
     if (!day.Phases.empty()) {
-      p.setFont(bold);
+      QFont phase = small;
+      phase.setBold(true);
+      p.setFont(phase);
       p.drawText(r.adjusted(4, 0, -2, -3), Qt::AlignLeft | Qt::AlignBottom,
                  QString::fromStdString(PhaseCellText(day.Phases.front())));
     }

@@ -105,8 +105,8 @@ class TCalendarGrid final : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int kCellWidth = 112;
-  static constexpr int kCellHeight = 78;
+  static constexpr int kCellWidth = 128;
+  static constexpr int kCellHeight = 70;
 
   explicit TCalendarGrid(QWidget* parent = nullptr);
   void SetMonth(const TCalendarMonth& month, const std::vector<QImage>& pictures, TDateTime today, TDateTime selected,
