@@ -7,6 +7,7 @@
 #include "net/sntp.h"
 #include "net/tcpip.h"
 #include "platform/sockets.h"
+#include "platform/timezone.h"
 
 TTimeSource::~TTimeSource() = default;
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/sockets.h"
-#include "platform/timezone.h"
 
 bool WinsockStarted = false;
 
@@ -74,11 +73,4 @@ std::string AddressToText(std::uint32_t address) {
   const std::uint32_t host = sockets::NetToHost32(address);
   return std::to_string(host >> 24) + "." + std::to_string((host >> 16) & 0xFF) + "." +
          std::to_string((host >> 8) & 0xFF) + "." + std::to_string(host & 0xFF);
-}
-
-std::int32_t TimeZoneBias() {
-  const TTimeZoneInformation info = GetTimeZoneInformation();
-  // A zone without daylight rules is in standard time all year and has its
-  // bias like any other; only a system that cannot say gives 0.
-  return info.Id == TTimeZoneId::Unknown ? 0 : info.Bias;
 }

@@ -1,5 +1,5 @@
 // Network helpers: the sockets library's start and exit steps, name
-// resolution, dotted address text, and the time-zone bias.
+// resolution and dotted address text.
 #pragma once
 
 #include <chrono>
@@ -39,7 +39,3 @@ std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& hos
 // An address in network byte order as four decimal numbers, most significant
 // byte first: 10.0.0.5.
 std::string AddressToText(std::uint32_t address);
-
-// Minutes to add to local time to get UTC (UTC+9 gives -540), for the zone's
-// state now; 0 when the system cannot say.
-std::int32_t TimeZoneBias();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/timezone.h"
+
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 

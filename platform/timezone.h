@@ -17,3 +17,7 @@ struct TTimeZoneInformation {
 TTimeZoneInformation GetTimeZoneInformation();
 // The zone's state at an instant given as seconds since 1970 (UTC).
 TTimeZoneInformation GetTimeZoneInformationAt(std::int64_t unix_seconds);
+
+// Minutes to add to local time to get UTC (UTC+9 gives -540), for the
+// zone's state now; 0 when the system cannot say.
+std::int32_t TimeZoneBias();

@@ -6,12 +6,12 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "net/ip_misc.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
+#include "platform/timezone.h"
 #include "ui_More.h"
 
 namespace {

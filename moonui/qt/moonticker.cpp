@@ -4,7 +4,6 @@
 
 #include "astro/qt/moonicon.h"
 #include "astro/qt/tmoon.h"
-#include "net/ip_misc.h"
 #include "platform/timezone.h"
 
 namespace {

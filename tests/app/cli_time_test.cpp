@@ -23,9 +23,9 @@
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
-#include "net/ip_misc.h"
 #include "net/sntp.h"
 #include "platform/paths.h"
+#include "platform/timezone.h"
 #include "platform/winapi.h"
 #include "support/cli_run.h"
 

@@ -14,6 +14,7 @@
 #include "fixtures/loopback_sockets.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/wine.h"
+#include "support/fetch_error.h"
 
 namespace {
 
@@ -34,15 +35,7 @@ void Aim(T_Sntp& client, std::uint16_t port, std::chrono::milliseconds timeout =
   client.Timeout = timeout;
 }
 
-// The message of what Fetch throws, or "" when it succeeds.
-std::string FetchError(T_Sntp& client) {
-  try {
-    client.Fetch();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using orvale_test::FetchError;
 
 TEST(NtpPacket, RequestIsVersion4ClientModeWithOnlyATransmitTimestamp) {
   const auto bytes = EncodeNtpPacket(SntpRequest({0x01020304u, 0x05060708u}));

@@ -10,6 +10,7 @@
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/time_server.h"
 #include "net/tcpip.h"
+#include "support/fetch_error.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using namespace std::chrono_literals;
 using fixtures::TReply;
 using fixtures::TScopedTimeZone;
 using fixtures::TTimeServer;
+using orvale_test::FetchError;
 
 // Bytes BC 17 C2 00: 3155673600 seconds after 1900, 2000-01-01 00:00:00 UTC.
 constexpr std::uint32_t kSeconds2000 = 0xBC17C200u;
@@ -134,14 +136,7 @@ TEST(T_Time, RejectsRepliesOfTheWrongLength) {
     Aim(client, server.Port());
     client.Fetch();
     ASSERT_EQ(client.ServerTime, 36526.0);
-    try {
-      client.Fetch();
-      ADD_FAILURE() << c.name << ": no error, ServerTime " << Stamp(client.ServerTime);
-    } catch (const ESocketError& e) {
-      ADD_FAILURE() << c.name << ": socket error " << e.ErrorCode;
-    } catch (const ETcpIpError& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
+    EXPECT_EQ(FetchError(client), c.message) << c.name;
     EXPECT_EQ(client.ServerTime, 36526.0) << c.name;
   }
 }
@@ -176,14 +171,8 @@ TEST(T_Time, AResetIsAnErrorWhateverCameBeforeIt) {
     client.OnTrace = [&server](const std::string& text, std::uint8_t) {
       if (text.rfind("Opened output socket", 0) == 0) server.Release();
     };
-    try {
-      client.Fetch();
-      ADD_FAILURE() << c.name << ": no error, ServerTime " << Stamp(client.ServerTime);
-    } catch (const ESocketError& e) {
-      ADD_FAILURE() << c.name << ": socket error " << e.ErrorCode;
-    } catch (const ETcpIpError& e) {
-      EXPECT_NE(e.Message().find("host 127.0.0.1"), std::string::npos) << c.name << ": " << e.Message();
-    }
+    const std::string error = FetchError(client);
+    EXPECT_NE(error.find("host 127.0.0.1"), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(client.ServerTime, 0) << c.name;
   }
 }
@@ -211,14 +200,7 @@ TEST(T_Time, TimesOutOnServersThatHang) {
     TTimeServer server(c.reply);
     T_Time client;
     Aim(client, server.Port(), 400ms);
-    try {
-      client.Fetch();
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const ESocketError& e) {
-      ADD_FAILURE() << c.name << ": socket error " << e.ErrorCode;
-    } catch (const ETcpIpError& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
+    EXPECT_EQ(FetchError(client), c.message) << c.name;
     EXPECT_EQ(client.ServerTime, 0) << c.name;
   }
 }
