@@ -66,6 +66,10 @@ void ReadMoonWindowSettings(const TIniFile& ini, TSettings& settings) {
   Read(ini, kSettingsKeys, TSettingsReading::MoonWindow, settings);
 }
 
+void ReadCalendarWindowSettings(const TIniFile& ini, TSettings& settings) {
+  Read(ini, kSettingsKeys, TSettingsReading::CalendarWindow, settings);
+}
+
 void WriteSettings(TIniFile& ini, const TSettings& settings) { Write(ini, kSettingsKeys, settings); }
 
 TMoreDataPlace ReadLocationSettings(const TIniFile& ini) {

@@ -33,14 +33,18 @@ struct TSettings {
   int ClockTop = 204;                    // Form5 Top
   int ClockLeft = 215;                   // Form5 Left
   bool Southern = false;                 // View Southern: "Southern &hemisphere" of Moon information
+  bool TellPhases = false;               // View Phases: "&Tell me at new and full moon"
+  int CalendarLeft = -1;                 // Calendar Left; -1: centred on the screen
+  int CalendarTop = -1;                  // Calendar Top
 };
 
 // Which reading takes a key.
 enum class TSettingsReading {
-  MainWindow,   // the main window's creation
-  ClockWindow,  // the clock window's creation
-  MoonWindow,   // the Moon information window's creation
-  Location,     // the More Data window, each time it is shown
+  MainWindow,      // the main window's creation
+  ClockWindow,     // the clock window's creation
+  MoonWindow,      // the Moon information window's creation
+  CalendarWindow,  // the lunar calendar window's creation
+  Location,        // the More Data window, each time it is shown
 };
 
 // One key of the file. The member's type is the key's form (integer,
@@ -59,8 +63,9 @@ struct TSettingKey {
 // The main window's and the clock window's keys, in the order they are
 // read. The close writes them in another order, given by WritePosition:
 // the sections of a file written from scratch then come as Form, Edit2,
-// Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5, View.
-inline constexpr std::array<TSettingKey<TSettings>, 17> kSettingsKeys{{
+// Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5, View,
+// Calendar.
+inline constexpr std::array<TSettingKey<TSettings>, 20> kSettingsKeys{{
     {"Form", "Left", &TSettings::FormLeft, TSettingsReading::MainWindow, 0},
     {"Form", "Top", &TSettings::FormTop, TSettingsReading::MainWindow, 1},
     {"StayOnTop", "Checked", &TSettings::StayOnTop, TSettingsReading::MainWindow, 5},
@@ -80,6 +85,9 @@ inline constexpr std::array<TSettingKey<TSettings>, 17> kSettingsKeys{{
     {"Form5", "Left", &TSettings::ClockLeft, TSettingsReading::ClockWindow, 15},
     // The view of the moon, a section of its own.
     {"View", "Southern", &TSettings::Southern, TSettingsReading::MoonWindow, 16},
+    {"View", "Phases", &TSettings::TellPhases, TSettingsReading::MoonWindow, 17},
+    {"Calendar", "Left", &TSettings::CalendarLeft, TSettingsReading::CalendarWindow, 18},
+    {"Calendar", "Top", &TSettings::CalendarTop, TSettingsReading::CalendarWindow, 19},
 }};
 
 // Written when the More Data window hides, in reading order.
@@ -124,8 +132,10 @@ void ReadMainWindowSettings(const TIniFile& ini, TSettings& settings);
 // The clock window's creation: Form5 Top, then Form5 Left.
 void ReadClockWindowSettings(const TIniFile& ini, TSettings& settings);
 
-// The Moon information window's creation: View Southern.
+// The Moon information window's creation: View Southern, View Phases.
 void ReadMoonWindowSettings(const TIniFile& ini, TSettings& settings);
+// The lunar calendar window's creation: Calendar Left, Calendar Top.
+void ReadCalendarWindowSettings(const TIniFile& ini, TSettings& settings);
 
 // The close: every key in writing order. Throws EIniFileException at the
 // first refused write; the writes after it are not made.

@@ -10,8 +10,9 @@ killed.
   time_server.py --hold          the current time, never close
   time_server.py --stream        the current time, then bytes without end
   time_server.py --sntp          an SNTP server (UDP) instead, stratum 2;
-                                 --ahead works there too; each request is
-                                 logged on stderr
+                                 --ahead and --silent (no answer ever)
+                                 work there too; each request is logged
+                                 on stderr
 """
 import argparse
 import socket
@@ -59,7 +60,7 @@ def serve_sntp(args):
     print(sock.getsockname()[1], flush=True)
     while True:
         request, peer = sock.recvfrom(512)
-        if len(request) < 48:
+        if len(request) < 48 or args.silent:
             continue
         received = time.time() + args.ahead
         version = (request[0] >> 3) & 7

@@ -7,6 +7,11 @@
 #
 #   bench/tray_start.sh [BUILD_DIR]     (default build)
 #   STARTS=15 SETTLE_SECONDS=3 bench/tray_start.sh
+#   SERVERS=100000 bench/tray_start.sh  also with a server list of that many
+#                                       entries, beside the shipped list
+#   BASELINE=../other/build bench/tray_start.sh
+#                                       also another build of the program (a
+#                                       before and after), in the same turns
 #
 # VmHWM is read SETTLE_SECONDS after the window shows (the first ticks of
 # the clock and the moon have run by then); tray_idle.sh reads it after a
@@ -31,12 +36,14 @@ done
 now_ms() { date +%s%3N; }
 
 # One start: waits for the window with the title, then for the settling;
-# prints "milliseconds VmHWM-kB".
+# prints "milliseconds VmHWM-kB". SERVER_LIST: the server list to start with
+# (the shipped one when empty).
 one_start() {
   local title=$1
   shift
   rm -rf "$work/config" "$work/runtime"
-  mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+  mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+  if [ -n "${SERVER_LIST:-}" ]; then cp "$SERVER_LIST" "$work/config/ServersList.INI"; fi
   local t0 pid elapsed hwm
   t0=$(now_ms)
   "$@" >/dev/null 2>&1 &
@@ -54,24 +61,51 @@ one_start() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
+servers=${SERVERS:-}
+baseline=${BASELINE:-}
+if [ -n "$servers" ]; then
+  awk -v n="$servers" 'BEGIN {for (i = 1; i <= n; i++) printf "[ Server %d ]- time%d.example.org\r\n", i, i}' \
+    >"$work/servers.ini"
+fi
+
 export ORVALE_CLOCK=readonly XDG_RUNTIME_DIR=$work/runtime
 labels=(orvale empty text)
+[ -n "$servers" ] && labels+=(orvale_list)
+[ -n "$baseline" ] && labels+=(baseline)
+[ -n "$servers" ] && [ -n "$baseline" ] && labels+=(baseline_list)
 for ((i = 0; i < starts; i++)); do
   one_start "Orvale 2.0" "$build/orvale" --config-dir "$work/config" >>"$work/orvale"
   one_start "Empty tray program" "$work/empty_tray" >>"$work/empty"
   one_start "Text tray program" "$work/text_tray" >>"$work/text"
+  if [ -n "$servers" ]; then
+    SERVER_LIST=$work/servers.ini one_start "Orvale 2.0" "$build/orvale" --config-dir "$work/config" >>"$work/orvale_list"
+  fi
+  if [ -n "$baseline" ]; then
+    one_start "Orvale 2.0" "$baseline/orvale" --config-dir "$work/config" >>"$work/baseline"
+    if [ -n "$servers" ]; then
+      SERVER_LIST=$work/servers.ini one_start "Orvale 2.0" "$baseline/orvale" --config-dir "$work/config" \
+        >>"$work/baseline_list"
+    fi
+  fi
 done
-declare -A ms kb
+declare -A ms kb name
+name=([orvale]="orvale" [empty]="empty Qt tray program" [text]="tray program with text"
+  [orvale_list]="orvale, $servers servers" [baseline]="baseline orvale" [baseline_list]="baseline, $servers servers")
 for label in "${labels[@]}"; do
   ms[$label]=$(awk '{print $1}' "$work/$label" | median)
   kb[$label]=$(awk '{print $2}' "$work/$label" | median)
 done
-printf '%-28s %8s %10s   (medians of %d interleaved starts)\n' "" "start ms" "VmHWM kB" "$starts"
-printf '%-28s %8s %10s\n' "orvale" "${ms[orvale]}" "${kb[orvale]}" \
-  "empty Qt tray program" "${ms[empty]}" "${kb[empty]}" \
-  "tray program with text" "${ms[text]}" "${kb[text]}"
-for label in empty text; do
-  printf 'orvale / %-18s %8s %10s\n' "$label" \
-    "$(awk -v a="${ms[orvale]}" -v b="${ms[$label]}" 'BEGIN {printf "%.2f", a / b}')" \
-    "$(awk -v a="${kb[orvale]}" -v b="${kb[$label]}" 'BEGIN {printf "%.2f", a / b}')"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+printf '%-32s %8s %10s   (medians of %d interleaved starts)\n' "" "start ms" "VmHWM kB" "$starts"
+for label in "${labels[@]}"; do
+  printf '%-32s %8s %10s\n' "${name[$label]}" "${ms[$label]}" "${kb[$label]}"
 done
+ratio_row() {
+  printf '%-32s %8s %10s\n' "$1" "$(ratio "${ms[$2]}" "${ms[$3]}")" "$(ratio "${kb[$2]}" "${kb[$3]}")"
+}
+ratio_row "orvale / empty" orvale empty
+ratio_row "orvale / text" orvale text
+[ -n "$servers" ] && ratio_row "$servers servers / shipped list" orvale_list orvale
+[ -n "$baseline" ] && ratio_row "baseline / empty" baseline empty
+[ -n "$servers" ] && [ -n "$baseline" ] && ratio_row "baseline: $servers / shipped" baseline_list baseline
+true

@@ -61,6 +61,7 @@ const TMenuRow kRows[] = {
     Separator("N7"),
     Item("MOONinformation1", "&MOON information", Qt::ALT | Qt::Key_I, &F::MOONinformation1, &F::MOONinformation1Click,
          kPictureMoon),
+    Item("LunarCalendar1", "Lunar &calendar", Qt::ALT | Qt::Key_L, &F::LunarCalendar1, &F::LunarCalendar1Click),
     Separator("N5"),
     Check("Save1", "Sa&ve host name", Qt::ALT | Qt::Key_V, &F::Save1, &S::SaveHostName),
     Separator("N6"),

@@ -36,12 +36,14 @@
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
 #include "moonui/qt/More.h"
+#include "moonui/qt/lunarcalendar.h"
 #include "moonui/qt/main.h"
 #include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
+#include "platform/timezone.h"
 #include "ui_timemain.h"
 
 namespace {
@@ -115,6 +117,12 @@ TForm1::TForm1(TServices services, QWidget* parent)
       else
         notice_->Show(QString::fromLatin1(TAlarm::kRingingMessage), ringing_time);
     };
+  }
+  if (!services_.PhaseNotice) {
+    // Through the alarm's path, as a notice of its own that the alarm's
+    // does not replace.
+    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
@@ -279,10 +287,17 @@ void TForm1::TakeSettings() {
   } else if (!clock_read_) {
     ReadClockWindowSettings(*Settings, setting_values_);
   }
+  // View Phases is kept in the values as the menu item switches it.
   if (moon_)
     setting_values_.Southern = moon_->Southern();
   else
     ReadMoonWindowSettings(*Settings, setting_values_);
+  if (calendar_) {
+    setting_values_.CalendarLeft = calendar_->pos().x();
+    setting_values_.CalendarTop = calendar_->pos().y();
+  } else {
+    ReadCalendarWindowSettings(*Settings, setting_values_);
+  }
 }
 
 void TForm1::ShowTrayIcon() { Taskbar1->show(); }
@@ -299,6 +314,7 @@ void TForm1::StartMoonTick() {
   moon_ = std::make_unique<TMoonTicker>(std::move(hooks));
   if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
   moon_->SetSouthern(setting_values_.Southern);
+  phase_reminder_.SetOn(setting_values_.TellPhases, UniversalNow());
   try {
     moon_->Create();
   } catch (...) {
@@ -342,6 +358,7 @@ void TForm1::Heartbeat(TDateTime now) {
   });
   MoreDataStayOnTopDuty();
   ServerListTooltipDuty();
+  PhaseReminderDuty();
   alarm_.Check(now);
   FollowRinging();
   // The bell shows before the alarm sounds.
@@ -371,6 +388,12 @@ void TForm1::CreateMoonInformationWindow() {
   if (main_form_) return;
   StartMoonTick();
   main_form_ = std::make_unique<TMainForm>(*moon_);
+  main_form_->SetCalendarHandler([this] { LunarCalendar1Click(); });
+  main_form_->SetTellPhases(setting_values_.TellPhases);
+  main_form_->SetTellPhasesHandler([this](bool on) {
+    setting_values_.TellPhases = on;
+    phase_reminder_.SetOn(on, UniversalNow());
+  });
   ConnectMoreData();
 }
 
@@ -394,6 +417,48 @@ void TForm1::CreateMoreDataWindow() {
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
   MoreDataStayOnTopDuty();
+}
+
+void TForm1::CreateCalendarWindow() {
+  if (calendar_) return;
+  TCalendarHooks hooks;
+  hooks.Now = [this] { return services_.Clock->Now(); };
+  // One place for both windows: what the More Data window holds while it is
+  // open, else the settings' Location keys.
+  hooks.ReadPlace = [this] {
+    if (frm_more_ && frm_more_->isVisible()) return frm_more_->Place();
+    return Settings ? ReadLocationSettings(*Settings) : TMoreDataPlace{};
+  };
+  hooks.PlaceSaved = [this] { return (frm_more_ && frm_more_->isVisible()) || (Settings && LocationSaved(*Settings)); };
+  hooks.WritePlace = [this](const TMoreDataPlace& place) {
+    if (Settings) WriteLocationSettings(*Settings, place);
+  };
+  hooks.Southern = [this] { return moon_ ? moon_->Southern() : setting_values_.Southern; };
+  hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
+  calendar_ = std::make_unique<TLunarCalendarForm>(std::move(hooks));
+  calendar_->resize(calendar_->sizeHint());
+  if (Settings) ReadCalendarWindowSettings(*Settings, setting_values_);
+  if (setting_values_.CalendarLeft >= 0 && setting_values_.CalendarTop >= 0)
+    calendar_->move(ReachablePlace(QPoint(setting_values_.CalendarLeft, setting_values_.CalendarTop), QPoint(0, 0),
+                                   calendar_->size()));
+}
+
+void TForm1::LunarCalendar1Click() {
+  CreateCalendarWindow();
+  calendar_->ShowWindow();
+}
+
+TDateTime TForm1::UniversalNow() const {
+  // The PC's own time, whatever instant the moon window shows in fast mode.
+  return services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0;
+}
+
+void TForm1::PhaseReminderDuty() {
+  if (!phase_reminder_.On()) return;
+  const TDateTime universal = UniversalNow();
+  if (universal < phase_reminder_.Next().Universal) return;
+  if (const auto due = phase_reminder_.Tick(universal, SystemCalendarZone()))
+    services_.PhaseNotice(QString::fromStdString(PhaseNoticeText(*due)));
 }
 
 void TForm1::ConnectMoreData() {

@@ -16,6 +16,7 @@
 #include "app/builddate.h"
 #include "app/configpaths.h"
 #include "app/getset.h"
+#include "app/phase_reminder.h"
 #include "app/serverlist.h"
 #include "app/settings.h"
 #include "platform/profile.h"
@@ -34,6 +35,7 @@ class TMainForm;
 class TMoonTicker;
 class QTimer;
 class Tfrm_more;
+class TLunarCalendarForm;
 class TMenuItemStyle;
 class TWindowMode;
 
@@ -70,6 +72,9 @@ public:
     // or with an empty time that it stopped; a desktop notification when
     // left empty.
     std::function<void(const QString& ringing_time)> AlarmNotice;
+    // Tells the desktop of a new or full moon ("Full moon now, 01:29"); a
+    // desktop notification when left empty.
+    std::function<void(const QString& text)> PhaseNotice;
   };
 
   explicit TForm1(TServices services, QWidget* parent = nullptr);
@@ -115,6 +120,12 @@ public:
   TForm2* Form2() const { return form2_.get(); }
   Tfrm_more* frm_more() const { return frm_more_.get(); }
   const TMoonTicker* MoonTick() const { return moon_.get(); }
+
+  // Creates the lunar calendar window on its first use, hidden, at the
+  // place it was last left (Calendar Left and Top); its place of the moon is
+  // the More Data window's.
+  void CreateCalendarWindow();
+  TLunarCalendarForm* Calendar() const { return calendar_.get(); }
 
   // The display mode and the tray (TWindowMode): "Display &clock" checked,
   // the main window hides, then the clock window shows; otherwise the
@@ -163,6 +174,7 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
+  void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
   void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
   void Clockhistory1Click();    // "Clock &history": the history window, made on first use
   void About1Click();           // "A&bout": the About window, modal
@@ -190,6 +202,7 @@ public:
   QAction* Deleteserverfromlist1 = nullptr;
   QAction* Editselectedhost1 = nullptr;
   QAction* MOONinformation1 = nullptr;
+  QAction* LunarCalendar1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
@@ -248,6 +261,9 @@ private:
   void PopupMenuFromKeyboard();
   // Each fetch under the busy cursor.
   class TBusySource;
+  // The moon window's tick: a new or full moon to tell of.
+  void PhaseReminderDuty();
+  TDateTime UniversalNow() const;
   // "A&llways on top" keeps the More Data window topmost while it is
   // checked, and only that window.
   void MoreDataStayOnTopDuty();
@@ -271,6 +287,8 @@ private:
   std::unique_ptr<TCompareWindow> compare_window_;
   std::unique_ptr<THistoryWindow> history_window_;
   std::unique_ptr<TDesktopNotification> notice_;
+  std::unique_ptr<TDesktopNotification> phase_notice_;
+  TPhaseReminder phase_reminder_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the clock window goes first, then the
   // binding (which lets go of the alarm), then the alarm and its sounds.
@@ -289,6 +307,7 @@ private:
   std::unique_ptr<TForm4> own_dialog_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<Tfrm_more> frm_more_;
+  std::unique_ptr<TLunarCalendarForm> calendar_;
   int updating_list_ = 0;
   // Form5 Top and Left have been read (at StartClock or the window's creation).
   bool clock_read_ = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -45,6 +46,30 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   mnu_stop = ui_->mnu_stop;
   mnu_more = ui_->mnu_more;
   mnu_southern = ui_->mnu_southern;
+  mnu_calendar = new QAction(QStringLiteral("Lunar &calendar"), this);
+  mnu_calendar->setObjectName(QStringLiteral("mnu_calendar"));
+  {
+    QMenu* options = ui_->mnu_options;
+    const QList<QAction*> items = options->actions();
+    const qsizetype more = items.indexOf(mnu_more);
+    options->insertAction(more >= 0 && more + 1 < items.size() ? items[more + 1] : nullptr, mnu_calendar);
+  }
+  mnu_phases = new QAction(QStringLiteral("&Tell me at new and full moon"), this);
+  mnu_phases->setObjectName(QStringLiteral("mnu_phases"));
+  mnu_phases->setCheckable(true);
+  ui_->mnu_options->addAction(mnu_phases);
+  connect(mnu_calendar, &QAction::triggered, this,
+          Guarded(
+              [this] {
+                if (calendar_) calendar_();
+              },
+              this));
+  connect(mnu_phases, &QAction::triggered, this,
+          Guarded(
+              [this](bool on) {
+                if (tell_phases_) tell_phases_(on);
+              },
+              this));
   for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
     values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
 
@@ -148,6 +173,14 @@ void TMainForm::mnu_moreClick() {
 }
 
 void TMainForm::SetMoreDataHandler(std::function<void()> handler) { more_data_ = std::move(handler); }
+
+void TMainForm::SetCalendarHandler(std::function<void()> handler) { calendar_ = std::move(handler); }
+
+bool TMainForm::TellPhases() const { return mnu_phases->isChecked(); }
+
+void TMainForm::SetTellPhases(bool on) { mnu_phases->setChecked(on); }
+
+void TMainForm::SetTellPhasesHandler(std::function<void(bool)> handler) { tell_phases_ = std::move(handler); }
 
 bool TMainForm::Southern() const { return ticker_->Southern(); }
 

@@ -47,6 +47,12 @@ public:
   void mnu_moreClick();  // "&More Data"
   // What "&More Data" opens.
   void SetMoreDataHandler(std::function<void()> handler);
+  // What "Lunar &calendar" opens.
+  void SetCalendarHandler(std::function<void()> handler);
+  // "&Tell me at new and full moon": its mark, and who hears of a click.
+  bool TellPhases() const;
+  void SetTellPhases(bool on);
+  void SetTellPhasesHandler(std::function<void(bool on)> handler);
 
   // "Southern &hemisphere": the picture and the icon turned by 180 degrees.
   bool Southern() const;
@@ -73,6 +79,8 @@ public:
   QAction* mnu_stop = nullptr;
   QAction* mnu_more = nullptr;
   QAction* mnu_southern = nullptr;
+  QAction* mnu_calendar = nullptr;  // "Lunar &calendar", after "&More Data"
+  QAction* mnu_phases = nullptr;    // "&Tell me at new and full moon", after "Southern &hemisphere"
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -94,6 +102,8 @@ private:
   TMoonTicker* ticker_;
   std::array<QLabel*, kMoonInfoLabelCount> values_{};
   std::function<void()> more_data_;
+  std::function<void()> calendar_;
+  std::function<void(bool)> tell_phases_;
   bool following_beat_ = false;
   bool fitted_ = false;
 };

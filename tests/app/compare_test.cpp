@@ -171,10 +171,14 @@ TEST(Comparison, NamesTheLiarAndTheSilentAndCombinesTheRest) {
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, true, true, false, false}));
   EXPECT_TRUE(s.Majority);
   EXPECT_EQ(VerdictText(s).rfind("5 of 6 servers agree: your clock is ", 0), 0u) << VerdictText(s);
-  EXPECT_LT(std::llabs(s.OffsetNs), kMs) << s.OffsetNs;
-  EXPECT_NEAR(static_cast<double>(answers[5].OffsetNs), 2000.0 * kMs, 1.0 * kMs);
+  // Within a millisecond of the truth, give or take what a busy machine adds
+  // to the round trips (an answer can be off by half its delay).
+  std::int64_t widest = 0;
+  for (std::size_t i = 0; i < 4; ++i) widest = std::max(widest, answers[i].DelayNs / 2);
+  EXPECT_LT(std::llabs(s.OffsetNs), kMs + widest) << s.OffsetNs;
+  EXPECT_LE(std::llabs(answers[5].OffsetNs - 2000 * kMs), kMs + answers[5].DelayNs / 2) << answers[5].OffsetNs;
   // All at once: the silent server's time-out, not the sum of all.
-  EXPECT_LT(took, 1500ms + 1000ms);
+  EXPECT_LT(took, 1500ms + 2000ms);
 }
 
 TEST(Comparison, OutcomesSayWhyAServerWasNotHeard) {

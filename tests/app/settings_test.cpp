@@ -41,7 +41,11 @@ const char* const kDefaultFile =
     "Top=204\n"
     "Left=215\n"
     "[View]\n"
-    "Southern=0\n";
+    "Southern=0\n"
+    "Phases=0\n"
+    "[Calendar]\n"
+    "Left=-1\n"
+    "Top=-1\n";
 
 void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.FormLeft, 258);
@@ -82,13 +86,15 @@ const TDocumentedKey kDocumentedReading[] = {
     {"Host", "G", &TSettings::GetAndSetAtStartup, "0"},   {"Edit2", "Text", &TSettings::AlarmDate, "  .  .    "},
     {"Edit3", "Text", &TSettings::AlarmTime, "00:00:00"}, {"Edit1", "Text", &TSettings::SelectedServer, "-1"},
     {"Form5", "Top", &TSettings::ClockTop, "204"},        {"Form5", "Left", &TSettings::ClockLeft, "215"},
-    {"View", "Southern", &TSettings::Southern, "0"},
+    {"View", "Southern", &TSettings::Southern, "0"},      {"View", "Phases", &TSettings::TellPhases, "0"},
+    {"Calendar", "Left", &TSettings::CalendarLeft, "-1"}, {"Calendar", "Top", &TSettings::CalendarTop, "-1"},
 };
 // The close's writing, which differs from the reading.
 const char* const kDocumentedWriting[] = {
-    "Form Left",     "Form Top",    "Edit2 Text", "Edit1 Text", "Edit3 Text",    "StayOnTop Checked",
-    "Clock Checked", "Run Checked", "Timer On",   "Sound PC",   "Sound W",       "Host S",
-    "Host G",        "Try Y",       "Form5 Top",  "Form5 Left", "View Southern",
+    "Form Left",         "Form Top",      "Edit2 Text",  "Edit1 Text",    "Edit3 Text",
+    "StayOnTop Checked", "Clock Checked", "Run Checked", "Timer On",      "Sound PC",
+    "Sound W",           "Host S",        "Host G",      "Try Y",         "Form5 Top",
+    "Form5 Left",        "View Southern", "View Phases", "Calendar Left", "Calendar Top",
 };
 
 template <typename Values>
@@ -122,9 +128,10 @@ TEST(SettingsTable, ReadsTheKeysInTheDocumentedOrderIntoTheirValues) {
     // The clock window reads its own place, the Moon information window its
     // view, each when it is created.
     const std::string section = key.Section;
-    EXPECT_EQ(key.Reading, section == "Form5"  ? TSettingsReading::ClockWindow
-                           : section == "View" ? TSettingsReading::MoonWindow
-                                               : TSettingsReading::MainWindow)
+    EXPECT_EQ(key.Reading, section == "Form5"      ? TSettingsReading::ClockWindow
+                           : section == "View"     ? TSettingsReading::MoonWindow
+                           : section == "Calendar" ? TSettingsReading::CalendarWindow
+                                                   : TSettingsReading::MainWindow)
         << Name(key);
   }
 }
@@ -168,6 +175,7 @@ TEST(SettingsTable, EachKeyReachesItsOwnValue) {
     ReadMainWindowSettings(ini, read);
     ReadClockWindowSettings(ini, read);
     ReadMoonWindowSettings(ini, read);
+    ReadCalendarWindowSettings(ini, read);
     for (const TSettingKey<TSettings>& key : kSettingsKeys) {
       TSettings only;
       const bool mine = key.Member == documented.member;

@@ -38,7 +38,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
-for tool in Xvfb xauth openbox trayer xdotool import convert display xwininfo xprop xdpyinfo setpriv python3; do
+for tool in Xvfb xauth openbox trayer xdotool import convert compare display xwininfo xprop xdpyinfo setpriv python3; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (./dev installs it)" >&2; exit 1; }
 done
 
@@ -266,7 +266,8 @@ wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"windo
 wait_for 10 "window manager" wm_running
 # A desktop colour, so that the screenshots show the windows' edges.
 display -window root -size 8x8 xc:'#3d4f6b' >"$WORK/background.log" 2>&1 || true
-trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
+# A 22-pixel panel: the tray moon is drawn at the slot's own size.
+trayer --edge bottom --align right --widthtype request --height 22 --SetDockType true \
   --transparent true --alpha 0 --tint 0x2050a0 >"$WORK/trayer.log" 2>&1 &
 PIDS+=($!)
 tray_panel() { [[ $(xwininfo -root -tree 2>/dev/null) == *'("panel" "trayer")'* ]]; }
@@ -300,14 +301,15 @@ sleep 0.3  # the icon's first paint after embedding
 shot tray
 read -r ix iy iw ih < <(geometry "$ICON")
 # The icon is the moon's phase: on the panel's blue, its disc is the grey
-# pixels, lit or dark, and the lit share of the disc is the illuminated
-# fraction that `orvale moon` prints.
+# pixels, lit or dark (the rim of the dark part included), and the share
+# of light ones is the illuminated fraction that `orvale moon` prints.
 phase=$("$PREFIX/bin/orvale" moon | sed -n 's/^Moon phase: *\([0-9]*\)%.*/\1/p')
 [ -n "$phase" ] || fail "orvale moon printed no 'Moon phase:' line"
 read -r lit disc < <(convert "$LAST_SHOT" -crop "${iw}x${ih}+${ix}+${iy}" +repage -depth 8 txt:- |
-  awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if (b - r > 60) next; disc++; if ((r + g + b) / 3 >= 60) lit++ }
+  awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if (b - r > 60) next; disc++; if ((r + g + b) / 3 >= 200) lit++ }
     END { print lit + 0, disc + 0 }')
 ((disc >= 100)) || fail "the tray icon shows no moon disc ($disc grey pixels)"
+((iw <= 24 && ih <= 24)) || fail "the tray icon is ${iw}x${ih}, not the 22-pixel panel's size"
 share=$((100 * lit / disc))
 ((share >= phase - 20 && share <= phase + 20)) ||
   fail "the tray icon's moon is ${share}% lit, but the moon's phase is ${phase}%"
@@ -407,6 +409,33 @@ expect_ini Location Name Tromso
 expect_ini Location Latitude 70
 expect_ini Location Longitude -18
 
+step "Lunar calendar from the menu: a month on with Page Down, a day on with the arrows"
+activate "$MAIN"
+xdotool key --clearmodifiers alt+l
+wait_for 5 "window 'Lunar calendar'" has_window '^Lunar calendar$'
+CALENDAR=$(window '^Lunar calendar$')
+activate "$CALENDAR"
+sleep 0.5
+shot lunar-calendar-today
+crop lunar-calendar-today "$CALENDAR"
+xdotool key Next
+sleep 0.5
+shot lunar-calendar-next-month
+crop lunar-calendar-next-month "$CALENDAR"
+xdotool key Right Right Down
+sleep 0.5
+shot lunar-calendar
+crop lunar-calendar "$CALENDAR"
+# Each key changed what the window shows.
+for pair in "lunar-calendar-today lunar-calendar-next-month" "lunar-calendar-next-month lunar-calendar"; do
+  read -r a b <<<"$pair"
+  differ=$(compare -metric AE "$OUT/$a.png" "$OUT/$b.png" null: 2>&1 || true)
+  [[ "$differ" =~ ^[0-9] && "$differ" != 0 ]] || fail "the calendar looked the same after the keys ($a, $b: $differ)"
+done
+xdotool key --clearmodifiers alt+F4
+wait_for 5 "Lunar calendar hiding" no_window '^Lunar calendar$'
+running || fail "closing the lunar calendar ended the program"
+
 step "About shows the digital title and closes with Escape"
 activate "$MAIN"
 xdotool key --clearmodifiers alt+F1
@@ -481,7 +510,7 @@ diff -u "$WORK/expected.ini" "$CONFIG/OV_INI.ini" >"$WORK/settings-diff.log" ||
 
 if ((UPDATE_SCREENSHOTS)); then
   mkdir -p "$SOURCE/docs/screenshots"
-  for name in main-window clock moon-information more-data about; do
+  for name in main-window clock moon-information more-data about lunar-calendar; do
     [ -f "$OUT/$name.png" ] && cp "$OUT/$name.png" "$SOURCE/docs/screenshots/"
   done
   say "screenshots copied to docs/screenshots/"

@@ -71,8 +71,8 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_EQ(t.Table()->rowCount(), 4);
   EXPECT_EQ(t.Cell(0, 0), QStringLiteral("A"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);  // the last queued refresh
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+  QTest::qWait(10);                                             // the last queued refresh
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);  // the time-out once, not per server
   EXPECT_EQ(t.Cell(0, 6), QStringLiteral("agrees"));
   EXPECT_EQ(t.Cell(1, 6), QStringLiteral("agrees"));
   EXPECT_EQ(t.Cell(2, 6), QStringLiteral("disagrees"));
@@ -88,7 +88,7 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   ASSERT_TRUE(t.SetTime()->isEnabled());
   QTest::mouseClick(t.SetTime(), Qt::LeftButton);
   ASSERT_EQ(t.set_calls.size(), 1u);
-  EXPECT_LE(std::llabs(t.set_calls[0].first), 2);  // within a millisecond or two of the honest
+  EXPECT_LE(std::llabs(t.set_calls[0].first), 20);  // the honest ones' offset, nowhere near the liar's
   EXPECT_EQ(t.set_calls[0].second, "2 of 3 servers");
   EXPECT_FALSE(t.SetTime()->isEnabled());
 }

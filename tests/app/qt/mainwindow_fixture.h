@@ -79,6 +79,7 @@ protected:
     services.Quit = [this] { ++quits; };
     services.Sounds = &sounds;
     services.AlarmNotice = [this](const QString& ringing_time) { notices.push_back(ringing_time); };
+    services.PhaseNotice = [this](const QString& text) { phase_notices.push_back(text); };
     form = std::make_unique<TForm1>(services);
     if (give_dialog) {
       dialog = new TForm4(form.get());
@@ -160,7 +161,8 @@ protected:
   std::vector<QUrl> opened;
   bool tray = true;
   int quits = 0;
-  std::vector<QString> notices;  // the desktop's notices: a ringing time, or empty for the end
+  std::vector<QString> notices;        // the desktop's notices: a ringing time, or empty for the end
+  std::vector<QString> phase_notices;  // "Full moon now, 03:36"
   std::unique_ptr<TForm1> form;
   // The test's own New server dialog, else the one the window makes.
   bool give_dialog = true;

@@ -58,6 +58,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"Editselectedhost1", "Edit selected server", "Alt+E", -1, "", nullptr, on, nullptr},
       {"N7", "-", "", -1, "-", nullptr, on, nullptr},
       {"MOONinformation1", "&MOON information", "Alt+I", kPictureMoon, "", nullptr, on, nullptr},
+      {"LunarCalendar1", "Lunar &calendar", "Alt+L", -1, "", nullptr, on, nullptr},
       {"N5", "-", "", -1, "-", nullptr, on, nullptr},
       {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
       {"N6", "-", "", -1, "-", nullptr, on, nullptr},

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
 
   const std::string ini = ReadFile(paths.SettingsFile);
   EXPECT_EQ(Sections(ini), (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run",
-                                                     "Timer", "Sound", "Host", "Try", "Form5", "View"}));
+                                                     "Timer", "Sound", "Host", "Try", "Form5", "View", "Calendar"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;

@@ -110,8 +110,10 @@ TEST_F(MainFormTest, WindowAsDesigned) {
     names << action->objectName();
     texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   }
-  EXPECT_EQ(names, QStringList({"mnu_fast", "mnu_stop", "N1", "mnu_more", "N2", "mnu_southern"}));
-  EXPECT_EQ(texts, QStringList({"&Fast Mode", "&Stop", "-", "&More Data", "-", "Southern &hemisphere"}));
+  EXPECT_EQ(names, QStringList(
+                       {"mnu_fast", "mnu_stop", "N1", "mnu_more", "mnu_calendar", "N2", "mnu_southern", "mnu_phases"}));
+  EXPECT_EQ(texts, QStringList({"&Fast Mode", "&Stop", "-", "&More Data", "Lunar &calendar", "-",
+                                "Southern &hemisphere", "&Tell me at new and full moon"}));
   // One key per item: a shared one would only move the highlight, so
   // Alt+O, S would no longer stop.
   QString keys;

@@ -1,0 +1,78 @@
+// The lunar calendar and the phase reminder in the program: the calendar
+// made on first use from either menu and keeping its place, the reminder
+// off by default, kept in the settings, and telling of a full moon once.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "app/qt/mainmenu.h"
+#include "astro/moonphase.h"
+#include "fixtures/scoped_time_zone.h"
+#include "mainwindow_fixture.h"
+#include "moonui/qt/lunarcalendar.h"
+#include "moonui/qt/main.h"
+#include "platform/timezone.h"
+
+namespace {
+
+QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QAction*>(QString::fromLatin1(name)); }
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheCalendarIsMadeOnFirstUseFromEitherMenuAndKeepsItsPlace) {
+  WriteFile(paths.SettingsFile, "[Location]\nName=Berlin\nLongitude=-13\nLatitude=52\n[Calendar]\nLeft=40\nTop=50\n");
+  Create();
+  form->CreateMoonInformationWindow();
+  EXPECT_EQ(form->Calendar(), nullptr);
+  QAction* item = MenuItem(*form, "LunarCalendar1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("Lunar &calendar"));
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+  item->trigger();
+  TLunarCalendarForm* calendar = form->Calendar();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_TRUE(calendar->isVisible());
+  EXPECT_TRUE(calendar->lbl_place->text().contains(QStringLiteral("Berlin")));
+  calendar->close();
+  EXPECT_FALSE(calendar->isVisible());
+  // The Moon information window's item opens the same window.
+  form->MainForm()->mnu_calendar->trigger();
+  EXPECT_EQ(form->Calendar(), calendar);
+  EXPECT_TRUE(calendar->isVisible());
+  calendar->move(120, 130);
+  form->FormCloseQuery(false);
+  const TIniFile ini(paths.SettingsFile);
+  EXPECT_EQ(ini.ReadString("Calendar", "Left", ""), "120");
+  EXPECT_EQ(ini.ReadString("Calendar", "Top", ""), "130");
+}
+
+TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
+  const fixtures::TScopedTimeZone zone("UTC0");
+  // 31 August 2023 01:36 UTC, as the engine has it.
+  const TDateTime full = EncodeDate(2023, 8, 31) + EncodeTime(1, 35, 0, 0);
+  clock.SetNow(full);
+  Create();
+  form->CreateMoonInformationWindow();
+  TMainForm* moon = form->MainForm();
+  EXPECT_FALSE(moon->mnu_phases->isChecked());
+  moon->mnu_phases->trigger();
+  for (int minute = 0; minute < 4; ++minute) {
+    clock.SetNow(full + minute / 1440.0);
+    form->Heartbeat(clock.Now());
+  }
+  EXPECT_EQ(phase_notices, std::vector<QString>{QStringLiteral("Full moon now, 01:36")});
+  form->FormCloseQuery(false);
+  EXPECT_EQ(TIniFile(paths.SettingsFile).ReadString("View", "Phases", ""), "1");
+  form.reset();
+
+  // Read back at the next start; off, nothing is told.
+  Create();
+  form->CreateMoonInformationWindow();
+  EXPECT_TRUE(form->MainForm()->mnu_phases->isChecked());
+  form->MainForm()->mnu_phases->trigger();
+  phase_notices.clear();
+  clock.SetNow(NextPhase(TMoonPhase::NewMoon, full) + 1.0 / 1440);
+  form->Heartbeat(clock.Now());
+  EXPECT_TRUE(phase_notices.empty());
+}
