@@ -42,7 +42,9 @@ TEST(TimeCommandComparing, ListsEachServerThenTheVerdict) {
   EXPECT_EQ(run.status, kExitOk) << run.err;
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 5u) << run.out;
-  const std::string today = R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d \(-?\d+\.\d{3}\) delay \d+\.\d{3} stratum 2)";
+  // The date and time are in the system's short format, which differs by
+  // platform and locale; the offset and delay are what this test is about.
+  const std::string today = R"(.+ \(-?\d+\.\d{3}\) delay \d+\.\d{3} stratum 2)";
   EXPECT_TRUE(
       std::regex_match(lines[0], std::regex(std::regex_replace(Ntp(a), std::regex("[.:/]"), "\\$&") + ": " + today)))
       << lines[0];
