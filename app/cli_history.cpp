@@ -8,24 +8,8 @@
 #include "app/configpaths.h"
 #include "app/history.h"
 
-namespace {
-
-const char* EventWord(THistoryEvent event) {
-  switch (event) {
-    case THistoryEvent::Get:
-      return "get";
-    case THistoryEvent::Set:
-      return "set";
-    case THistoryEvent::Check:
-      return "check";
-  }
-  return "";
-}
-
-}  // namespace
-
 std::string HistoryListLine(const THistoryRecord& r) {
-  std::string line = HistoryTimeText(r.UnixMs) + " " + EventWord(r.Event) + " " + r.Server;
+  std::string line = HistoryTimeText(r.UnixMs) + " " + HistoryEventName(r.Event) + " " + r.Server;
   if (!r.Host.empty() && r.Host != r.Server) line += " (" + r.Host + ")";
   if (r.OffsetNs) line += ": " + SecondsText(*r.OffsetNs, 3) + " s";
   if (r.DelayNs) line += " delay " + SecondsText(*r.DelayNs, 3) + " s";

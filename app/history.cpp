@@ -21,17 +21,8 @@ namespace {
 constexpr std::size_t kHistoryReadLimit = 64u << 20;
 constexpr int kFields = 9;
 
-const char* EventName(THistoryEvent event) {
-  switch (event) {
-    case THistoryEvent::Get:
-      return "get";
-    case THistoryEvent::Set:
-      return "set";
-    case THistoryEvent::Check:
-      return "check";
-  }
-  return "get";
-}
+return "get";
+}  // namespace
 
 // A line break inside a field becomes a space: every record stays one line,
 // so a damaged line never takes the ones after it along.
@@ -143,8 +134,9 @@ std::optional<std::int64_t> ParseHistoryTime(const std::string& text) {
 std::string HistoryLine(const THistoryRecord& r) {
   std::string line = HistoryTimeText(r.UnixMs);
   for (const std::string& field :
-       {std::string(EventName(r.Event)), r.Server, r.Host, r.Protocol, r.OffsetNs ? SecondsText(*r.OffsetNs, 6) : "",
-        r.DelayNs ? SecondsText(*r.DelayNs, 6) : "", r.Outcome, std::string(r.ClockSet ? "yes" : "no")})
+       {std::string(HistoryEventName(r.Event)), r.Server, r.Host, r.Protocol,
+        r.OffsetNs ? SecondsText(*r.OffsetNs, 6) : "", r.DelayNs ? SecondsText(*r.DelayNs, 6) : "", r.Outcome,
+        std::string(r.ClockSet ? "yes" : "no")})
     line += "," + Quoted(field);
   return line;
 }
@@ -279,3 +271,13 @@ std::string DriftText(const TDrift& drift) {
                 per_day < 1 ? 2 : 1, per_day, ppm < 10 ? 1 : 0, ppm);
   return text;
 }
+
+const char* HistoryEventName(THistoryEvent event) {
+  switch (event) {
+    case THistoryEvent::Get:
+      return "get";
+    case THistoryEvent::Set:
+      return "set";
+    case THistoryEvent::Check:
+      return "check";
+  }

@@ -18,6 +18,9 @@ extern const char* const kHistoryHeader;
 
 enum class THistoryEvent : std::uint8_t { Get, Set, Check };
 
+// The event as the file and `orvale history` write it: "get", "set", "check".
+const char* HistoryEventName(THistoryEvent event);
+
 struct THistoryRecord {
   std::int64_t UnixMs = 0;  // when, universal time
   THistoryEvent Event = THistoryEvent::Get;
