@@ -21,9 +21,6 @@ namespace {
 constexpr std::size_t kHistoryReadLimit = 64u << 20;
 constexpr int kFields = 9;
 
-return "get";
-}  // namespace
-
 // A line break inside a field becomes a space: every record stays one line,
 // so a damaged line never takes the ones after it along.
 std::string Quoted(const std::string& field) {
@@ -281,3 +278,5 @@ const char* HistoryEventName(THistoryEvent event) {
     case THistoryEvent::Check:
       return "check";
   }
+  return "get";
+}
