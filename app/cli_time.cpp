@@ -79,7 +79,7 @@ int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
                   TSystemClock& clock) {
-  TServerComparison comparison(std::move(entries), clock, std::move(options));
+  TServerComparison comparison(std::move(entries), clock, options);
   comparison.Start();
   comparison.Wait();
   const std::vector<TServerAnswer> answers = comparison.Answers();

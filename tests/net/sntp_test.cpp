@@ -41,7 +41,7 @@ TEST(NtpPacket, RequestIsVersion4ClientModeWithOnlyATransmitTimestamp) {
   const auto bytes = EncodeNtpPacket(SntpRequest({0x01020304u, 0x05060708u}));
   std::array<std::uint8_t, 48> expected{};
   expected[0] = 0x23;  // leap 0, version 4, mode 3
-  for (int i = 0; i < 8; ++i) expected[static_cast<std::size_t>(40 + i)] = static_cast<std::uint8_t>(i + 1);
+  for (int i = 0; i < 8; ++i) expected[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i + 1);
   EXPECT_EQ(bytes, expected);
 }
 
