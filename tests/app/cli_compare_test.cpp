@@ -60,8 +60,10 @@ TEST(TimeCommandComparing, PreciseGivesMicroseconds) {
   const TRun one = RunCli(RunTimeCommand, {Ntp(a), "--precise"});
   EXPECT_TRUE(std::regex_match(one.out, std::regex(R"(.+ \(-?\d+\.\d{6}\) delay \d+\.\d{6} stratum 2\n)"))) << one.out;
   const TRun two = RunCli(RunTimeCommand, {Ntp(a), Ntp(b), "--precise"});
-  EXPECT_TRUE(
-      std::regex_search(two.out, std::regex(R"(\n2 of 2 servers agree: your clock is \d\.\d{6} s (slow|fast)\n$)")))
+  // Two honest servers can combine to under half a microsecond: "right".
+  EXPECT_TRUE(std::regex_search(
+      two.out,
+      std::regex(R"(\n2 of 2 servers agree: your clock is (\d\.\d{6} s (slow|fast)|right \(0\.000000 s\))\n$)")))
       << two.out;
 }
 
