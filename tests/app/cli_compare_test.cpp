@@ -2,6 +2,7 @@
 // last, exit 0 only when a majority agrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -50,9 +51,21 @@ TEST(TimeCommandComparing, ListsEachServerThenTheVerdict) {
       << lines[0];
   EXPECT_TRUE(std::regex_search(lines[2], std::regex(today + " disagrees$"))) << lines[2];
   EXPECT_EQ(lines[3], Ntp(silent) + ": no answer");
-  EXPECT_TRUE(std::regex_match(
-      lines[4], std::regex(R"(2 of 3 servers agree: your clock is (0\.00\d s (slow|fast)|right \(0\.000 s\)))")))
+  // The combined offset is the honest servers' (0 and 1 ms), give or take
+  // half a round trip, which a slow build (the thread sanitizer's) makes long.
+  std::smatch verdict;
+  ASSERT_TRUE(std::regex_match(
+      lines[4], verdict,
+      std::regex(R"(2 of 3 servers agree: your clock is (right \((0\.000) s\)|(\d+\.\d{3}) s (slow|fast)))")))
       << lines[4];
+  const double combined = std::stod(verdict[2].matched ? verdict[2].str() : verdict[3].str());
+  double widest = 0;
+  for (const std::size_t i : {0u, 1u}) {
+    std::smatch delay;
+    ASSERT_TRUE(std::regex_search(lines[i], delay, std::regex(R"(delay (\d+\.\d{3}))"))) << lines[i];
+    widest = std::max(widest, std::stod(delay[1].str()) / 2);
+  }
+  EXPECT_LE(combined, 0.002 + widest) << run.out;
 }
 
 TEST(TimeCommandComparing, PreciseGivesMicroseconds) {
