@@ -191,7 +191,7 @@ std::string HourMinute(TDateTime local) { return FormatDateTime("hh:nn", local);
 
 // `one` or `many` ("%1 day", "%1 days") with `n` in it.
 std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return WithArgs(Translated("LunarCalendar", n == 1 ? one : many), {std::to_string(n)});
+  return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
 }
 
 std::string Degrees(Extended value, char positive, char negative) {
@@ -409,23 +409,39 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
 
 std::string PhaseCellText(const TPrincipalPhase& phase) {
-  return Translated("LunarCalendar", PhaseName(phase.Phase)) + " " + HourMinute(phase.Local);
+  // The day's cell is narrow: its names may be shorter than the phases'.
+  const char* name = "";
+  switch (phase.Phase) {
+    case TMoonPhase::NewMoon:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon");
+      break;
+    case TMoonPhase::FirstQuarter:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter");
+      break;
+    case TMoonPhase::FullMoon:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon");
+      break;
+    case TMoonPhase::LastQuarter:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter");
+      break;
+  }
+  return Translated("LunarCalendarCell", name) + " " + HourMinute(phase.Local);
 }
 
 std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
   // Whole seconds first, so 25 hours do not read as 24 h 59 min.
   const std::int64_t minutes = std::max<std::int64_t>(0, Round((phase.Universal - from) * 86400) / 60);
   const std::int64_t days = minutes / 1440, hours = minutes % 1440 / 60;
+  // The spans of "Full moon in 3 days 4 hours": a context of their own, as
+  // some languages decline them after "in".
   std::string span;
   if (days == 0 && hours == 0)
-    span = Counted(minutes, QT_TRANSLATE_NOOP("LunarCalendar", "%1 minute"),
-                   QT_TRANSLATE_NOOP("LunarCalendar", "%1 minutes"));
+    span = Counted(minutes, QT_TRANSLATE_NOOP("NextPhase", "%1 minute"), QT_TRANSLATE_NOOP("NextPhase", "%1 minutes"));
   if (days > 0)
-    span += Counted(days, QT_TRANSLATE_NOOP("LunarCalendar", "%1 day"), QT_TRANSLATE_NOOP("LunarCalendar", "%1 days"));
+    span += Counted(days, QT_TRANSLATE_NOOP("NextPhase", "%1 day"), QT_TRANSLATE_NOOP("NextPhase", "%1 days"));
   if (days > 0 && hours > 0) span += " ";
   if (hours > 0)
-    span +=
-        Counted(hours, QT_TRANSLATE_NOOP("LunarCalendar", "%1 hour"), QT_TRANSLATE_NOOP("LunarCalendar", "%1 hours"));
+    span += Counted(hours, QT_TRANSLATE_NOOP("NextPhase", "%1 hour"), QT_TRANSLATE_NOOP("NextPhase", "%1 hours"));
   return WithArgs(Translated("LunarCalendar", "%1 in %2"), {Translated("LunarCalendar", PhaseName(phase.Phase)), span});
 }
 
@@ -513,10 +529,10 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
 
 std::string DayText(const TCalendarDayDetails& details, const TCalendarZone& zone, const TFormatSettings& settings) {
   const TDateTimeParts parts = DecodeDateTime(details.LocalDate);
-  std::string out = settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " +
-                    std::to_string(parts.Day) + " " +
-                    settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " +
-                    std::to_string(parts.Year) + ", times local (" + zone.Name + ")\n";
+  std::string out =
+      settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " + std::to_string(parts.Day) + " " +
+      settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " + std::to_string(parts.Year);
+  out = WithArgs(Translated("LunarCalendar", "%1, times local (%2)"), {out, zone.Name}) + "\n";
   for (const TDetailLine& line : DetailLines(details)) out += line.Caption + ": " + line.Value + "\n";
   return out;
 }
