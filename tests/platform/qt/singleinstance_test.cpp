@@ -217,7 +217,7 @@ TEST_F(SingleInstanceTest, IdleConnectionsAreCappedAndClosed) {
   EXPECT_LE(held, TSingleInstance::kMostPeers);
 
   // Each held one is closed within about a second: the client reads its end.
-  QDeadlineTimer deadline(5 * TSingleInstance::kPeerTimeoutMs);
+  QDeadlineTimer deadline(5LL * TSingleInstance::kPeerTimeoutMs);
   int ended = 0;
   std::vector<bool> seen(clients.size(), false);
   while (ended < TSingleInstance::kMostPeers && !deadline.hasExpired()) {
