@@ -1,6 +1,7 @@
 #include "app/qt/mainmenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <map>
 #include <string>
@@ -45,46 +46,58 @@ constexpr TMenuRow In(const char* submenu, TMenuRow row) {
 // and keeps their marks; the other check items are toggled and nothing
 // more, their marks being used at the next start.
 const TMenuRow kRows[] = {
-    Item("GetTime1", "&Get time", Qt::ALT | Qt::Key_G, &F::GetTime1, &F::Button1Click, kPictureGetTime),
-    Start(Item("SetTime1", "&Set time", Qt::ALT | Qt::Key_S, &F::SetTime1, &F::Button2Click, kPictureSetTime),
+    Item("GetTime1", QT_TRANSLATE_NOOP("MainMenu", "&Get time"), Qt::ALT | Qt::Key_G, &F::GetTime1, &F::Button1Click,
+         kPictureGetTime),
+    Start(Item("SetTime1", QT_TRANSLATE_NOOP("MainMenu", "&Set time"), Qt::ALT | Qt::Key_S, &F::SetTime1,
+               &F::Button2Click, kPictureSetTime),
           TMenuItemStart::Disabled),
-    Item("GetSetTime1", "G&et and Set time", Qt::Key_PageUp, &F::GetSetTime1, &F::GetSetTime1Click),
-    Item("Compareservers1", "Co&mpare servers", Qt::ALT | Qt::Key_P, &F::Compareservers1, &F::Compareservers1Click),
-    Item("Clockhistory1", "Clock &history", Qt::ALT | Qt::Key_H, &F::Clockhistory1, &F::Clockhistory1Click),
+    Item("GetSetTime1", QT_TRANSLATE_NOOP("MainMenu", "G&et and Set time"), Qt::Key_PageUp, &F::GetSetTime1,
+         &F::GetSetTime1Click),
+    Item("Compareservers1", QT_TRANSLATE_NOOP("MainMenu", "Co&mpare servers"), Qt::ALT | Qt::Key_P, &F::Compareservers1,
+         &F::Compareservers1Click),
+    Item("Clockhistory1", QT_TRANSLATE_NOOP("MainMenu", "Clock &history"), Qt::ALT | Qt::Key_H, &F::Clockhistory1,
+         &F::Clockhistory1Click),
     Separator("N3"),
-    Item("Addservertothelis1", "&Add server to the list", Qt::ALT | Qt::Key_Insert, &F::Addservertothelis1,
-         &F::Addservertothelis1Click),
-    Item("Deleteserverfromlist1", "&Delete server from list", Qt::ALT | Qt::Key_Delete, &F::Deleteserverfromlist1,
-         &F::Deleteserverfromlist1Click),
-    Item("Editselectedhost1", "Edit selected server", Qt::ALT | Qt::Key_E, &F::Editselectedhost1,
-         &F::Editselectedhost1Click),
+    Item("Addservertothelis1", QT_TRANSLATE_NOOP("MainMenu", "&Add server to the list"), Qt::ALT | Qt::Key_Insert,
+         &F::Addservertothelis1, &F::Addservertothelis1Click),
+    Item("Deleteserverfromlist1", QT_TRANSLATE_NOOP("MainMenu", "&Delete server from list"), Qt::ALT | Qt::Key_Delete,
+         &F::Deleteserverfromlist1, &F::Deleteserverfromlist1Click),
+    Item("Editselectedhost1", QT_TRANSLATE_NOOP("MainMenu", "Edit selected server"), Qt::ALT | Qt::Key_E,
+         &F::Editselectedhost1, &F::Editselectedhost1Click),
     Separator("N7"),
-    Item("MOONinformation1", "&MOON information", Qt::ALT | Qt::Key_I, &F::MOONinformation1, &F::MOONinformation1Click,
-         kPictureMoon),
-    Item("LunarCalendar1", "Lunar &calendar", Qt::ALT | Qt::Key_L, &F::LunarCalendar1, &F::LunarCalendar1Click),
+    Item("MOONinformation1", QT_TRANSLATE_NOOP("MainMenu", "&MOON information"), Qt::ALT | Qt::Key_I,
+         &F::MOONinformation1, &F::MOONinformation1Click, kPictureMoon),
+    Item("LunarCalendar1", QT_TRANSLATE_NOOP("MainMenu", "Lunar &calendar"), Qt::ALT | Qt::Key_L, &F::LunarCalendar1,
+         &F::LunarCalendar1Click),
     Separator("N5"),
-    Check("Save1", "Sa&ve host name", Qt::ALT | Qt::Key_V, &F::Save1, &S::SaveHostName),
+    Check("Save1", QT_TRANSLATE_NOOP("MainMenu", "Sa&ve host name"), Qt::ALT | Qt::Key_V, &F::Save1, &S::SaveHostName),
     Separator("N6"),
-    Item("Timer1", "Se&t alarm clock", Qt::ALT | Qt::Key_A, &F::Timer1, &F::Timer1Click, kPictureAlarm),
-    Check("Timer3", "Alarm clock &on", Qt::Key_PageDown, &F::Timer3, &S::AlarmOn),
+    Item("Timer1", QT_TRANSLATE_NOOP("MainMenu", "Se&t alarm clock"), Qt::ALT | Qt::Key_A, &F::Timer1, &F::Timer1Click,
+         kPictureAlarm),
+    Check("Timer3", QT_TRANSLATE_NOOP("MainMenu", "Alarm clock &on"), Qt::Key_PageDown, &F::Timer3, &S::AlarmOn),
     Separator("N1"),
-    Check("D1", "Display &clock", Qt::ALT | Qt::Key_C, &F::D1, &S::ClockMode, &F::D1Click),
-    Check("a1", "A&llways on top", Qt::ALT | Qt::Key_T, &F::a1, &S::StayOnTop),
-    Submenu("Sound1", "Alar&m sound", &F::Sound1, kPictureSound),
-    In("Sound1", Check("s1", "&PC speaker", Qt::ALT | Qt::Key_Z, &F::s1, &S::SoundPcSpeaker)),
-    In("Sound1", Start(Check("s2", "&Windows", Qt::ALT | Qt::Key_X, &F::s2, &S::SoundWave), TMenuItemStart::Checked)),
-    Submenu("Onstartup1", "On start&up", &F::Onstartup1),
-    In("Onstartup1", Check("Gettimeonstartup1", "Get a&nd Set time", Qt::ALT | Qt::Key_D, &F::Gettimeonstartup1,
-                           &S::GetAndSetAtStartup)),
-    In("Onstartup1",
-       Check("R1", "&Run on Windows startup", Qt::ALT | Qt::Key_R, &F::R1, &S::RunAtStartup, &F::R1Click)),
-    In("Onstartup1", Check("Minimizetotry1", "Minimize to system &tray", Qt::ALT | Qt::Key_M, &F::Minimizetotry1,
-                           &S::MinimizeToTray)),
+    Check("D1", QT_TRANSLATE_NOOP("MainMenu", "Display &clock"), Qt::ALT | Qt::Key_C, &F::D1, &S::ClockMode,
+          &F::D1Click),
+    Check("a1", QT_TRANSLATE_NOOP("MainMenu", "A&llways on top"), Qt::ALT | Qt::Key_T, &F::a1, &S::StayOnTop),
+    Submenu("Sound1", QT_TRANSLATE_NOOP("MainMenu", "Alar&m sound"), &F::Sound1, kPictureSound),
+    In("Sound1",
+       Check("s1", QT_TRANSLATE_NOOP("MainMenu", "&PC speaker"), Qt::ALT | Qt::Key_Z, &F::s1, &S::SoundPcSpeaker)),
+    In("Sound1",
+       Start(Check("s2", QT_TRANSLATE_NOOP("MainMenu", "&Windows"), Qt::ALT | Qt::Key_X, &F::s2, &S::SoundWave),
+             TMenuItemStart::Checked)),
+    Submenu("Onstartup1", QT_TRANSLATE_NOOP("MainMenu", "On start&up"), &F::Onstartup1),
+    In("Onstartup1", Check("Gettimeonstartup1", QT_TRANSLATE_NOOP("MainMenu", "Get a&nd Set time"), Qt::ALT | Qt::Key_D,
+                           &F::Gettimeonstartup1, &S::GetAndSetAtStartup)),
+    In("Onstartup1", Check("R1", QT_TRANSLATE_NOOP("MainMenu", "&Run on Windows startup"), Qt::ALT | Qt::Key_R, &F::R1,
+                           &S::RunAtStartup, &F::R1Click)),
+    In("Onstartup1", Check("Minimizetotry1", QT_TRANSLATE_NOOP("MainMenu", "Minimize to system &tray"),
+                           Qt::ALT | Qt::Key_M, &F::Minimizetotry1, &S::MinimizeToTray)),
     Separator("N2"),
-    Item("CLOSE1", "Cl&ose", Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click),
+    Item("CLOSE1", QT_TRANSLATE_NOOP("MainMenu", "Cl&ose"), Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click),
     Separator("N4"),
-    Item("Help1", "&Help", Qt::Key_F1, &F::Help1, &F::Help1Click),
-    Item("About1", "A&bout", Qt::ALT | Qt::Key_F1, &F::About1, &F::About1Click, kPictureAbout),
+    Item("Help1", QT_TRANSLATE_NOOP("MainMenu", "&Help"), Qt::Key_F1, &F::Help1, &F::Help1Click),
+    Item("About1", QT_TRANSLATE_NOOP("MainMenu", "A&bout"), Qt::ALT | Qt::Key_F1, &F::About1, &F::About1Click,
+         kPictureAbout),
 };
 
 }  // namespace
@@ -96,7 +109,7 @@ void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QSt
   for (const TMenuRow& row : MainMenuRows()) {
     QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : &popup;
     const QString name = QString::fromLatin1(row.Name);
-    const QString caption = QString::fromLatin1(row.Caption);
+    const QString caption = QCoreApplication::translate("MainMenu", row.Caption);
     const QIcon picture = row.Picture >= 0 ? pictures.value(row.Picture) : QIcon();
     if (row.Kind == TMenuItemKind::Separator) {
       menu->addSeparator()->setObjectName(name);

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "astro/qt/tmoon.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/windowhints.h"
 #include "ui_main.h"
@@ -46,7 +47,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   mnu_stop = ui_->mnu_stop;
   mnu_more = ui_->mnu_more;
   mnu_southern = ui_->mnu_southern;
-  mnu_calendar = new QAction(QStringLiteral("Lunar &calendar"), this);
+  mnu_calendar = new QAction(tr("Lunar &calendar"), this);
   mnu_calendar->setObjectName(QStringLiteral("mnu_calendar"));
   {
     QMenu* options = ui_->mnu_options;
@@ -54,7 +55,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
     const qsizetype more = items.indexOf(mnu_more);
     options->insertAction(more >= 0 && more + 1 < items.size() ? items[more + 1] : nullptr, mnu_calendar);
   }
-  mnu_phases = new QAction(QStringLiteral("&Tell me at new and full moon"), this);
+  mnu_phases = new QAction(tr("&Tell me at new and full moon"), this);
   mnu_phases->setObjectName(QStringLiteral("mnu_phases"));
   mnu_phases->setCheckable(true);
   ui_->mnu_options->addAction(mnu_phases);
@@ -72,6 +73,8 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
               this));
   for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
     values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
+
+  SetAccessibleTexts();
 
   connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
   connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
@@ -92,11 +95,12 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   // The tick ran before the window: what it shows now, the window shows.
   following_beat_ = true;
   mnu_fast->setChecked(ticker_->FastMode());
-  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_stop->setText(ticker_->Running() ? tr("&Stop") : tr("&Run"));
   mnu_southern->setChecked(ticker_->Southern());
   Moon->SetSouthern(ticker_->Southern());
   if (ticker_->Drawn()) Moon->SetDate(ticker_->DrawnUniversal());
   Show(ticker_->Last());
+  ShowAccessiblePicture(ticker_->Last().Percent);
 }
 
 TMainForm::~TMainForm() {
@@ -151,7 +155,26 @@ void TMainForm::Show(const TMoonInfoTick& tick) {
     const QString text = QString::fromLocal8Bit(tick.Values[i].data(), qsizetype(tick.Values[i].size()));
     if (values_[i]->text() != text) values_[i]->setText(text);
   }
-  if (tick.Redraw) Moon->SetDate(tick.Universal);
+  if (tick.Redraw) {
+    Moon->SetDate(tick.Universal);
+    ShowAccessiblePicture(tick.Percent);
+  }
+}
+
+void TMainForm::SetAccessibleTexts() {
+  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
+    if (auto* caption = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].CaptionName)); caption && values_[i])
+      LabelValue(*caption, *values_[i]);
+  SetAccessibleRole(Moon, QAccessible::Graphic);
+  Moon->setAccessibleDescription(tr("The moon's phase as seen now"));
+  menuBar()->setAccessibleName(tr("Moon information menu"));
+  ShowAccessiblePicture(ticker_->Last().Percent);
+}
+
+void TMainForm::ShowAccessiblePicture(int percent) {
+  // The picture's own phase angle: below 180 degrees the moon waxes.
+  Moon->setAccessibleName(Moon->PhaseAngle() < 180 ? tr("Moon %1 % lit, waxing").arg(percent)
+                                                   : tr("Moon %1 % lit, waning").arg(percent));
 }
 
 void TMainForm::mnu_fastClick() {
@@ -165,7 +188,7 @@ void TMainForm::mnu_stopClick() {
     ScheduleTick();
   else
     Timer->stop();
-  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_stop->setText(ticker_->Running() ? tr("&Stop") : tr("&Run"));
 }
 
 void TMainForm::mnu_moreClick() {
