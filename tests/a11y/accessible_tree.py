@@ -261,6 +261,12 @@ def steps(machine, reader, checks):
 
     checks.window("Orvale 2.0", [("label", r"Server time .*, offset .* seconds", None)])
 
+    say("Set time (Alt+S): the read-only clock's warning box, closed with Enter")
+    machine.keys_to("Orvale 2.0", "alt+s")
+    checks.window("Orvale", [("alert", r"Orvale", None), ("push button", r"OK", None), ("label", r".+", None)])
+    machine.keys_to("Orvale", "Return")
+    desktop.wait_until(10, "warning box closing", lambda: reader.window("Orvale") is None)
+
     say("Moon information (Alt+I)")
     machine.keys_to("Orvale 2.0", "alt+i")
     checks.window("Moon information", [
