@@ -2,7 +2,7 @@
 
 #include "app/alarm.h"
 
-std::string TrayTooltip(const TAlarm& alarm, const std::string& moon) {
+std::string TrayTooltip(const TAlarm& alarm, const std::string& moon, const std::string& check) {
   std::string text;
   const auto add = [&text](const std::string& line) {
     if (line.empty()) return;
@@ -10,6 +10,7 @@ std::string TrayTooltip(const TAlarm& alarm, const std::string& moon) {
     text += line;
   };
   if (alarm.AlarmRinging()) add(std::string(TAlarm::kRingingMessage) + " (" + alarm.RingingTime() + ")");
+  add(check);
   add(moon);
   return text;
 }
