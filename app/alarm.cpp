@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/texts.h"
+
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
@@ -76,9 +78,9 @@ void TAlarm::Reparse() {
   ++revision_;
   const bool every_day = date_text_ == kEveryDayDateText;
   if (every_day)
-    tooltip_ = "Your alarm clock will ring every day at: " + time_text_;
+    tooltip_ = WithArgs(Translated("Alarm", "Your alarm clock will ring every day at: %1"), {time_text_});
   else
-    tooltip_ = "Your alarm clock will ring at: " + date_text_ + " " + time_text_;
+    tooltip_ = WithArgs(Translated("Alarm", "Your alarm clock will ring at: %1 %2"), {date_text_, time_text_});
 
   when_ = TWhen::Never;
   int hms[3] = {};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sysutils.h"
+#include "platform/texts.h"
 
 // What a ringing alarm sounds through. The program plays the built-in wave
 // and the system beep; tests record the calls.
@@ -28,8 +29,9 @@ public:
   // A date text of all zeros rings on every day.
   static constexpr const char* kEveryDayDateText = "00.00.0000";
   static constexpr const char* kSpacesWarning =
-      "Please leave no spaces in DATE and TIME boxes. If you want alarm clock to ring every day, please "
-      "enter the zeros in DATE box (i.e.:00.00.0000)!";
+      QT_TRANSLATE_NOOP("Alarm",
+                        "Please leave no spaces in DATE and TIME boxes. If you want alarm clock to ring every day, "
+                        "please enter the zeros in DATE box (i.e.:00.00.0000)!");
   // Beyond this gap between two ticks (a suspended machine, a clock set
   // forward) the seconds in between are not caught up: the alarm would ring
   // late.
@@ -53,7 +55,7 @@ public:
   // What a ringing alarm tells beside its sound: kRingingMessage, and the
   // time it rings for as its texts stood when it went off ("07:30:00" for
   // every day, "24.12.1999 18:00:00" for once); empty while it is silent.
-  static constexpr const char* kRingingMessage = "Your alarm clock is ringing";
+  static constexpr const char* kRingingMessage = QT_TRANSLATE_NOOP("Alarm", "Your alarm clock is ringing");
   std::string RingingTime() const { return ringing_ ? ringing_time_ : std::string(); }
 
   // "&PC speaker" and "&Windows". A click checks one and unchecks the

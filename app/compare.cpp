@@ -7,6 +7,7 @@
 #include "app/serverlist.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -58,13 +59,13 @@ std::string FailureOutcome(const TWatchedSource& source, const std::string& reas
     } catch (const ESntpKissOfDeath& kiss) {
       return "kiss-o'-death " + kiss.Code;
     } catch (const ESocketError& socket_error) {
-      if (socket_error.ErrorCode == sockets::kErrTimedOut) return "no answer";
+      if (socket_error.ErrorCode == sockets::kErrTimedOut) return QT_TRANSLATE_NOOP("Compare", "no answer");
     } catch (...) {
     }
   }
   // Whatever the client last saw, a fetch that used its whole time-out had
   // no answer it could use.
-  if (source.Elapsed() >= timeout * 95 / 100) return "no answer";
+  if (source.Elapsed() >= timeout * 95 / 100) return QT_TRANSLATE_NOOP("Compare", "no answer");
   return reason;
 }
 
@@ -157,14 +158,22 @@ std::string SecondsText(std::int64_t ns, int decimals, const std::string& decima
 }
 
 std::string VerdictText(const TSelection& selection, int decimals) {
-  if (selection.Candidates == 0) return "No server answered";
-  const std::string counts = std::to_string(selection.Agreeing) + " of " + std::to_string(selection.Candidates);
-  if (!selection.Majority) return "No majority agrees: at most " + counts + " servers agree";
+  if (selection.Candidates == 0) return Translated("Compare", "No server answered");
+  const std::string agreeing = std::to_string(selection.Agreeing);
+  const std::string candidates = std::to_string(selection.Candidates);
+  if (!selection.Majority)
+    return WithArgs(Translated("Compare", "No majority agrees: at most %1 of %2 servers agree"),
+                    {agreeing, candidates});
   // The offset is server minus PC: a positive one means the PC is behind.
   const std::string amount = SecondsText(Magnitude(selection.OffsetNs), decimals);
-  std::string clock = "your clock is " + amount + " s " + (selection.OffsetNs > 0 ? "slow" : "fast");
-  if (amount.find_first_not_of("0.") == std::string::npos) clock = "your clock is right (" + amount + " s)";
-  return counts + (selection.Candidates == 1 ? " server agrees: " : " servers agree: ") + clock;
+  std::string clock = WithArgs(selection.OffsetNs > 0 ? Translated("Compare", "your clock is %1 s slow")
+                                                      : Translated("Compare", "your clock is %1 s fast"),
+                               {amount});
+  if (amount.find_first_not_of("0.") == std::string::npos)
+    clock = WithArgs(Translated("Compare", "your clock is right (%1 s)"), {amount});
+  return WithArgs(selection.Candidates == 1 ? Translated("Compare", "%1 of %2 server agrees: %3")
+                                            : Translated("Compare", "%1 of %2 servers agree: %3"),
+                  {agreeing, candidates, clock});
 }
 
 THistoryRecord ComparisonRecord(const TSelection& selection) {
@@ -298,7 +307,7 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
   if (!got) {
     answer.State = TAnswerState::Failed;
     if (source.Fetched() && source.Reading().ServerTime < options_.BuildDate)
-      answer.Outcome = "before the build date";
+      answer.Outcome = QT_TRANSLATE_NOOP("Compare", "before the build date");
     else if (source.Fetched())
       answer.Outcome = workflow.FailureReason();
     else
@@ -323,7 +332,7 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
   answer.Interval = ReadingInterval(reading, answer.OffsetNs, answer.DelayNs);
   if (reading.Measured && reading.RootDelayNs / 2 + reading.RootDispersionNs > kMaxRootDistanceNs) {
     answer.State = TAnswerState::Failed;
-    answer.Outcome = "too far from its reference clock";
+    answer.Outcome = QT_TRANSLATE_NOOP("Compare", "too far from its reference clock");
     return answer;
   }
   answer.State = TAnswerState::Answered;

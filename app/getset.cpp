@@ -6,18 +6,21 @@
 #include "app/builddate.h"
 #include "app/serverlist.h"
 #include "net/tcpip.h"
+#include "platform/texts.h"
 
 TGetSetView::~TGetSetView() = default;
-const char* const kSelectHostMessage = "Please select the host!";
-const char* const kFetchFailedMessage =
-    "Error occured while trying connect to server, it can be coused by:\r"
-    "1) You are not connected to the Internet;\r"
-    "2) Selected server is busy;\r"
-    "3) Selected server does not understand this command.";
-const char* const kClockNotSetMessage = "The PC clock was not set:";
-const char* const kOffsetHeldMessage =
+const char* const kSelectHostMessage = QT_TRANSLATE_NOOP("GetSet", "Please select the host!");
+const char* const kFetchFailedMessage = QT_TRANSLATE_NOOP("GetSet",
+                                                          "Error occured while trying connect to server, it can be "
+                                                          "coused by:\r"
+                                                          "1) You are not connected to the Internet;\r"
+                                                          "2) Selected server is busy;\r"
+                                                          "3) Selected server does not understand this command.");
+const char* const kClockNotSetMessage = QT_TRANSLATE_NOOP("GetSet", "The PC clock was not set:");
+const char* const kOffsetHeldMessage = QT_TRANSLATE_NOOP(
+    "GetSet",
     "The PC clock was not set at start-up: the server's time differs from it by more than 1000 seconds.\r"
-    "Check the time shown and use \"Set Time\" if it is right.";
+    "Check the time shown and use \"Set Time\" if it is right.");
 
 namespace {
 
@@ -42,7 +45,7 @@ std::int32_t TGetSet::TimeOffset() const {
 
 bool TGetSet::Get(const std::string& selected) {
   if (selected.empty()) {
-    view_.ShowInformation(kSelectHostMessage);
+    view_.ShowInformation(Translated("GetSet", kSelectHostMessage));
     return false;
   }
   std::string server_name, host_name;
@@ -98,7 +101,7 @@ bool TGetSet::GetFromHost(const std::string& host) {
   if (failed) {
     record.Outcome = failure_;
     Record(std::move(record), host);
-    view_.ShowWarning(kFetchFailedMessage);
+    view_.ShowWarning(Translated("GetSet", kFetchFailedMessage));
     return false;
   }
   record.OffsetNs = reading.Measured ? reading.OffsetNs : offset_ms * 1'000'000;
@@ -125,7 +128,7 @@ void TGetSet::Set() {
 bool TGetSet::SetByOffset(std::int64_t offset_ms, const std::string& server) {
   if (offset_ms == 0) return true;
   if (const std::string reason = WouldSetFault(offset_ms); !reason.empty()) {
-    view_.ShowWarning(std::string(kClockNotSetMessage) + "\r" + reason);
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + reason);
     THistoryRecord record;
     record.Event = THistoryEvent::Set;
     record.Server = server;
@@ -161,7 +164,7 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
     // Not set: say why, and keep the offset so the user can try again.
     record.Outcome = std::string("not set: ") + e.what();
     Record(std::move(record), host);
-    view_.ShowWarning(std::string(kClockNotSetMessage) + "\r" + e.what());
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + e.what());
     return false;
   }
   record.ClockSet = true;
@@ -189,7 +192,7 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
   // clock that far off, unless the PC clock itself cannot be right.
   if (mode == TGetSetMode::Unattended && std::llabs(time_offset_ms_) > kUnattendedStepLimit * 1000 &&
       clock_.Now() >= build_date_) {
-    view_.ShowHeldOffset(kOffsetHeldMessage);
+    view_.ShowHeldOffset(Translated("GetSet", kOffsetHeldMessage));
     return TGetSetOutcome::Held;
   }
   Set();

@@ -11,6 +11,7 @@
 #include "app/compare.h"
 #include "platform/atomicfile.h"
 #include "platform/sysutils.h"
+#include "platform/texts.h"
 
 const char* const kHistoryHeader = "time,event,server,host,protocol,offset_s,delay_s,outcome,clock_set";
 
@@ -258,15 +259,17 @@ TDrift HistoryDrift(const std::vector<THistoryRecord>& records) {
 }
 
 std::string DriftText(const TDrift& drift) {
-  if (!drift.Enough) return "not enough checks yet";
+  if (!drift.Enough) return Translated("History", "not enough checks yet");
   // The offset is server minus PC: when it falls, the PC runs ahead.
   const long double ppm = std::fabs(drift.Ppm());
   const long double per_day = ppm * 86400.0L / 1.0e6L;
-  char text[96];
+  char seconds[48], parts[48];
   // Under a second a day, hundredths; under 10 ppm, tenths.
-  std::snprintf(text, sizeof text, "your clock %s %.*Lf s a day (%.*Lf ppm)", drift.SlopeNsPerS < 0 ? "gains" : "loses",
-                per_day < 1 ? 2 : 1, per_day, ppm < 10 ? 1 : 0, ppm);
-  return text;
+  std::snprintf(seconds, sizeof seconds, "%.*Lf", per_day < 1 ? 2 : 1, per_day);
+  std::snprintf(parts, sizeof parts, "%.*Lf", ppm < 10 ? 1 : 0, ppm);
+  return WithArgs(drift.SlopeNsPerS < 0 ? Translated("History", "your clock gains %1 s a day (%2 ppm)")
+                                        : Translated("History", "your clock loses %1 s a day (%2 ppm)"),
+                  {seconds, parts});
 }
 
 const char* HistoryEventName(THistoryEvent event) {

@@ -1,6 +1,7 @@
 #include "app/phase_reminder.h"
 
 #include "astro/moonphase.h"
+#include "platform/texts.h"
 
 void TPhaseReminder::Arm(TDateTime after, const TCalendarZone* zone) {
   const TDateTime new_moon = NextPhase(TMoonPhase::NewMoon, after);
@@ -32,5 +33,6 @@ std::optional<TPrincipalPhase> TPhaseReminder::Tick(TDateTime universal_now, con
 }
 
 std::string PhaseNoticeText(const TPrincipalPhase& phase) {
-  return std::string(PhaseName(phase.Phase)) + " now, " + FormatDateTime("hh:nn", phase.Local);
+  return WithArgs(Translated("PhaseReminder", "%1 now, %2"),
+                  {Translated("LunarCalendar", PhaseName(phase.Phase)), FormatDateTime("hh:nn", phase.Local)});
 }

@@ -7,10 +7,12 @@
 
 #include "app/timesource.h"
 #include "platform/atomicfile.h"
+#include "platform/texts.h"
 
 const char* const kForbiddenServerNameMessage =
-    "Server names cannot contain any of the following characters:\r"
-    "                                    - ] [ ";
+    QT_TRANSLATE_NOOP("ServerList",
+                      "Server names cannot contain any of the following characters:\r"
+                      "                                    - ] [ ");
 
 std::vector<std::string> DefaultServerList() {
   return {
@@ -141,14 +143,14 @@ std::string MakeServerItem(const std::string& server_name, const std::string& ho
 }
 
 std::string AddServerHint(const std::string& server_name, const std::string& host_name) {
-  if (host_name.empty()) return "Enter the server's host name";
+  if (host_name.empty()) return Translated("ServerList", "Enter the server's host name");
   // Exactly what Get can ask: the time source's own reading of the host.
   std::string fault = TimeServerHostFault(host_name);
   if (!fault.empty()) {
     fault[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fault[0])));
     return fault;
   }
-  if (server_name.empty()) return "Enter a name for the server";
+  if (server_name.empty()) return Translated("ServerList", "Enter a name for the server");
   return {};
 }
 
@@ -157,7 +159,8 @@ bool CanAddServer(const std::string& server_name, const std::string& host_name) 
 }
 
 std::string CheckServerName(const std::string& server_name) {
-  return server_name.find_first_of("[]-") == std::string::npos ? std::string() : kForbiddenServerNameMessage;
+  return server_name.find_first_of("[]-") == std::string::npos ? std::string()
+                                                               : Translated("ServerList", kForbiddenServerNameMessage);
 }
 
 std::string TServerList::Text() const {

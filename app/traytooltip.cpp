@@ -1,6 +1,7 @@
 #include "app/traytooltip.h"
 
 #include "app/alarm.h"
+#include "platform/texts.h"
 
 std::string TrayTooltip(const TAlarm& alarm, const std::string& moon, const std::string& check) {
   std::string text;
@@ -9,7 +10,7 @@ std::string TrayTooltip(const TAlarm& alarm, const std::string& moon, const std:
     if (!text.empty()) text += '\n';
     text += line;
   };
-  if (alarm.AlarmRinging()) add(std::string(TAlarm::kRingingMessage) + " (" + alarm.RingingTime() + ")");
+  if (alarm.AlarmRinging()) add(Translated("Alarm", TAlarm::kRingingMessage) + " (" + alarm.RingingTime() + ")");
   add(check);
   add(moon);
   return text;

@@ -10,6 +10,7 @@
 #include "astro/events_detail.h"
 #include "astro/moonage.h"
 #include "astro/risesettransit.h"
+#include "platform/texts.h"
 #include "platform/timezone.h"
 #include "platform/zonename.h"
 
@@ -188,7 +189,10 @@ std::string TwoDigits(int n) {
 // As the Moon information window writes its times.
 std::string HourMinute(TDateTime local) { return FormatDateTime("hh:nn", local); }
 
-std::string Plural(std::int64_t n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
+// `one` or `many` ("%1 day", "%1 days") with `n` in it.
+std::string Counted(std::int64_t n, const char* one, const char* many) {
+  return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
+}
 
 std::string Degrees(Extended value, char positive, char negative) {
   const Extended magnitude = std::fabs(value);
@@ -232,7 +236,7 @@ TCalendarZone SystemCalendarZone() {
   TCalendarZone zone;
   zone.BiasAt = [](TDateTime universal) { return GetTimeZoneInformationAt(UnixSeconds(universal)).Bias; };
   zone.Name = SystemZoneName();
-  if (zone.Name.empty()) zone.Name = "this computer's time zone";
+  if (zone.Name.empty()) zone.Name = Translated("LunarCalendar", "this computer's time zone");
   return zone;
 }
 
@@ -264,13 +268,13 @@ int LocaleFirstDayOfWeek() {
 const char* PhaseName(TMoonPhase phase) {
   switch (phase) {
     case TMoonPhase::NewMoon:
-      return "New moon";
+      return QT_TRANSLATE_NOOP("LunarCalendar", "New moon");
     case TMoonPhase::FirstQuarter:
-      return "First quarter";
+      return QT_TRANSLATE_NOOP("LunarCalendar", "First quarter");
     case TMoonPhase::FullMoon:
-      return "Full moon";
+      return QT_TRANSLATE_NOOP("LunarCalendar", "Full moon");
     case TMoonPhase::LastQuarter:
-      return "Last quarter";
+      return QT_TRANSLATE_NOOP("LunarCalendar", "Last quarter");
   }
   return "";
 }
@@ -405,24 +409,46 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
 
 std::string PhaseCellText(const TPrincipalPhase& phase) {
-  return std::string(PhaseName(phase.Phase)) + " " + HourMinute(phase.Local);
+  // The day's cell is narrow: its names may be shorter than the phases'.
+  const char* name = "";
+  switch (phase.Phase) {
+    case TMoonPhase::NewMoon:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon");
+      break;
+    case TMoonPhase::FirstQuarter:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter");
+      break;
+    case TMoonPhase::FullMoon:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon");
+      break;
+    case TMoonPhase::LastQuarter:
+      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter");
+      break;
+  }
+  return Translated("LunarCalendarCell", name) + " " + HourMinute(phase.Local);
 }
 
 std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
   // Whole seconds first, so 25 hours do not read as 24 h 59 min.
   const std::int64_t minutes = std::max<std::int64_t>(0, Round((phase.Universal - from) * 86400) / 60);
   const std::int64_t days = minutes / 1440, hours = minutes % 1440 / 60;
-  std::string text = std::string(PhaseName(phase.Phase)) + " in ";
-  if (days == 0 && hours == 0) return text + Plural(minutes, "minute");
-  if (days > 0) text += Plural(days, "day");
-  if (days > 0 && hours > 0) text += " ";
-  if (hours > 0) text += Plural(hours, "hour");
-  return text;
+  // The spans of "Full moon in 3 days 4 hours": a context of their own, as
+  // some languages decline them after "in".
+  std::string span;
+  if (days == 0 && hours == 0)
+    span = Counted(minutes, QT_TRANSLATE_NOOP("NextPhase", "%1 minute"), QT_TRANSLATE_NOOP("NextPhase", "%1 minutes"));
+  if (days > 0)
+    span += Counted(days, QT_TRANSLATE_NOOP("NextPhase", "%1 day"), QT_TRANSLATE_NOOP("NextPhase", "%1 days"));
+  if (days > 0 && hours > 0) span += " ";
+  if (hours > 0)
+    span += Counted(hours, QT_TRANSLATE_NOOP("NextPhase", "%1 hour"), QT_TRANSLATE_NOOP("NextPhase", "%1 hours"));
+  return WithArgs(Translated("LunarCalendar", "%1 in %2"), {Translated("LunarCalendar", PhaseName(phase.Phase)), span});
 }
 
 std::string DayLengthText(Extended hours) {
   const std::int64_t minutes = Round(hours * 60);
-  return std::to_string(minutes / 60) + " h " + TwoDigits(static_cast<int>(minutes % 60)) + " min";
+  return WithArgs(Translated("LunarCalendar", "%1 h %2 min"),
+                  {std::to_string(minutes / 60), TwoDigits(static_cast<int>(minutes % 60))});
 }
 
 std::string PlaceText(const TCalendarPlace& place) {
@@ -432,30 +458,30 @@ std::string PlaceText(const TCalendarPlace& place) {
 
 std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
   const auto sun_event = [&](const TDayEvent& e) {
-    if (d.Sun == TSunStays::UpAllDay) return std::string("sun up all day");
-    if (d.Sun == TSunStays::DownAllDay) return std::string("sun down all day");
+    if (d.Sun == TSunStays::UpAllDay) return Translated("LunarCalendar", "sun up all day");
+    if (d.Sun == TSunStays::DownAllDay) return Translated("LunarCalendar", "sun down all day");
     return FormatDayEvent(e);
   };
   char lit[16], age[32];
   std::snprintf(lit, sizeof lit, "%d%%", d.MidnightPercent);
-  std::snprintf(age, sizeof age, "%.1f days", static_cast<double>(d.MidnightAge));
+  std::snprintf(age, sizeof age, "%.1f", static_cast<double>(d.MidnightAge));
   return {
-      {"Astronomical dawn", FormatDayEvent(d.Astronomical.Dawn)},
-      {"Nautical dawn", FormatDayEvent(d.Nautical.Dawn)},
-      {"Civil dawn", FormatDayEvent(d.Civil.Dawn)},
-      {"Sun rise", sun_event(d.SunRise)},
-      {"Sun transit", FormatDayEvent(d.SunTransit)},
-      {"Sun set", sun_event(d.SunSet)},
-      {"Civil dusk", FormatDayEvent(d.Civil.Dusk)},
-      {"Nautical dusk", FormatDayEvent(d.Nautical.Dusk)},
-      {"Astronomical dusk", FormatDayEvent(d.Astronomical.Dusk)},
-      {"Day length", DayLengthText(d.DayLengthHours)},
-      {"Moon rise", FormatDayEvent(d.MoonRise)},
-      {"Moon transit", FormatDayEvent(d.MoonTransit)},
-      {"Moon set", FormatDayEvent(d.MoonSet)},
-      {"Lit at midnight", lit},
-      {"Age at midnight", age},
-      {"Next phase", NextPhaseText(d.NextPhase, d.MidnightUniversal)},
+      {Translated("LunarCalendar", "Astronomical dawn"), FormatDayEvent(d.Astronomical.Dawn)},
+      {Translated("LunarCalendar", "Nautical dawn"), FormatDayEvent(d.Nautical.Dawn)},
+      {Translated("LunarCalendar", "Civil dawn"), FormatDayEvent(d.Civil.Dawn)},
+      {Translated("LunarCalendar", "Sun rise"), sun_event(d.SunRise)},
+      {Translated("LunarCalendar", "Sun transit"), FormatDayEvent(d.SunTransit)},
+      {Translated("LunarCalendar", "Sun set"), sun_event(d.SunSet)},
+      {Translated("LunarCalendar", "Civil dusk"), FormatDayEvent(d.Civil.Dusk)},
+      {Translated("LunarCalendar", "Nautical dusk"), FormatDayEvent(d.Nautical.Dusk)},
+      {Translated("LunarCalendar", "Astronomical dusk"), FormatDayEvent(d.Astronomical.Dusk)},
+      {Translated("LunarCalendar", "Day length"), DayLengthText(d.DayLengthHours)},
+      {Translated("LunarCalendar", "Moon rise"), FormatDayEvent(d.MoonRise)},
+      {Translated("LunarCalendar", "Moon transit"), FormatDayEvent(d.MoonTransit)},
+      {Translated("LunarCalendar", "Moon set"), FormatDayEvent(d.MoonSet)},
+      {Translated("LunarCalendar", "Lit at midnight"), lit},
+      {Translated("LunarCalendar", "Age at midnight"), WithArgs(Translated("LunarCalendar", "%1 days"), {age})},
+      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.MidnightUniversal)},
   };
 }
 
@@ -503,10 +529,10 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
 
 std::string DayText(const TCalendarDayDetails& details, const TCalendarZone& zone, const TFormatSettings& settings) {
   const TDateTimeParts parts = DecodeDateTime(details.LocalDate);
-  std::string out = settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " +
-                    std::to_string(parts.Day) + " " +
-                    settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " +
-                    std::to_string(parts.Year) + ", times local (" + zone.Name + ")\n";
+  std::string out =
+      settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " + std::to_string(parts.Day) + " " +
+      settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " + std::to_string(parts.Year);
+  out = WithArgs(Translated("LunarCalendar", "%1, times local (%2)"), {out, zone.Name}) + "\n";
   for (const TDetailLine& line : DetailLines(details)) out += line.Caption + ": " + line.Value + "\n";
   return out;
 }

@@ -5,6 +5,7 @@
 #include "astro/moonage.h"
 #include "astro/moonphase.h"
 #include "moonui/timeformat.h"
+#include "platform/texts.h"
 
 const std::array<TMoonInfoLabelInfo, kMoonInfoLabelCount> kMoonInfoLabels = {{
     {"lbl_julian", "Julian date:", "val_julian"},
@@ -41,13 +42,13 @@ std::string FormatFixed(Extended x, int decimals, int width) {
 std::string FormatJulianDate(Extended jd) { return FormatFixed(jd, 5, 12); }
 
 std::string FormatMoonDistance(Extended kilometres) {
-  return std::to_string(Round(kilometres)) + " kilometres, " + FormatFixed(kilometres / kEarthRadius, 1, 4) +
-         " earth radii.";
+  return WithArgs(Translated("MoonInfo", "%1 kilometres, %2 earth radii."),
+                  {std::to_string(Round(kilometres)), FormatFixed(kilometres / kEarthRadius, 1, 4)});
 }
 
 std::string FormatSunDistance(Extended astronomicalUnits) {
-  return std::to_string(Round(astronomicalUnits * AstronomicalUnit)) + " kilometres, " +
-         FormatFixed(astronomicalUnits, 3, 6) + " astronomical units.";
+  return WithArgs(Translated("MoonInfo", "%1 kilometres, %2 astronomical units."),
+                  {std::to_string(Round(astronomicalUnits * AstronomicalUnit)), FormatFixed(astronomicalUnits, 3, 6)});
 }
 
 std::string FormatMoonAge(Extended days) {
@@ -57,13 +58,15 @@ std::string FormatMoonAge(Extended days) {
   const std::int64_t ms = Round(days * MSecsPerDay);
   const std::int64_t msPerDay = static_cast<std::int64_t>(MSecsPerDay);
   const std::int64_t rest = ms % msPerDay;
-  return std::to_string(ms / msPerDay) + " days, " + std::to_string(rest / 3600000) + " hours, " +
-         std::to_string(rest / 60000 % 60) + " minutes.";
+  return WithArgs(Translated("MoonInfo", "%1 days, %2 hours, %3 minutes."),
+                  {std::to_string(ms / msPerDay), std::to_string(rest / 3600000), std::to_string(rest / 60000 % 60)});
 }
 
 int IlluminatedPercent(Extended fraction) { return static_cast<int>(Round(fraction * 100.0L)); }
 
-std::string FormatPhase(int percent) { return std::to_string(percent) + "% (0% = New, 100% = Full)"; }
+std::string FormatPhase(int percent) {
+  return WithArgs(Translated("MoonInfo", "%1% (0% = New, 100% = Full)"), {std::to_string(percent)});
+}
 
 std::string FormatSubtend(Extended arcseconds) { return FormatFixed(arcseconds / 3600, 4, 6); }
 

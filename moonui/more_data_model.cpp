@@ -9,6 +9,7 @@
 #include "astro/risesettransit.h"
 #include "astro/seasons.h"
 #include "moonui/timeformat.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -91,15 +92,15 @@ const TMoreDataRowInfo& MoreDataRowInfo(TMoreDataRow row) { return kRows[static_
 const char* SunEclipseKindText(TEclipseKind kind) {
   switch (kind) {
     case TEclipseKind::Partial:
-      return "Partial";
+      return QT_TRANSLATE_NOOP("MoreData", "Partial");
     case TEclipseKind::Noncentral:
-      return "Noncentral";
+      return QT_TRANSLATE_NOOP("MoreData", "Noncentral");
     case TEclipseKind::Circular:
-      return "Circular";
+      return QT_TRANSLATE_NOOP("MoreData", "Circular");
     case TEclipseKind::CircularTotal:
-      return "Circular total";
+      return QT_TRANSLATE_NOOP("MoreData", "Circular total");
     case TEclipseKind::Total:
-      return "Total";
+      return QT_TRANSLATE_NOOP("MoreData", "Total");
     default:
       return nullptr;
   }
@@ -108,11 +109,11 @@ const char* SunEclipseKindText(TEclipseKind kind) {
 const char* MoonEclipseKindText(TEclipseKind kind) {
   switch (kind) {
     case TEclipseKind::Partial:
-      return "Partial";
+      return QT_TRANSLATE_NOOP("MoreData", "Partial");
     case TEclipseKind::Total:
-      return "Total";
+      return QT_TRANSLATE_NOOP("MoreData", "Total");
     case TEclipseKind::HalfShadow:
-      return "Half shadow";
+      return QT_TRANSLATE_NOOP("MoreData", "Half shadow");
     default:
       return nullptr;
   }
@@ -173,9 +174,11 @@ void TMoreDataModel::Refresh(TDateTime local, std::int32_t bias_minutes, int lat
   TDateTime instant = 0;
   TEclipseKind kind = FirstEclipseFrom(now, true, instant);
   SetValue(TMoreDataRow::SunEclipse, instant);
-  if (const char* text = SunEclipseKindText(kind)) kinds_[Index(TMoreDataRow::SunEclipse)] = text;
+  if (const char* text = SunEclipseKindText(kind))
+    kinds_[Index(TMoreDataRow::SunEclipse)] = Translated("MoreData", text);
 
   kind = FirstEclipseFrom(now, false, instant);
   SetValue(TMoreDataRow::MoonEclipse, instant);
-  if (const char* text = MoonEclipseKindText(kind)) kinds_[Index(TMoreDataRow::MoonEclipse)] = text;
+  if (const char* text = MoonEclipseKindText(kind))
+    kinds_[Index(TMoreDataRow::MoonEclipse)] = Translated("MoreData", text);
 }

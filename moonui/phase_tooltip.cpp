@@ -2,6 +2,7 @@
 
 #include "astro/moonage.h"
 #include "moonui/moon_info_model.h"
+#include "platform/texts.h"
 
 TPhaseGlance PhaseGlance(TDateTime universal) {
   TPhaseGlance glance;
@@ -18,8 +19,10 @@ TPhaseGlance PhaseGlance(TDateTime universal) {
 
 std::string FormatPhaseTooltip(const TPhaseGlance& glance, std::int32_t biasAtNext, const TFormatSettings& settings) {
   const TDateTime local = glance.NextUniversal - biasAtNext / 1440.0;
-  return "Moon " + std::to_string(glance.Percent) + "%, " + (glance.Waxing ? "waxing. " : "waning. ") +
-         (glance.Waxing ? "Full moon " : "New moon ") + FormatDateTime("hh:nn d mmmm", local, settings);
+  const std::string when = FormatDateTime("hh:nn d mmmm", local, settings);
+  return WithArgs(glance.Waxing ? Translated("PhaseTooltip", "Moon %1%, waxing. Full moon %2")
+                                : Translated("PhaseTooltip", "Moon %1%, waning. New moon %2"),
+                  {std::to_string(glance.Percent), when});
 }
 
 std::optional<std::string> TPhaseTooltip::Update(TDateTime universal, bool redrawn, const TBiasAt& biasAt,

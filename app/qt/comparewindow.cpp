@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,12 +24,11 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(std::move(services)) {
   setObjectName(QStringLiteral("CompareWindow"));
-  setWindowTitle(QStringLiteral("Compare servers"));
+  setWindowTitle(tr("Compare servers"));
   table_ = new QTableWidget(0, kColumns, this);
   table_->setObjectName(QStringLiteral("CompareTable"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Host"), QStringLiteral("Protocol"),
-                                     QStringLiteral("Offset (s)"), QStringLiteral("Delay (s)"),
-                                     QStringLiteral("Stratum"), QStringLiteral("Outcome")});
+  table_->setHorizontalHeaderLabels(
+      {tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"), tr("Stratum"), tr("Outcome")});
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -37,14 +37,14 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   verdict_ = new QLabel(this);
   verdict_->setObjectName(QStringLiteral("CompareVerdict"));
   verdict_->setWordWrap(true);
-  compare_ = new QPushButton(QStringLiteral("Compare &again"), this);
+  compare_ = new QPushButton(tr("Compare &again"), this);
   compare_->setObjectName(QStringLiteral("CompareAgain"));
-  set_time_ = new QPushButton(QStringLiteral("&Set Time"), this);
+  set_time_ = new QPushButton(tr("&Set Time"), this);
   set_time_->setObjectName(QStringLiteral("CompareSetTime"));
   set_time_->setEnabled(false);
-  auto* history = new QPushButton(QStringLiteral("Clock &history"), this);
+  auto* history = new QPushButton(tr("Clock &history"), this);
   history->setObjectName(QStringLiteral("CompareHistory"));
-  auto* close_button = new QPushButton(QStringLiteral("&Close"), this);
+  auto* close_button = new QPushButton(tr("&Close"), this);
   close_button->setObjectName(QStringLiteral("CompareClose"));
 
   checks_compare_ = new QCheckBox(QStringLiteral("Background checks com&pare all servers"), this);
@@ -127,21 +127,23 @@ void TCompareWindow::Refresh() {
     const TServerAnswer& a = answers[i];
     const int row = static_cast<int>(i);
     QString protocol;
-    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : QStringLiteral("Time");
+    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : tr("Time");
     QString offset, delay, stratum, outcome;
     if (a.State == TAnswerState::Waiting) {
-      outcome = QStringLiteral("waiting");
+      outcome = tr("waiting");
     } else if (a.State == TAnswerState::Answered || !a.Label.empty()) {
       offset = Text(SecondsText(a.OffsetNs, 3));
       delay = Text(SecondsText(a.DelayNs, 3));
       if (a.Reading.Measured) stratum = QString::number(a.Reading.Stratum);
     }
-    if (a.State == TAnswerState::Failed) outcome = Text(a.Outcome);
+    // The model's fixed outcomes are marked for translation; a reason of the
+    // time client's comes through as it is.
+    if (a.State == TAnswerState::Failed) outcome = QCoreApplication::translate("Compare", a.Outcome.c_str());
     if (a.State == TAnswerState::Answered)
-      outcome = !finished              ? QStringLiteral("answered")
-                : !selection_.Majority ? QStringLiteral("no majority")
-                : selection_.Agrees[i] ? QStringLiteral("agrees")
-                                       : QStringLiteral("disagrees");
+      outcome = !finished              ? tr("answered")
+                : !selection_.Majority ? tr("no majority")
+                : selection_.Agrees[i] ? tr("agrees")
+                                       : tr("disagrees");
     const QString cells[kColumns] = {
         Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome};
     for (int column = 0; column < kColumns; ++column) {
@@ -151,13 +153,13 @@ void TCompareWindow::Refresh() {
     }
   }
   if (!comparison_ || answers.empty()) {
-    verdict_->setText(QStringLiteral("The server list is empty"));
+    verdict_->setText(tr("The server list is empty"));
     return;
   }
   if (!finished) {
     const auto waiting = std::count_if(answers.begin(), answers.end(),
                                        [](const TServerAnswer& a) { return a.State == TAnswerState::Waiting; });
-    verdict_->setText(QStringLiteral("Waiting for %1 of %2 servers…").arg(waiting).arg(answers.size()));
+    verdict_->setText(tr("Waiting for %1 of %2 servers…").arg(waiting).arg(answers.size()));
     return;
   }
   Finish();
@@ -187,7 +189,7 @@ void TCompareWindow::SetTimeClick() {
     // The offsets shown are the clock's before the step.
     set_time_->setEnabled(false);
     verdict_->setText(Text(VerdictText(selection_)) +
-                      (offset_ms == 0 ? QStringLiteral(" (nothing to set)") : QStringLiteral(" (the clock was set)")));
+                      (offset_ms == 0 ? tr(" (nothing to set)") : tr(" (the clock was set)")));
   }
 }
 

@@ -61,7 +61,7 @@ void THistoryPlot::paintEvent(QPaintEvent*) {
     }
   }
   if (!any) {
-    painter.drawText(area, Qt::AlignCenter, QStringLiteral("No checks yet"));
+    painter.drawText(area, Qt::AlignCenter, tr("No checks yet"));
     return;
   }
   // Zero always shows; a little room above and below the points.
@@ -125,12 +125,12 @@ void THistoryPlot::paintEvent(QPaintEvent*) {
 THistoryWindow::THistoryWindow(std::string path, QWidget* parent)
     : QWidget(parent, Qt::Window), path_(std::move(path)) {
   setObjectName(QStringLiteral("HistoryWindow"));
-  setWindowTitle(QStringLiteral("Clock history"));
+  setWindowTitle(tr("Clock history"));
   plot_ = new THistoryPlot(this);
   drift_ = new QLabel(this);
   drift_->setObjectName(QStringLiteral("HistoryDrift"));
-  auto* reload = new QPushButton(QStringLiteral("&Refresh"), this);
-  auto* close_button = new QPushButton(QStringLiteral("&Close"), this);
+  auto* reload = new QPushButton(tr("&Refresh"), this);
+  auto* close_button = new QPushButton(tr("&Close"), this);
   auto* row = new QHBoxLayout;
   row->addWidget(drift_, 1);
   row->addWidget(reload);

@@ -5,6 +5,7 @@
 // when first opened; the file is read each time it is shown.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class QLabel;
 
 // The drawing alone, for the window and its tests.
 class THistoryPlot final : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(THistoryPlot)
+
 public:
   explicit THistoryPlot(QWidget* parent = nullptr);
   void SetRecords(std::vector<THistoryRecord> records, TDrift drift);
@@ -28,6 +31,8 @@ private:
 };
 
 class THistoryWindow final : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(THistoryWindow)
+
 public:
   // `path`: the history file.
   explicit THistoryWindow(std::string path, QWidget* parent = nullptr);

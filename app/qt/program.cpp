@@ -1,5 +1,6 @@
 #include "app/qt/program.h"
 
+#include <QCoreApplication>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
+#include "app/qt/translations.h"
 #include "app/timesource.h"
 #include "platform/autostart.h"
 #include "platform/qt/signalwatcher.h"
@@ -32,7 +34,9 @@ class TReadOnlyClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
   void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    throw ESystemClockError("Setting the clock is switched off (ORVALE_CLOCK=readonly).");
+    throw ESystemClockError(
+        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
+            .toStdString());
   }
 };
 
@@ -107,6 +111,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   TApplication app(argc, argv);
   qInstallMessageHandler(previous);
   for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
+  InstallTranslations();
 
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window

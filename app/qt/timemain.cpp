@@ -50,7 +50,8 @@
 
 namespace {
 
-constexpr const char* kDeleteQuestion = "Do you really want to delete selected server from list?";
+constexpr const char* kDeleteQuestion =
+    QT_TRANSLATE_NOOP("TForm1", "Do you really want to delete selected server from list?");
 
 QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 
@@ -117,7 +118,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
       if (ringing_time.isEmpty())
         notice_->Close();
       else
-        notice_->Show(QString::fromLatin1(TAlarm::kRingingMessage), ringing_time);
+        notice_->Show(QCoreApplication::translate("Alarm", TAlarm::kRingingMessage), ringing_time);
     };
   }
   if (!services_.PhaseNotice) {
@@ -703,7 +704,7 @@ void TForm1::AddServerFromDialog(const QString& name, const QString& host) {
 }
 
 void TForm1::Deleteserverfromlist1Click() {
-  if (!Messages().Ask(this, QString::fromLatin1(kDeleteQuestion))) return;
+  if (!Messages().Ask(this, tr(kDeleteQuestion))) return;
   const int removed = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
   server_list_.DeleteSelected();
   ++updating_list_;
@@ -806,7 +807,7 @@ void TForm1::Timer1Click() {
 void TForm1::Button3Click() {
   // The texts as they stand decide; confirming arms nothing.
   if (const char* warning = alarm_.ConfirmWarning()) {
-    Messages().Show(this, TMessageKind::Warning, QString::fromLatin1(warning));
+    Messages().Show(this, TMessageKind::Warning, QCoreApplication::translate("Alarm", warning));
     return;
   }
   ApplyDisplayMode();

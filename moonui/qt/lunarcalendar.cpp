@@ -86,7 +86,7 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.drawText(r.adjusted(5, 3, -4, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.Day));
     p.setFont(small);
-    const QString lines = QStringLiteral("%1%\nrise %2\nset %3")
+    const QString lines = TLunarCalendarForm::tr("%1%\nrise %2\nset %3")
                               .arg(day.NoonPercent)
                               .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
                                    QString::fromStdString(FormatDayEvent(day.MoonSet)));
@@ -112,13 +112,13 @@ void TCalendarGrid::mousePressEvent(QMouseEvent* event) {
 TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), hooks_(std::move(hooks)), zone_(hooks_.Zone ? *hooks_.Zone : SystemCalendarZone()) {
   setObjectName(QStringLiteral("frm_calendar"));
-  setWindowTitle(QStringLiteral("Lunar calendar"));
+  setWindowTitle(tr("Lunar calendar"));
   auto* layout = new QVBoxLayout(this);
 
   auto* title = new QHBoxLayout;
   auto* previous = new QPushButton(QStringLiteral("<"), this);
   previous->setObjectName(QStringLiteral("btn_previous"));
-  previous->setToolTip(QStringLiteral("The month before (Page Up)"));
+  previous->setToolTip(tr("The month before (Page Up)"));
   cbo_month = new QComboBox(this);
   cbo_month->setObjectName(QStringLiteral("cbo_month"));
   for (const std::string& name : FormatSettings().LongMonthNames) cbo_month->addItem(Local8(name));
@@ -127,10 +127,10 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   edt_year->setRange(1583, 9999);
   auto* next = new QPushButton(QStringLiteral(">"), this);
   next->setObjectName(QStringLiteral("btn_next"));
-  next->setToolTip(QStringLiteral("The month after (Page Down)"));
-  auto* today = new QPushButton(QStringLiteral("T&oday"), this);
+  next->setToolTip(tr("The month after (Page Down)"));
+  auto* today = new QPushButton(tr("T&oday"), this);
   today->setObjectName(QStringLiteral("btn_today"));
-  today->setToolTip(QStringLiteral("Today (Home)"));
+  today->setToolTip(tr("Today (Home)"));
   for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) {
     w->setFocusPolicy(w == cbo_month || w == edt_year ? Qt::ClickFocus : Qt::NoFocus);
     title->addWidget(w);
@@ -234,7 +234,7 @@ void TLunarCalendarForm::ReadPlace() {
       saved ? std::nullopt : (hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name));
   if (city) {
     btn_zonecity->setText(
-        QStringLiteral("&Use my time zone's city: %1, %2")
+        tr("&Use my time zone's city: %1, %2")
             .arg(QString::fromStdString(city->Name),
                  QString::fromStdString(PlaceText({static_cast<Extended>(WholeDegrees(city->Latitude)),
                                                    static_cast<Extended>(WholeDegrees(city->Longitude))}))));
@@ -248,11 +248,10 @@ void TLunarCalendarForm::ReadPlace() {
         TCalendarPlace{static_cast<Extended>(place.Latitude), static_cast<Extended>(place.Longitude)}, zone_);
   }
   const QString name = place_.Name.empty() ? QString() : QString::fromStdString(place_.Name) + ", ";
-  lbl_place->setText(
-      QStringLiteral("Place: %1%2 (the More Data window's; its longitude is in degrees west, east negative: %3). "
-                     "Times are local: %4.")
-          .arg(name, QString::fromStdString(PlaceText(calendar_->Place())), QString::number(place_.Longitude),
-               QString::fromStdString(zone_.Name)));
+  lbl_place->setText(tr("Place: %1%2 (the More Data window's; its longitude is in degrees west, east negative: %3). "
+                        "Times are local: %4.")
+                         .arg(name, QString::fromStdString(PlaceText(calendar_->Place())),
+                              QString::number(place_.Longitude), QString::fromStdString(zone_.Name)));
 }
 
 void TLunarCalendarForm::UseZoneCity() {

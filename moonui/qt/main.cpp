@@ -46,7 +46,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   mnu_stop = ui_->mnu_stop;
   mnu_more = ui_->mnu_more;
   mnu_southern = ui_->mnu_southern;
-  mnu_calendar = new QAction(QStringLiteral("Lunar &calendar"), this);
+  mnu_calendar = new QAction(tr("Lunar &calendar"), this);
   mnu_calendar->setObjectName(QStringLiteral("mnu_calendar"));
   {
     QMenu* options = ui_->mnu_options;
@@ -54,7 +54,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
     const qsizetype more = items.indexOf(mnu_more);
     options->insertAction(more >= 0 && more + 1 < items.size() ? items[more + 1] : nullptr, mnu_calendar);
   }
-  mnu_phases = new QAction(QStringLiteral("&Tell me at new and full moon"), this);
+  mnu_phases = new QAction(tr("&Tell me at new and full moon"), this);
   mnu_phases->setObjectName(QStringLiteral("mnu_phases"));
   mnu_phases->setCheckable(true);
   ui_->mnu_options->addAction(mnu_phases);
@@ -92,7 +92,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   // The tick ran before the window: what it shows now, the window shows.
   following_beat_ = true;
   mnu_fast->setChecked(ticker_->FastMode());
-  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_stop->setText(ticker_->Running() ? tr("&Stop") : tr("&Run"));
   mnu_southern->setChecked(ticker_->Southern());
   Moon->SetSouthern(ticker_->Southern());
   if (ticker_->Drawn()) Moon->SetDate(ticker_->DrawnUniversal());
@@ -165,7 +165,7 @@ void TMainForm::mnu_stopClick() {
     ScheduleTick();
   else
     Timer->stop();
-  mnu_stop->setText(ticker_->Running() ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
+  mnu_stop->setText(ticker_->Running() ? tr("&Stop") : tr("&Run"));
 }
 
 void TMainForm::mnu_moreClick() {

@@ -97,7 +97,8 @@ void ShowCurrentException(QWidget* parent) {
     }
   } catch (...) {
     try {
-      Messages().Show(parent, TMessageKind::Error, StandardErrorText(QStringLiteral("Unknown error")));
+      Messages().Show(parent, TMessageKind::Error,
+                      StandardErrorText(QCoreApplication::translate("Messages", "Unknown error")));
     } catch (...) {
     }
   }

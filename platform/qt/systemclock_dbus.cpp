@@ -1,5 +1,6 @@
 #include "platform/qt/systemclock_dbus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -26,8 +27,9 @@ void SetTimeThroughTimedated(std::int64_t unix_microseconds) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     const QDBusError error = bus.lastError();
-    const QString message =
-        error.message().isEmpty() ? QStringLiteral("The system bus is not available") : error.message();
+    const QString message = error.message().isEmpty()
+                                ? QCoreApplication::translate("TDBusSystemClock", "The system bus is not available")
+                                : error.message();
     throw ESystemClockError(message.toStdString(), error.name().toStdString());
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -40,6 +42,8 @@ void SetTimeThroughTimedated(std::int64_t unix_microseconds) {
   if (reply.type() == QDBusMessage::ReplyMessage) return;
   const QString name = reply.errorName();
   QString message = reply.errorMessage();
-  if (message.isEmpty()) message = name.isEmpty() ? QStringLiteral("No answer from the time service") : name;
+  if (message.isEmpty())
+    message =
+        name.isEmpty() ? QCoreApplication::translate("TDBusSystemClock", "No answer from the time service") : name;
   throw ESystemClockError(message.toStdString(), name.toStdString());
 }

@@ -1,0 +1,992 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Alarm</name>
+    <message>
+        <source>Your alarm clock will ring every day at: %1</source>
+        <translation>Ihr Wecker klingelt jeden Tag um: %1</translation>
+    </message>
+    <message>
+        <source>Your alarm clock will ring at: %1 %2</source>
+        <translation>Ihr Wecker klingelt am: %1 um %2</translation>
+    </message>
+    <message>
+        <source>Please leave no spaces in DATE and TIME boxes. If you want alarm clock to ring every day, please enter the zeros in DATE box (i.e.:00.00.0000)!</source>
+        <translation>Bitte lassen Sie in den Feldern DATUM und ZEIT keine Leerstellen. Soll der Wecker jeden Tag klingeln, geben Sie im Feld DATUM Nullen ein (also: 00.00.0000)!</translation>
+    </message>
+    <message>
+        <source>Your alarm clock is ringing</source>
+        <translation>Ihr Wecker klingelt</translation>
+    </message>
+</context>
+<context>
+    <name>Compare</name>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>No server answered</source>
+        <translation>Kein Server hat geantwortet</translation>
+    </message>
+    <message>
+        <source>No majority agrees: at most %1 of %2 servers agree</source>
+        <translation>Keine Mehrheit: höchstens %1 von %2 Servern stimmen überein</translation>
+    </message>
+    <message>
+        <source>your clock is %1 s slow</source>
+        <translation>Ihre Uhr geht %1 s nach</translation>
+    </message>
+    <message>
+        <source>your clock is %1 s fast</source>
+        <translation>Ihre Uhr geht %1 s vor</translation>
+    </message>
+    <message>
+        <source>your clock is right (%1 s)</source>
+        <translation>Ihre Uhr geht richtig (%1 s)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 server agrees: %3</source>
+        <translation>%1 von %2 Server stimmt überein: %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers agree: %3</source>
+        <translation>%1 von %2 Servern stimmen überein: %3</translation>
+    </message>
+    <message>
+        <source>before the build date</source>
+        <translation>vor dem Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>too far from its reference clock</source>
+        <translation>zu weit von seiner Referenzuhr entfernt</translation>
+    </message>
+</context>
+<context>
+    <name>GetSet</name>
+    <message>
+        <source>Please select the host!</source>
+        <translation>Bitte wählen Sie einen Server aus!</translation>
+    </message>
+    <message>
+        <source>Error occured while trying connect to server, it can be coused by:<byte value="xd"/>1) You are not connected to the Internet;<byte value="xd"/>2) Selected server is busy;<byte value="xd"/>3) Selected server does not understand this command.</source>
+        <translation>Beim Verbinden mit dem Server ist ein Fehler aufgetreten. Mögliche Ursachen:<byte value="xd"/>1) Sie sind nicht mit dem Internet verbunden;<byte value="xd"/>2) Der gewählte Server ist ausgelastet;<byte value="xd"/>3) Der gewählte Server versteht diesen Befehl nicht.</translation>
+    </message>
+    <message>
+        <source>The PC clock was not set:</source>
+        <translation>Die PC-Uhr wurde nicht gestellt:</translation>
+    </message>
+    <message>
+        <source>The PC clock was not set at start-up: the server&apos;s time differs from it by more than 1000 seconds.<byte value="xd"/>Check the time shown and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr wurde beim Start nicht gestellt: Die Zeit des Servers weicht um mehr als 1000 Sekunden von ihr ab.<byte value="xd"/>Prüfen Sie die angezeigte Zeit und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>not enough checks yet</source>
+        <translation>noch nicht genug Abfragen</translation>
+    </message>
+    <message>
+        <source>your clock gains %1 s a day (%2 ppm)</source>
+        <translation>Ihre Uhr geht %1 s am Tag vor (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>your clock loses %1 s a day (%2 ppm)</source>
+        <translation>Ihre Uhr geht %1 s am Tag nach (%2 ppm)</translation>
+    </message>
+</context>
+<context>
+    <name>LunarCalendar</name>
+    <message>
+        <source>this computer&apos;s time zone</source>
+        <translation>Zeitzone dieses Computers</translation>
+    </message>
+    <message>
+        <source>New moon</source>
+        <translation>Neumond</translation>
+    </message>
+    <message>
+        <source>First quarter</source>
+        <translation>Erstes Viertel</translation>
+    </message>
+    <message>
+        <source>Full moon</source>
+        <translation>Vollmond</translation>
+    </message>
+    <message>
+        <source>Last quarter</source>
+        <translation>Letztes Viertel</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 Tage</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>sun up all day</source>
+        <translation>Sonne den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>sun down all day</source>
+        <translation>Sonne den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>Astronomical dawn</source>
+        <translation>Astronomische Morgendämmerung</translation>
+    </message>
+    <message>
+        <source>Nautical dawn</source>
+        <translation>Nautische Morgendämmerung</translation>
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation>Bürgerliche Morgendämmerung</translation>
+    </message>
+    <message>
+        <source>Sun rise</source>
+        <translation>Sonnenaufgang</translation>
+    </message>
+    <message>
+        <source>Sun transit</source>
+        <translation>Sonnenhöchststand</translation>
+    </message>
+    <message>
+        <source>Sun set</source>
+        <translation>Sonnenuntergang</translation>
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation>Bürgerliche Abenddämmerung</translation>
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation>Nautische Abenddämmerung</translation>
+    </message>
+    <message>
+        <source>Astronomical dusk</source>
+        <translation>Astronomische Abenddämmerung</translation>
+    </message>
+    <message>
+        <source>Day length</source>
+        <translation>Tageslänge</translation>
+    </message>
+    <message>
+        <source>Moon rise</source>
+        <translation>Mondaufgang</translation>
+    </message>
+    <message>
+        <source>Moon transit</source>
+        <translation>Mondhöchststand</translation>
+    </message>
+    <message>
+        <source>Moon set</source>
+        <translation>Monduntergang</translation>
+    </message>
+    <message>
+        <source>Lit at midnight</source>
+        <translation>Beleuchtet um Mitternacht</translation>
+    </message>
+    <message>
+        <source>Age at midnight</source>
+        <translation>Alter um Mitternacht</translation>
+    </message>
+    <message>
+        <source>Next phase</source>
+        <translation>Nächste Phase</translation>
+    </message>
+    <message>
+        <source>%1, times local (%2)</source>
+        <translation>%1, Ortszeit (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>LunarCalendarCell</name>
+    <message>
+        <source>New moon</source>
+        <translation>Neumond</translation>
+    </message>
+    <message>
+        <source>First quarter</source>
+        <translation>Erstes V.</translation>
+    </message>
+    <message>
+        <source>Full moon</source>
+        <translation>Vollmond</translation>
+    </message>
+    <message>
+        <source>Last quarter</source>
+        <translation>Letztes V.</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>&amp;Get time</source>
+        <translation>Zeit &amp;abfragen</translation>
+    </message>
+    <message>
+        <source>&amp;Set time</source>
+        <translation>Zeit &amp;stellen</translation>
+    </message>
+    <message>
+        <source>G&amp;et and Set time</source>
+        <translation>Zeit abfragen &amp;und stellen</translation>
+    </message>
+    <message>
+        <source>Co&amp;mpare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock &amp;history</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>&amp;Add server to the list</source>
+        <translation>Server &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete server from list</source>
+        <translation>Server &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Edit selected server</source>
+        <translation>Gewählten Server bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;MOON information</source>
+        <translation>&amp;MOND-Informationen</translation>
+    </message>
+    <message>
+        <source>Lunar &amp;calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve host name</source>
+        <translation>Host&amp;namen merken</translation>
+    </message>
+    <message>
+        <source>Se&amp;t alarm clock</source>
+        <translation>&amp;Wecker stellen</translation>
+    </message>
+    <message>
+        <source>Alarm clock &amp;on</source>
+        <translation>Wecker &amp;ein</translation>
+    </message>
+    <message>
+        <source>Display &amp;clock</source>
+        <translation>Uhr an&amp;zeigen</translation>
+    </message>
+    <message>
+        <source>A&amp;llways on top</source>
+        <translation>Immer im Vo&amp;rdergrund</translation>
+    </message>
+    <message>
+        <source>Alar&amp;m sound</source>
+        <translation>Wecker&amp;ton</translation>
+    </message>
+    <message>
+        <source>&amp;PC speaker</source>
+        <translation>&amp;PC-Lautsprecher</translation>
+    </message>
+    <message>
+        <source>&amp;Windows</source>
+        <translation>&amp;Windows</translation>
+    </message>
+    <message>
+        <source>On start&amp;up</source>
+        <translation>Beim &amp;Programmstart</translation>
+    </message>
+    <message>
+        <source>Get a&amp;nd Set time</source>
+        <translation>Zeit abfragen &amp;und stellen</translation>
+    </message>
+    <message>
+        <source>&amp;Run on Windows startup</source>
+        <translation>Mit &amp;Windows starten</translation>
+    </message>
+    <message>
+        <source>Minimize to system &amp;tray</source>
+        <translation>In den &amp;Infobereich minimieren</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ose</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>H&amp;ilfe</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>Ü&amp;ber Orvale</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>MoonInfo</name>
+    <message>
+        <source>%1 kilometres, %2 earth radii.</source>
+        <translation>%1 Kilometer, %2 Erdradien.</translation>
+    </message>
+    <message>
+        <source>%1 kilometres, %2 astronomical units.</source>
+        <translation>%1 km, %2 astronomische Einheiten.</translation>
+    </message>
+    <message>
+        <source>%1 days, %2 hours, %3 minutes.</source>
+        <translation>%1 Tage, %2 Stunden, %3 Minuten.</translation>
+    </message>
+    <message>
+        <source>%1% (0% = New, 100% = Full)</source>
+        <translation>%1 % (0 % = Neumond, 100 % = Vollmond)</translation>
+    </message>
+</context>
+<context>
+    <name>MoreData</name>
+    <message>
+        <source>Partial</source>
+        <translation>Partiell</translation>
+    </message>
+    <message>
+        <source>Noncentral</source>
+        <translation>Nicht zentral</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Ringförmig</translation>
+    </message>
+    <message>
+        <source>Circular total</source>
+        <translation>Ring-total</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Half shadow</source>
+        <translation>Halbschatten</translation>
+    </message>
+</context>
+<context>
+    <name>NextPhase</name>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 Tagen</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+</context>
+<context>
+    <name>PhaseReminder</name>
+    <message>
+        <source>%1 now, %2</source>
+        <translation>%1 jetzt, %2</translation>
+    </message>
+</context>
+<context>
+    <name>PhaseTooltip</name>
+    <message>
+        <source>Moon %1%, waxing. Full moon %2</source>
+        <translation>Mond %1 %, zunehmend. Vollmond %2</translation>
+    </message>
+    <message>
+        <source>Moon %1%, waning. New moon %2</source>
+        <translation>Mond %1 %, abnehmend. Neumond %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServerList</name>
+    <message>
+        <source>Server names cannot contain any of the following characters:<byte value="xd"/>                                    - ] [ </source>
+        <translation>Servernamen dürfen keines der folgenden Zeichen enthalten:<byte value="xd"/>                                    - ] [ </translation>
+    </message>
+    <message>
+        <source>Enter the server&apos;s host name</source>
+        <translation>Geben Sie den Hostnamen des Servers ein</translation>
+    </message>
+    <message>
+        <source>Enter a name for the server</source>
+        <translation>Geben Sie einen Namen für den Server ein</translation>
+    </message>
+</context>
+<context>
+    <name>TCompareWindow</name>
+    <message>
+        <source>Compare servers</source>
+        <translation>Server vergleichen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Offset (s)</source>
+        <translation>Abweichung (s)</translation>
+    </message>
+    <message>
+        <source>Delay (s)</source>
+        <translation>Laufzeit (s)</translation>
+    </message>
+    <message>
+        <source>Stratum</source>
+        <translation>Stratum</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Compare &amp;again</source>
+        <translation>&amp;Erneut vergleichen</translation>
+    </message>
+    <message>
+        <source>&amp;Set Time</source>
+        <translation>Zeit &amp;stellen</translation>
+    </message>
+    <message>
+        <source>Clock &amp;history</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Schl&amp;ießen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>wartet</translation>
+    </message>
+    <message>
+        <source>answered</source>
+        <translation>geantwortet</translation>
+    </message>
+    <message>
+        <source>no majority</source>
+        <translation>keine Mehrheit</translation>
+    </message>
+    <message>
+        <source>agrees</source>
+        <translation>stimmt überein</translation>
+    </message>
+    <message>
+        <source>disagrees</source>
+        <translation>weicht ab</translation>
+    </message>
+    <message>
+        <source>The server list is empty</source>
+        <translation>Die Serverliste ist leer</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 of %2 servers…</source>
+        <translation>Warte auf %1 von %2 Servern …</translation>
+    </message>
+    <message>
+        <source> (nothing to set)</source>
+        <translation> (nichts zu stellen)</translation>
+    </message>
+    <message>
+        <source> (the clock was set)</source>
+        <translation> (die Uhr wurde gestellt)</translation>
+    </message>
+</context>
+<context>
+    <name>TDBusSystemClock</name>
+    <message>
+        <source>The system bus is not available</source>
+        <translation>Der Systembus ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>No answer from the time service</source>
+        <translation>Keine Antwort vom Zeitdienst</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Orvale 2.0</source>
+        <translation>Orvale 2.0</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Server Time-Offset</source>
+        <translation>Serverzeit und Abweichung</translation>
+    </message>
+    <message>
+        <source>Get Time</source>
+        <translation>Zeit abfragen</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>Zeit stellen</translation>
+    </message>
+    <message>
+        <source>Set alarm clock</source>
+        <translation>Wecker stellen</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>for example: 23.10.1998</source>
+        <translation>zum Beispiel: 23.10.1998</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>for example: 14:30:00</source>
+        <translation>zum Beispiel: 14:30:00</translation>
+    </message>
+    <message>
+        <source>when you set time please click here</source>
+        <translation>Zum Übernehmen hier klicken</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete selected server from list?</source>
+        <translation>Möchten Sie den gewählten Server wirklich aus der Liste löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>About</source>
+        <translation>Über Orvale</translation>
+    </message>
+    <message>
+        <source>ORVALE 2.0</source>
+        <translation>ORVALE 2.0</translation>
+    </message>
+    <message>
+        <source>Copyright 2026 The Orvale developers.</source>
+        <translation>Copyright 2026 Die Orvale-Entwickler.</translation>
+    </message>
+    <message>
+        <source>E-mail us</source>
+        <translation>E-Mail an uns</translation>
+    </message>
+    <message>
+        <source>Don&apos;t forget to visit Orvale on Web</source>
+        <translation>Besuchen Sie Orvale im Web</translation>
+    </message>
+</context>
+<context>
+    <name>TForm4</name>
+    <message>
+        <source>New server</source>
+        <translation>Neuer Server</translation>
+    </message>
+    <message>
+        <source>Enter server info</source>
+        <translation>Angaben zum Server</translation>
+    </message>
+    <message>
+        <source>Server name</source>
+        <translation>Servername</translation>
+    </message>
+    <message>
+        <source>Server host name</source>
+        <translation>Hostname des Servers</translation>
+    </message>
+    <message>
+        <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+        <translation>Ein Time-Protocol-Server (TCP-Port 37): sein Name oder seine Adresse, z. B. time.example.org, 10.0.0.5 oder ::1.
+Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TForm5</name>
+    <message>
+        <source>Orvale</source>
+        <translation>Orvale</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>----------</source>
+        <translation>----------</translation>
+    </message>
+    <message>
+        <source>00.00.0000</source>
+        <translation>00.00.0000</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryPlot</name>
+    <message>
+        <source>No checks yet</source>
+        <translation>Noch keine Abfragen</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryWindow</name>
+    <message>
+        <source>Clock history</source>
+        <translation>Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Schl&amp;ießen</translation>
+    </message>
+</context>
+<context>
+    <name>TLunarCalendarForm</name>
+    <message>
+        <source>%1%
+rise %2
+set %3</source>
+        <translation>%1 %
+Auf %2
+Unt %3</translation>
+    </message>
+    <message>
+        <source>Lunar calendar</source>
+        <translation>Mondkalender</translation>
+    </message>
+    <message>
+        <source>The month before (Page Up)</source>
+        <translation>Voriger Monat (Bild auf)</translation>
+    </message>
+    <message>
+        <source>The month after (Page Down)</source>
+        <translation>Nächster Monat (Bild ab)</translation>
+    </message>
+    <message>
+        <source>T&amp;oday</source>
+        <translation>&amp;Heute</translation>
+    </message>
+    <message>
+        <source>Today (Home)</source>
+        <translation>Heute (Pos1)</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city: %1, %2</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden: %1, %2</translation>
+    </message>
+    <message>
+        <source>Place: %1%2 (the More Data window&apos;s; its longitude is in degrees west, east negative: %3). Times are local: %4.</source>
+        <translation>Ort: %1%2 (der des Fensters „Weitere Daten“; dessen Länge ist in Grad West, Ost negativ: %3). Die Zeiten sind Ortszeit: %4.</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Moon information</source>
+        <translation>Mond-Informationen</translation>
+    </message>
+    <message>
+        <source>Julian date:</source>
+        <translation>Julian. Datum:</translation>
+    </message>
+    <message>
+        <source>Universal time:</source>
+        <translation>Weltzeit:</translation>
+    </message>
+    <message>
+        <source>Local time:</source>
+        <translation>Ortszeit:</translation>
+    </message>
+    <message>
+        <source>Age of the moon:</source>
+        <translation>Alter des Mondes:</translation>
+    </message>
+    <message>
+        <source>Moon phase:</source>
+        <translation>Mondphase:</translation>
+    </message>
+    <message>
+        <source>Moon&apos;s distance:</source>
+        <translation>Mondabstand:</translation>
+    </message>
+    <message>
+        <source>Moon subtends:</source>
+        <translation>Monddurchm.:</translation>
+    </message>
+    <message>
+        <source>Sun&apos;s distance:</source>
+        <translation>Sonnenabstand:</translation>
+    </message>
+    <message>
+        <source>Sun subtends:</source>
+        <translation>Sonnendurchm.:</translation>
+    </message>
+    <message>
+        <source>Last new moon:</source>
+        <translation>Letzter Neumond:</translation>
+    </message>
+    <message>
+        <source>First quarter:</source>
+        <translation>Erstes Viertel:</translation>
+    </message>
+    <message>
+        <source>Full moon:</source>
+        <translation>Vollmond:</translation>
+    </message>
+    <message>
+        <source>Last quarter:</source>
+        <translation>Letztes Viertel:</translation>
+    </message>
+    <message>
+        <source>New new moon:</source>
+        <translation>Nächst. Neumond:</translation>
+    </message>
+    <message>
+        <source>Lunation:</source>
+        <translation>Lunation:</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Fast Mode</source>
+        <translation>&amp;Schnelllauf</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+        <source>&amp;More Data</source>
+        <translation>&amp;Weitere Daten</translation>
+    </message>
+    <message>
+        <source>Southern &amp;hemisphere</source>
+        <translation>Süd&amp;halbkugel</translation>
+    </message>
+    <message>
+        <source>Lunar &amp;calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>&amp;Tell me at new and full moon</source>
+        <translation>Bei Neu- und Vollmond &amp;benachrichtigen</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Fortsetzen</translation>
+    </message>
+</context>
+<context>
+    <name>TReadOnlyClock</name>
+    <message>
+        <source>Setting the clock is switched off (ORVALE_CLOCK=readonly).</source>
+        <translation>Das Stellen der Uhr ist abgeschaltet (ORVALE_CLOCK=readonly).</translation>
+    </message>
+</context>
+<context>
+    <name>Tfrm_more</name>
+    <message>
+        <source>More Data</source>
+        <translation>Weitere Daten</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>degrees north; south is negative</source>
+        <translation>Grad Nord; Süd ist negativ</translation>
+    </message>
+    <message>
+        <source>Latitude:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>degrees WEST of Greenwich; Berlin is −13</source>
+        <translation>Grad WESTLICH von Greenwich; Berlin ist −13</translation>
+    </message>
+    <message>
+        <source>Longitude:</source>
+        <translation>Länge:</translation>
+    </message>
+    <message>
+        <source>Spring Equinox:</source>
+        <translation>Frühlingsanfang:</translation>
+    </message>
+    <message>
+        <source>val_spring</source>
+        <translation>val_spring</translation>
+    </message>
+    <message>
+        <source>Summer Solstice:</source>
+        <translation>Sommeranfang:</translation>
+    </message>
+    <message>
+        <source>val_summer</source>
+        <translation>val_summer</translation>
+    </message>
+    <message>
+        <source>Autumn Equinox:</source>
+        <translation>Herbstanfang:</translation>
+    </message>
+    <message>
+        <source>val_autumn</source>
+        <translation>val_autumn</translation>
+    </message>
+    <message>
+        <source>Winter Solstice:</source>
+        <translation>Winteranfang:</translation>
+    </message>
+    <message>
+        <source>val_winter</source>
+        <translation>val_winter</translation>
+    </message>
+    <message>
+        <source>Sun rise:</source>
+        <translation>Sonnenaufgang:</translation>
+    </message>
+    <message>
+        <source>val_sunrise</source>
+        <translation>val_sunrise</translation>
+    </message>
+    <message>
+        <source>Sun transit:</source>
+        <translation>Sonnenmittag:</translation>
+    </message>
+    <message>
+        <source>val_suntransit</source>
+        <translation>val_suntransit</translation>
+    </message>
+    <message>
+        <source>Sun set:</source>
+        <translation>Sonnenuntergang:</translation>
+    </message>
+    <message>
+        <source>val_sunset</source>
+        <translation>val_sunset</translation>
+    </message>
+    <message>
+        <source>Moon rise:</source>
+        <translation>Mondaufgang:</translation>
+    </message>
+    <message>
+        <source>val_moonrise</source>
+        <translation>val_moonrise</translation>
+    </message>
+    <message>
+        <source>Moon transit:</source>
+        <translation>Mondhöchststand:</translation>
+    </message>
+    <message>
+        <source>val_moontransit</source>
+        <translation>val_moontransit</translation>
+    </message>
+    <message>
+        <source>Moon set:</source>
+        <translation>Monduntergang:</translation>
+    </message>
+    <message>
+        <source>val_moonset</source>
+        <translation>val_moonset</translation>
+    </message>
+    <message>
+        <source>Next perigee:</source>
+        <translation>Nächstes Perigäum:</translation>
+    </message>
+    <message>
+        <source>val_perigee</source>
+        <translation>val_perigee</translation>
+    </message>
+    <message>
+        <source>Next apogee:</source>
+        <translation>Nächstes Apogäum:</translation>
+    </message>
+    <message>
+        <source>val_apogee</source>
+        <translation>val_apogee</translation>
+    </message>
+    <message>
+        <source>Next moon eclipse:</source>
+        <translation>Mondfinsternis:</translation>
+    </message>
+    <message>
+        <source>val_mooneclipse</source>
+        <translation>val_mooneclipse</translation>
+    </message>
+    <message>
+        <source>typ_mooneclipse</source>
+        <translation>typ_mooneclipse</translation>
+    </message>
+    <message>
+        <source>Next sun eclipse:</source>
+        <translation>Sonnenfinsternis:</translation>
+    </message>
+    <message>
+        <source>val_suneclipse</source>
+        <translation>val_suneclipse</translation>
+    </message>
+    <message>
+        <source>typ_suneclipse</source>
+        <translation>typ_suneclipse</translation>
+    </message>
+</context>
+</TS>

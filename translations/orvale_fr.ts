@@ -1,0 +1,992 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>Alarm</name>
+    <message>
+        <source>Your alarm clock will ring every day at: %1</source>
+        <translation>Votre réveil sonnera tous les jours à : %1</translation>
+    </message>
+    <message>
+        <source>Your alarm clock will ring at: %1 %2</source>
+        <translation>Votre réveil sonnera le : %1 à %2</translation>
+    </message>
+    <message>
+        <source>Please leave no spaces in DATE and TIME boxes. If you want alarm clock to ring every day, please enter the zeros in DATE box (i.e.:00.00.0000)!</source>
+        <translation>Ne laissez aucun espace dans les champs DATE et HEURE. Pour que le réveil sonne tous les jours, entrez des zéros dans le champ DATE (soit : 00.00.0000) !</translation>
+    </message>
+    <message>
+        <source>Your alarm clock is ringing</source>
+        <translation>Votre réveil sonne</translation>
+    </message>
+</context>
+<context>
+    <name>Compare</name>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>No server answered</source>
+        <translation>Aucun serveur n’a répondu</translation>
+    </message>
+    <message>
+        <source>No majority agrees: at most %1 of %2 servers agree</source>
+        <translation>Pas de majorité : au plus %1 serveurs sur %2 sont d’accord</translation>
+    </message>
+    <message>
+        <source>your clock is %1 s slow</source>
+        <translation>votre horloge retarde de %1 s</translation>
+    </message>
+    <message>
+        <source>your clock is %1 s fast</source>
+        <translation>votre horloge avance de %1 s</translation>
+    </message>
+    <message>
+        <source>your clock is right (%1 s)</source>
+        <translation>votre horloge est à l’heure (%1 s)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 server agrees: %3</source>
+        <translation>%1 serveur sur %2 est d’accord : %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers agree: %3</source>
+        <translation>%1 serveurs sur %2 sont d’accord : %3</translation>
+    </message>
+    <message>
+        <source>before the build date</source>
+        <translation>avant la date de compilation</translation>
+    </message>
+    <message>
+        <source>too far from its reference clock</source>
+        <translation>trop loin de son horloge de référence</translation>
+    </message>
+</context>
+<context>
+    <name>GetSet</name>
+    <message>
+        <source>Please select the host!</source>
+        <translation>Veuillez choisir un serveur !</translation>
+    </message>
+    <message>
+        <source>Error occured while trying connect to server, it can be coused by:<byte value="xd"/>1) You are not connected to the Internet;<byte value="xd"/>2) Selected server is busy;<byte value="xd"/>3) Selected server does not understand this command.</source>
+        <translation>Une erreur s’est produite lors de la connexion au serveur. Causes possibles :<byte value="xd"/>1) Vous n’êtes pas connecté à Internet ;<byte value="xd"/>2) Le serveur choisi est occupé ;<byte value="xd"/>3) Le serveur choisi ne comprend pas cette commande.</translation>
+    </message>
+    <message>
+        <source>The PC clock was not set:</source>
+        <translation>L’horloge du PC n’a pas été réglée :</translation>
+    </message>
+    <message>
+        <source>The PC clock was not set at start-up: the server&apos;s time differs from it by more than 1000 seconds.<byte value="xd"/>Check the time shown and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC n’a pas été réglée au démarrage : l’heure du serveur en diffère de plus de 1000 secondes.<byte value="xd"/>Vérifiez l’heure affichée et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>not enough checks yet</source>
+        <translation>pas encore assez de relevés</translation>
+    </message>
+    <message>
+        <source>your clock gains %1 s a day (%2 ppm)</source>
+        <translation>votre horloge avance de %1 s par jour (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>your clock loses %1 s a day (%2 ppm)</source>
+        <translation>votre horloge retarde de %1 s par jour (%2 ppm)</translation>
+    </message>
+</context>
+<context>
+    <name>LunarCalendar</name>
+    <message>
+        <source>this computer&apos;s time zone</source>
+        <translation>fuseau horaire de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>New moon</source>
+        <translation>Nouvelle lune</translation>
+    </message>
+    <message>
+        <source>First quarter</source>
+        <translation>Premier quartier</translation>
+    </message>
+    <message>
+        <source>Full moon</source>
+        <translation>Pleine lune</translation>
+    </message>
+    <message>
+        <source>Last quarter</source>
+        <translation>Dernier quartier</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 jours</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 dans %2</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>sun up all day</source>
+        <translation>soleil levé toute la journée</translation>
+    </message>
+    <message>
+        <source>sun down all day</source>
+        <translation>soleil couché toute la journée</translation>
+    </message>
+    <message>
+        <source>Astronomical dawn</source>
+        <translation>Aube astronomique</translation>
+    </message>
+    <message>
+        <source>Nautical dawn</source>
+        <translation>Aube nautique</translation>
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation>Aube civile</translation>
+    </message>
+    <message>
+        <source>Sun rise</source>
+        <translation>Lever du soleil</translation>
+    </message>
+    <message>
+        <source>Sun transit</source>
+        <translation>Passage du soleil</translation>
+    </message>
+    <message>
+        <source>Sun set</source>
+        <translation>Coucher du soleil</translation>
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation>Crépuscule civil</translation>
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation>Crépuscule nautique</translation>
+    </message>
+    <message>
+        <source>Astronomical dusk</source>
+        <translation>Crépuscule astronomique</translation>
+    </message>
+    <message>
+        <source>Day length</source>
+        <translation>Durée du jour</translation>
+    </message>
+    <message>
+        <source>Moon rise</source>
+        <translation>Lever de la lune</translation>
+    </message>
+    <message>
+        <source>Moon transit</source>
+        <translation>Passage de la lune</translation>
+    </message>
+    <message>
+        <source>Moon set</source>
+        <translation>Coucher de la lune</translation>
+    </message>
+    <message>
+        <source>Lit at midnight</source>
+        <translation>Éclairée à minuit</translation>
+    </message>
+    <message>
+        <source>Age at midnight</source>
+        <translation>Âge à minuit</translation>
+    </message>
+    <message>
+        <source>Next phase</source>
+        <translation>Phase suivante</translation>
+    </message>
+    <message>
+        <source>%1, times local (%2)</source>
+        <translation>%1, heures locales (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>LunarCalendarCell</name>
+    <message>
+        <source>New moon</source>
+        <translation>Nouv. lune</translation>
+    </message>
+    <message>
+        <source>First quarter</source>
+        <translation>Prem. quart.</translation>
+    </message>
+    <message>
+        <source>Full moon</source>
+        <translation>Pleine lune</translation>
+    </message>
+    <message>
+        <source>Last quarter</source>
+        <translation>Dern. quart.</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>&amp;Get time</source>
+        <translation>&amp;Obtenir l’heure</translation>
+    </message>
+    <message>
+        <source>&amp;Set time</source>
+        <translation>&amp;Régler l’heure</translation>
+    </message>
+    <message>
+        <source>G&amp;et and Set time</source>
+        <translation>Obtenir &amp;et régler l’heure</translation>
+    </message>
+    <message>
+        <source>Co&amp;mpare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock &amp;history</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>&amp;Add server to the list</source>
+        <translation>&amp;Ajouter un serveur à la liste</translation>
+    </message>
+    <message>
+        <source>&amp;Delete server from list</source>
+        <translation>&amp;Supprimer le serveur de la liste</translation>
+    </message>
+    <message>
+        <source>Edit selected server</source>
+        <translation>Modifier le serveur choisi</translation>
+    </message>
+    <message>
+        <source>&amp;MOON information</source>
+        <translation>Informations sur la &amp;LUNE</translation>
+    </message>
+    <message>
+        <source>Lunar &amp;calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve host name</source>
+        <translation>&amp;Mémoriser le serveur</translation>
+    </message>
+    <message>
+        <source>Se&amp;t alarm clock</source>
+        <translation>Régler le ré&amp;veil</translation>
+    </message>
+    <message>
+        <source>Alarm clock &amp;on</source>
+        <translation>Réveil ac&amp;tivé</translation>
+    </message>
+    <message>
+        <source>Display &amp;clock</source>
+        <translation>Afficher l’horlo&amp;ge</translation>
+    </message>
+    <message>
+        <source>A&amp;llways on top</source>
+        <translation>Tou&amp;jours au premier plan</translation>
+    </message>
+    <message>
+        <source>Alar&amp;m sound</source>
+        <translation>So&amp;n du réveil</translation>
+    </message>
+    <message>
+        <source>&amp;PC speaker</source>
+        <translation>&amp;Haut-parleur du PC</translation>
+    </message>
+    <message>
+        <source>&amp;Windows</source>
+        <translation>&amp;Windows</translation>
+    </message>
+    <message>
+        <source>On start&amp;up</source>
+        <translation>Au &amp;démarrage</translation>
+    </message>
+    <message>
+        <source>Get a&amp;nd Set time</source>
+        <translation>Obtenir &amp;et régler l’heure</translation>
+    </message>
+    <message>
+        <source>&amp;Run on Windows startup</source>
+        <translation>Lancer au démarrage de &amp;Windows</translation>
+    </message>
+    <message>
+        <source>Minimize to system &amp;tray</source>
+        <translation>Réduire dans la &amp;zone de notification</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ose</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;ide</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>À &amp;propos</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+</context>
+<context>
+    <name>MoonInfo</name>
+    <message>
+        <source>%1 kilometres, %2 earth radii.</source>
+        <translation>%1 kilomètres, %2 rayons terrestres.</translation>
+    </message>
+    <message>
+        <source>%1 kilometres, %2 astronomical units.</source>
+        <translation>%1 km, %2 unités astronomiques.</translation>
+    </message>
+    <message>
+        <source>%1 days, %2 hours, %3 minutes.</source>
+        <translation>%1 jours, %2 heures, %3 minutes.</translation>
+    </message>
+    <message>
+        <source>%1% (0% = New, 100% = Full)</source>
+        <translation>%1 % (0 % = nouvelle, 100 % = pleine)</translation>
+    </message>
+</context>
+<context>
+    <name>MoreData</name>
+    <message>
+        <source>Partial</source>
+        <translation>Partielle</translation>
+    </message>
+    <message>
+        <source>Noncentral</source>
+        <translation>Non centrale</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Annulaire</translation>
+    </message>
+    <message>
+        <source>Circular total</source>
+        <translation>Hybride</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Totale</translation>
+    </message>
+    <message>
+        <source>Half shadow</source>
+        <translation>Pénombrale</translation>
+    </message>
+</context>
+<context>
+    <name>NextPhase</name>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 jour</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 jours</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 heure</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 heures</translation>
+    </message>
+</context>
+<context>
+    <name>PhaseReminder</name>
+    <message>
+        <source>%1 now, %2</source>
+        <translation>%1 maintenant, %2</translation>
+    </message>
+</context>
+<context>
+    <name>PhaseTooltip</name>
+    <message>
+        <source>Moon %1%, waxing. Full moon %2</source>
+        <translation>Lune %1 %, croissante. Pleine lune %2</translation>
+    </message>
+    <message>
+        <source>Moon %1%, waning. New moon %2</source>
+        <translation>Lune %1 %, décroissante. Nouvelle lune %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServerList</name>
+    <message>
+        <source>Server names cannot contain any of the following characters:<byte value="xd"/>                                    - ] [ </source>
+        <translation>Un nom de serveur ne peut contenir aucun des caractères suivants :<byte value="xd"/>                                    - ] [ </translation>
+    </message>
+    <message>
+        <source>Enter the server&apos;s host name</source>
+        <translation>Entrez le nom d’hôte du serveur</translation>
+    </message>
+    <message>
+        <source>Enter a name for the server</source>
+        <translation>Entrez un nom pour le serveur</translation>
+    </message>
+</context>
+<context>
+    <name>TCompareWindow</name>
+    <message>
+        <source>Compare servers</source>
+        <translation>Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocole</translation>
+    </message>
+    <message>
+        <source>Offset (s)</source>
+        <translation>Décalage (s)</translation>
+    </message>
+    <message>
+        <source>Delay (s)</source>
+        <translation>Délai (s)</translation>
+    </message>
+    <message>
+        <source>Stratum</source>
+        <translation>Strate</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Compare &amp;again</source>
+        <translation>Compa&amp;rer à nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Set Time</source>
+        <translation>Ré&amp;gler l’heure</translation>
+    </message>
+    <message>
+        <source>Clock &amp;history</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>en attente</translation>
+    </message>
+    <message>
+        <source>answered</source>
+        <translation>a répondu</translation>
+    </message>
+    <message>
+        <source>no majority</source>
+        <translation>pas de majorité</translation>
+    </message>
+    <message>
+        <source>agrees</source>
+        <translation>d’accord</translation>
+    </message>
+    <message>
+        <source>disagrees</source>
+        <translation>en désaccord</translation>
+    </message>
+    <message>
+        <source>The server list is empty</source>
+        <translation>La liste des serveurs est vide</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 of %2 servers…</source>
+        <translation>En attente de %1 serveurs sur %2…</translation>
+    </message>
+    <message>
+        <source> (nothing to set)</source>
+        <translation> (rien à régler)</translation>
+    </message>
+    <message>
+        <source> (the clock was set)</source>
+        <translation> (l’horloge a été réglée)</translation>
+    </message>
+</context>
+<context>
+    <name>TDBusSystemClock</name>
+    <message>
+        <source>The system bus is not available</source>
+        <translation>Le bus système n’est pas disponible</translation>
+    </message>
+    <message>
+        <source>No answer from the time service</source>
+        <translation>Pas de réponse du service de l’heure</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Orvale 2.0</source>
+        <translation>Orvale 2.0</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Server Time-Offset</source>
+        <translation>Heure du serveur et décalage</translation>
+    </message>
+    <message>
+        <source>Get Time</source>
+        <translation>Obtenir l’heure</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>Régler l’heure</translation>
+    </message>
+    <message>
+        <source>Set alarm clock</source>
+        <translation>Régler le réveil</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>for example: 23.10.1998</source>
+        <translation>par exemple : 23.10.1998</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>for example: 14:30:00</source>
+        <translation>par exemple : 14:30:00</translation>
+    </message>
+    <message>
+        <source>when you set time please click here</source>
+        <translation>Cliquez ici pour valider</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete selected server from list?</source>
+        <translation>Voulez-vous vraiment supprimer le serveur choisi de la liste ?</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>ORVALE 2.0</source>
+        <translation>ORVALE 2.0</translation>
+    </message>
+    <message>
+        <source>Copyright 2026 The Orvale developers.</source>
+        <translation>Copyright 2026 Les développeurs d’Orvale.</translation>
+    </message>
+    <message>
+        <source>E-mail us</source>
+        <translation>Écrivez-nous</translation>
+    </message>
+    <message>
+        <source>Don&apos;t forget to visit Orvale on Web</source>
+        <translation>Visitez Orvale sur le Web</translation>
+    </message>
+</context>
+<context>
+    <name>TForm4</name>
+    <message>
+        <source>New server</source>
+        <translation>Nouveau serveur</translation>
+    </message>
+    <message>
+        <source>Enter server info</source>
+        <translation>Informations sur le serveur</translation>
+    </message>
+    <message>
+        <source>Server name</source>
+        <translation>Nom du serveur</translation>
+    </message>
+    <message>
+        <source>Server host name</source>
+        <translation>Nom d’hôte du serveur</translation>
+    </message>
+    <message>
+        <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+        <translation>Un serveur Time Protocol (port TCP 37) : son nom ou son adresse, p. ex. time.example.org, 10.0.0.5 ou ::1.
+Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TForm5</name>
+    <message>
+        <source>Orvale</source>
+        <translation>Orvale</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>----------</source>
+        <translation>----------</translation>
+    </message>
+    <message>
+        <source>00.00.0000</source>
+        <translation>00.00.0000</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryPlot</name>
+    <message>
+        <source>No checks yet</source>
+        <translation>Aucun relevé pour l’instant</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryWindow</name>
+    <message>
+        <source>Clock history</source>
+        <translation>Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Actualiser</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TLunarCalendarForm</name>
+    <message>
+        <source>%1%
+rise %2
+set %3</source>
+        <translation>%1 %
+lever %2
+couch. %3</translation>
+    </message>
+    <message>
+        <source>Lunar calendar</source>
+        <translation>Calendrier lunaire</translation>
+    </message>
+    <message>
+        <source>The month before (Page Up)</source>
+        <translation>Le mois précédent (Page préc.)</translation>
+    </message>
+    <message>
+        <source>The month after (Page Down)</source>
+        <translation>Le mois suivant (Page suiv.)</translation>
+    </message>
+    <message>
+        <source>T&amp;oday</source>
+        <translation>&amp;Aujourd’hui</translation>
+    </message>
+    <message>
+        <source>Today (Home)</source>
+        <translation>Aujourd’hui (Début)</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city: %1, %2</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire : %1, %2</translation>
+    </message>
+    <message>
+        <source>Place: %1%2 (the More Data window&apos;s; its longitude is in degrees west, east negative: %3). Times are local: %4.</source>
+        <translation>Lieu : %1%2 (celui de la fenêtre Autres données ; sa longitude est en degrés ouest, l’est est négatif : %3). Les heures sont locales : %4.</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Moon information</source>
+        <translation>Informations sur la lune</translation>
+    </message>
+    <message>
+        <source>Julian date:</source>
+        <translation>Date julienne :</translation>
+    </message>
+    <message>
+        <source>Universal time:</source>
+        <translation>Temps universel :</translation>
+    </message>
+    <message>
+        <source>Local time:</source>
+        <translation>Heure locale :</translation>
+    </message>
+    <message>
+        <source>Age of the moon:</source>
+        <translation>Âge de la lune :</translation>
+    </message>
+    <message>
+        <source>Moon phase:</source>
+        <translation>Phase :</translation>
+    </message>
+    <message>
+        <source>Moon&apos;s distance:</source>
+        <translation>Dist. de la lune :</translation>
+    </message>
+    <message>
+        <source>Moon subtends:</source>
+        <translation>Diam. de la lune :</translation>
+    </message>
+    <message>
+        <source>Sun&apos;s distance:</source>
+        <translation>Dist. du soleil :</translation>
+    </message>
+    <message>
+        <source>Sun subtends:</source>
+        <translation>Diam. du soleil :</translation>
+    </message>
+    <message>
+        <source>Last new moon:</source>
+        <translation>Dern. nouv. lune :</translation>
+    </message>
+    <message>
+        <source>First quarter:</source>
+        <translation>Prem. quartier :</translation>
+    </message>
+    <message>
+        <source>Full moon:</source>
+        <translation>Pleine lune :</translation>
+    </message>
+    <message>
+        <source>Last quarter:</source>
+        <translation>Dern. quartier :</translation>
+    </message>
+    <message>
+        <source>New new moon:</source>
+        <translation>Nouv. nouv. lune :</translation>
+    </message>
+    <message>
+        <source>Lunation:</source>
+        <translation>Lunaison :</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>&amp;Fast Mode</source>
+        <translation>&amp;Mode rapide</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Arrêter</translation>
+    </message>
+    <message>
+        <source>&amp;More Data</source>
+        <translation>A&amp;utres données</translation>
+    </message>
+    <message>
+        <source>Southern &amp;hemisphere</source>
+        <translation>&amp;Hémisphère sud</translation>
+    </message>
+    <message>
+        <source>Lunar &amp;calendar</source>
+        <translation>&amp;Calendrier lunaire</translation>
+    </message>
+    <message>
+        <source>&amp;Tell me at new and full moon</source>
+        <translation>&amp;Prévenir à la nouvelle et à la pleine lune</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Reprendre</translation>
+    </message>
+</context>
+<context>
+    <name>TReadOnlyClock</name>
+    <message>
+        <source>Setting the clock is switched off (ORVALE_CLOCK=readonly).</source>
+        <translation>Le réglage de l’horloge est désactivé (ORVALE_CLOCK=readonly).</translation>
+    </message>
+</context>
+<context>
+    <name>Tfrm_more</name>
+    <message>
+        <source>More Data</source>
+        <translation>Autres données</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Lieu :</translation>
+    </message>
+    <message>
+        <source>degrees north; south is negative</source>
+        <translation>degrés nord ; le sud est négatif</translation>
+    </message>
+    <message>
+        <source>Latitude:</source>
+        <translation>Latitude :</translation>
+    </message>
+    <message>
+        <source>degrees WEST of Greenwich; Berlin is −13</source>
+        <translation>degrés OUEST de Greenwich ; Berlin : −13</translation>
+    </message>
+    <message>
+        <source>Longitude:</source>
+        <translation>Long. :</translation>
+    </message>
+    <message>
+        <source>Spring Equinox:</source>
+        <translation>Printemps :</translation>
+    </message>
+    <message>
+        <source>val_spring</source>
+        <translation>val_spring</translation>
+    </message>
+    <message>
+        <source>Summer Solstice:</source>
+        <translation>Été :</translation>
+    </message>
+    <message>
+        <source>val_summer</source>
+        <translation>val_summer</translation>
+    </message>
+    <message>
+        <source>Autumn Equinox:</source>
+        <translation>Automne :</translation>
+    </message>
+    <message>
+        <source>val_autumn</source>
+        <translation>val_autumn</translation>
+    </message>
+    <message>
+        <source>Winter Solstice:</source>
+        <translation>Hiver :</translation>
+    </message>
+    <message>
+        <source>val_winter</source>
+        <translation>val_winter</translation>
+    </message>
+    <message>
+        <source>Sun rise:</source>
+        <translation>Lever du soleil :</translation>
+    </message>
+    <message>
+        <source>val_sunrise</source>
+        <translation>val_sunrise</translation>
+    </message>
+    <message>
+        <source>Sun transit:</source>
+        <translation>Passage du soleil :</translation>
+    </message>
+    <message>
+        <source>val_suntransit</source>
+        <translation>val_suntransit</translation>
+    </message>
+    <message>
+        <source>Sun set:</source>
+        <translation>Coucher du soleil :</translation>
+    </message>
+    <message>
+        <source>val_sunset</source>
+        <translation>val_sunset</translation>
+    </message>
+    <message>
+        <source>Moon rise:</source>
+        <translation>Lever de la lune :</translation>
+    </message>
+    <message>
+        <source>val_moonrise</source>
+        <translation>val_moonrise</translation>
+    </message>
+    <message>
+        <source>Moon transit:</source>
+        <translation>Passage de la lune :</translation>
+    </message>
+    <message>
+        <source>val_moontransit</source>
+        <translation>val_moontransit</translation>
+    </message>
+    <message>
+        <source>Moon set:</source>
+        <translation>Coucher de la lune :</translation>
+    </message>
+    <message>
+        <source>val_moonset</source>
+        <translation>val_moonset</translation>
+    </message>
+    <message>
+        <source>Next perigee:</source>
+        <translation>Prochain périgée :</translation>
+    </message>
+    <message>
+        <source>val_perigee</source>
+        <translation>val_perigee</translation>
+    </message>
+    <message>
+        <source>Next apogee:</source>
+        <translation>Prochain apogée :</translation>
+    </message>
+    <message>
+        <source>val_apogee</source>
+        <translation>val_apogee</translation>
+    </message>
+    <message>
+        <source>Next moon eclipse:</source>
+        <translation>Éclipse de lune :</translation>
+    </message>
+    <message>
+        <source>val_mooneclipse</source>
+        <translation>val_mooneclipse</translation>
+    </message>
+    <message>
+        <source>typ_mooneclipse</source>
+        <translation>typ_mooneclipse</translation>
+    </message>
+    <message>
+        <source>Next sun eclipse:</source>
+        <translation>Éclipse de soleil :</translation>
+    </message>
+    <message>
+        <source>val_suneclipse</source>
+        <translation>val_suneclipse</translation>
+    </message>
+    <message>
+        <source>typ_suneclipse</source>
+        <translation>typ_suneclipse</translation>
+    </message>
+</context>
+</TS>
