@@ -44,15 +44,8 @@ public:
   TTimeReading Fetch(const std::string&, TSystemClock&) override { throw ESocketError(sockets::kErrTryAgain); }
 };
 
-std::string Item(const char* name, const TSntpServer& server) {
-  return std::string("[ ") + name + " ]- ntp://127.0.0.1:" + std::to_string(server.Port());
-}
-
-TSntpReply Honest(std::int64_t offset_ms) {
-  TSntpReply reply = TSntpReply::Good(offset_ms * 1'000'000);
-  reply.Fields.RootDispersion = 5 * 65536 / 1000;
-  return reply;
-}
+constexpr auto Item = fixtures::ServerItem;
+constexpr auto Honest = fixtures::HonestReply;
 
 bool AnyBoxShown() {
   for (const QWidget* widget : QApplication::topLevelWidgets())
