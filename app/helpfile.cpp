@@ -1,5 +1,7 @@
 #include "app/helpfile.h"
 
+#include <vector>
+
 #include "platform/paths.h"
 
 namespace {
@@ -14,13 +16,17 @@ std::string Parent(const std::string& directory) {
 
 }  // namespace
 
-std::string FindHelpFile(const std::string& program_directory) {
-  const std::string beside = program_directory + kHelpFileName;
-  if (IsRegularFile(beside)) return beside;
+std::string FindHelpFile(const std::string& program_directory, const std::string& language) {
+  const std::string english = kHelpFileName;
+  std::vector<std::string> names;
+  // "Orvale.html" -> "Orvale_de.html"; only a plain language code names a file.
+  if (!language.empty() && language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+    names.push_back(english.substr(0, english.rfind('.')) + "_" + language + english.substr(english.rfind('.')));
+  names.push_back(english);
   const std::string prefix = Parent(program_directory);
-  if (!prefix.empty()) {
-    const std::string installed = prefix + "share/orvale/" + kHelpFileName;
-    if (IsRegularFile(installed)) return installed;
+  for (const std::string& name : names) {
+    if (IsRegularFile(program_directory + name)) return program_directory + name;
+    if (!prefix.empty() && IsRegularFile(prefix + "share/orvale/" + name)) return prefix + "share/orvale/" + name;
   }
-  return beside;
+  return program_directory + english;
 }

@@ -9,5 +9,7 @@ constexpr const char* kHelpFileName = "Orvale.html";
 // beside the program when it is there (a build tree, a portable copy), else
 // where an installation puts it, share/orvale/ next to the program's bin/
 // (/usr/bin/orvale: /usr/share/orvale/Orvale.html). When neither exists,
-// the path beside the program: a missing help file is not reported.
-std::string FindHelpFile(const std::string& program_directory);
+// the path beside the program: a missing help file is not reported. With a
+// `language` ("de"), its page (Orvale_de.html) comes first, in either place;
+// without one there, the English page.
+std::string FindHelpFile(const std::string& program_directory, const std::string& language = {});

@@ -33,7 +33,9 @@ std::atomic<long> g_allocations{0};
 
 // Qt allocates its strings with malloc, and operator new ends in malloc too:
 // count there. The program's own definitions take the place of the C
-// library's for every library loaded.
+// library's for every library loaded. The __libc_ names are the C library's
+// own entry points, reserved names used on purpose.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -51,6 +53,7 @@ void* realloc(void* p, std::size_t size) {
   return __libc_realloc(p, size);
 }
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

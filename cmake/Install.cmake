@@ -5,6 +5,7 @@
 #   lib/orvale/modules/liborvale_tray.so           the tray program, loaded to start it
 #   lib/orvale/modules/liborvale_audio.so          the sound, loaded when a sound first plays
 #   share/orvale/Orvale.html                        the help (found from bin/)
+#   share/orvale/Orvale_de.html                     the help in German, opened under a German locale
 #   share/applications/orvale.desktop
 #   share/metainfo/org.example.orvale.metainfo.xml
 #   share/icons/hicolor/{scalable,NxN}/apps/orvale.{svg,png}

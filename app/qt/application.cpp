@@ -41,7 +41,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool ChoosePlatform(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM")) return true;
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen) return true;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0) return true;
   const char* session = std::getenv("XDG_SESSION_TYPE");

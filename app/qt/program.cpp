@@ -111,7 +111,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   TApplication app(argc, argv);
   qInstallMessageHandler(previous);
   for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
-  InstallTranslations();
+  const QString language = InstallTranslations();
 
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window
@@ -156,7 +156,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   services.TimeSource = &time_source;
   services.Clock = clock.get();
   services.Paths = paths;
-  services.HelpFile = FindHelpFile(ProgramDirectory());
+  services.HelpFile = FindHelpFile(ProgramDirectory(), language.toStdString());
   // Started with the session, the program uses the same settings place.
   services.RunAtStartup = [config_dir = options.ConfigDir.empty() ? std::string() : paths.Directory](bool on) {
     SetRunAtStartup(on, AutostartCommand(AutostartProgramPath(), config_dir), AutostartEntryPath());

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <string>
 
@@ -10,13 +9,16 @@
 
 namespace {
 
+constexpr const char* kInstalledName = "orvaleTranslation";
+
 std::string QtTranslated(const char* context, const char* english) {
   return QCoreApplication::translate(context, english).toStdString();
 }
 
-// Loads "name_<language>" from `directory` (de_DE falls back to de).
+// Loads "name_<language>.qm" from `directory` (de_DE falls back to de).
 bool Install(const QString& name, const QString& language, const QString& directory) {
   auto* translator = new QTranslator(QCoreApplication::instance());
+  translator->setObjectName(QString::fromLatin1(kInstalledName));
   if (translator->load(name + QLatin1Char('_') + language, directory) &&
       QCoreApplication::installTranslator(translator))
     return true;
@@ -26,15 +28,25 @@ bool Install(const QString& name, const QString& language, const QString& direct
 
 }  // namespace
 
-void InstallTranslations() {
+QString InstallTranslations(const QStringList& languages) {
   SetTranslator(&QtTranslated);
-  for (QString language : QLocale::system().uiLanguages()) {
+  for (QString language : languages) {
     language.replace(QLatin1Char('-'), QLatin1Char('_'));
-    // The texts are English already: a list that prefers English keeps it,
-    // whatever comes after.
-    if (language == QLatin1String("C") || language.startsWith(QLatin1String("en"))) return;
+    if (language == QLatin1String("C") || language == QLatin1String("POSIX") ||
+        language.startsWith(QLatin1String("en")))
+      return {};
     if (!Install(QStringLiteral("orvale"), language, QStringLiteral(":/i18n"))) continue;
     Install(QStringLiteral("qtbase"), language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    return;
+    return language.section(QLatin1Char('_'), 0, 0);
   }
+  return {};
+}
+
+void RemoveTranslations() {
+  for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>(
+           QString::fromLatin1(kInstalledName), Qt::FindDirectChildrenOnly)) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  SetTranslator(nullptr);
 }

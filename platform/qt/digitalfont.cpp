@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -43,7 +44,7 @@ QFont Make(const QString& family, int character_height) {
     return font;
   }
   font.setFamily(family);
-  font.setPixelSize(std::max(1, static_cast<int>(character_height * kFigureShare + 0.5)));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(character_height * kFigureShare))));
   return font;
 }
 

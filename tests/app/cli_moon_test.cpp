@@ -22,17 +22,7 @@ TRun RunMoon(const std::vector<std::string>& args) { return orvale_test::RunCli(
 // Central European time with its summer rule, without the zone files.
 class CliMoon : public ::testing::Test {
 protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    fixtures::SetEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-  }
-  void TearDown() override {
-    if (saved_.empty())
-      fixtures::UnsetEnv("TZ");
-    else
-      fixtures::SetEnv("TZ", saved_.c_str());
-  }
-  std::string saved_;
+  fixtures::TScopedTimeZone zone_{"CET-1CEST,M3.5.0,M10.5.0/3"};
 };
 
 TEST_F(CliMoon, PrintsTheSixteenLinesInWindowOrder) {

@@ -343,9 +343,9 @@ TEST_F(GetSetTest, ATimeToSetBeforeTheBuildDateIsAFailedGet) {
     std::optional<std::int64_t> offset_ns;  // measured (SNTP), else none
     bool refused;
   } rows[] = {
-      {"SNTP: the time shown after, the step before", build + 20, build + 20, -21 * 86400 * kNs, true},
-      {"SNTP: the step lands on the build date", build + 20, build + 20, -20 * 86400 * kNs, false},
-      {"SNTP: the step lands a millisecond before", build + 20, build + 20, -20 * 86400 * kNs - 1000000, true},
+      {"SNTP: the time shown after, the step before", build + 20, build + 20, -21LL * 86400 * kNs, true},
+      {"SNTP: the step lands on the build date", build + 20, build + 20, -20LL * 86400 * kNs, false},
+      {"SNTP: the step lands a millisecond before", build + 20, build + 20, -20LL * 86400 * kNs - 1000000, true},
       // 2.5 s rounds to 2: the clock would be set 0.3 s before the build.
       {"Time Protocol: rounded below the build date", build - 2300 * ms, build + 200 * ms, std::nullopt, true},
       {"Time Protocol: rounded up onto it", build - 1300 * ms, build + 200 * ms, std::nullopt, false},

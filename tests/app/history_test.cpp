@@ -115,7 +115,7 @@ TEST(History, AKilledWriteLeavesWholeRecordsOnly) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int i = 0;; ++i) AppendHistory(path, Check(k2027 + i, i * 1000));
+      for (int i = 0;; ++i) AppendHistory(path, Check(k2027 + i, std::int64_t{i} * 1000));
     }
     usleep(static_cast<useconds_t>(2000 + round * 700));
     kill(child, SIGKILL);
@@ -135,15 +135,16 @@ TEST(History, TheDriftIsTheSlopeSinceTheLastSet) {
   // Before the set, a clock that lost 50 ppm; after it, one that gains 15.05
   // ppm (1.3 s a day), checked every 2 hours for a day, with a little noise.
   std::vector<THistoryRecord> records;
+  records.reserve(20);
   for (int i = 0; i < 5; ++i) records.push_back(Check(k2027 + i * kHourMs, 50'000LL * 3600 * i));
   records.push_back(Check(k2027 + 5 * kHourMs, 250'000'000, true));
   const std::int64_t start = k2027 + 6 * kHourMs;
   const long double slope = -1.3e9L / 86400.0L;  // ns a second
   for (int i = 0; i <= 12; ++i) {
-    const std::int64_t noise = (i % 3 - 1) * 200'000;  // ±0.2 ms
-    records.push_back(Check(start + i * 2 * kHourMs, std::llround(slope * i * 7200) + 3'000'000 + noise));
+    const std::int64_t noise = (i % 3 - 1) * 200'000LL;  // ±0.2 ms
+    records.push_back(Check(start + i * (2 * kHourMs), std::llround(slope * i * 7200) + 3'000'000 + noise));
     if (i == 4) {
-      THistoryRecord failed = Check(start + i * 2 * kHourMs + 1, 0);
+      THistoryRecord failed = Check(start + i * (2 * kHourMs) + 1, 0);
       failed.OffsetNs.reset();
       failed.Outcome = "no answer";
       records.push_back(failed);

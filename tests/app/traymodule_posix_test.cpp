@@ -14,6 +14,8 @@
 #include "fixtures/scratch_dir.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
+#include "moonui/lunar_calendar.h"
+#include "moonui/moon_info_model.h"
 #include "platform/module.h"
 #include "platform/paths.h"
 
@@ -92,6 +94,32 @@ TEST(ProgramLoading, SubcommandsMapNoToolkitLibrary) {
 // An unknown clock choice ends the tray program before it makes any
 // window, once its module is loaded: the start without a display.
 constexpr const char* kStopsAtStart = "ORVALE_CLOCK=no-such-choice";
+
+// Scripts read the command line's texts: whatever language the user's
+// locale asks for, they stay English (the windows translate theirs).
+TEST(ProgramLoading, SubcommandsPrintEnglishInEveryLanguage) {
+  const std::vector<std::string> day_captions = [] {
+    std::vector<std::string> captions;
+    for (const TDetailLine& line : DetailLines(TCalendarDayDetails{})) captions.push_back(line.Caption + ": ");
+    return captions;
+  }();
+  for (const char* env : {"LANGUAGE=de:fr LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8",
+                          "LANGUAGE= LANG=fr_FR.UTF-8 LC_ALL=", "LANGUAGE=fr_FR LANG=C.UTF-8 LC_ALL="}) {
+    SCOPED_TRACE(env);
+    const TRun moon = RunProgram(env, Program(), {"moon", "--at", "2026-12-25T08:00:00Z"});
+    EXPECT_EQ(moon.Status, kExitOk) << moon.Output;
+    for (const TMoonInfoLabelInfo& label : kMoonInfoLabels)
+      EXPECT_NE(moon.Output.find(std::string(label.Caption) + " "), std::string::npos) << label.Caption;
+    EXPECT_NE(moon.Output.find(" kilometres, "), std::string::npos) << moon.Output;
+    const TRun calendar = RunProgram(
+        env, Program(), {"calendar", "--month", "2026-12", "--day", "2026-12-25", "--lat", "52", "--lon", "-13"});
+    EXPECT_EQ(calendar.Status, kExitOk) << calendar.Output;
+    EXPECT_NE(calendar.Output.find(", times local ("), std::string::npos) << calendar.Output;
+    EXPECT_NE(calendar.Output.find("Last quarter in "), std::string::npos) << calendar.Output;
+    for (const std::string& caption : day_captions)
+      EXPECT_NE(calendar.Output.find(caption), std::string::npos) << caption;
+  }
+}
 
 TEST(ProgramLoading, TheTrayProgramLoadsItsModuleAndTheToolkit) {
   TScratchDir config;

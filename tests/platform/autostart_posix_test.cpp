@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "fixtures/environment.h"
 #include "fixtures/scratch_dir.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
@@ -170,17 +171,14 @@ TEST(RunAtStartup, TheCommandKeepsTheSettingsPlace) {
 }
 
 TEST(RunAtStartup, DefaultPlaces) {
-  const std::string old_xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   TScratchDir dir;
-  ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-  EXPECT_EQ(AutostartEntryPath(), dir.Path() + "autostart/orvale.desktop");
-  ::setenv("XDG_CONFIG_HOME", "relative", 1);
-  ::setenv("HOME", "/home/someone", 1);
+  {
+    const fixtures::TScopedEnv xdg("XDG_CONFIG_HOME", dir.Path().c_str());
+    EXPECT_EQ(AutostartEntryPath(), dir.Path() + "autostart/orvale.desktop");
+  }
+  const fixtures::TScopedEnv xdg("XDG_CONFIG_HOME", "relative"), home("HOME", "/home/someone");
   EXPECT_EQ(AutostartEntryPath(), "/home/someone/.config/autostart/orvale.desktop");
   EXPECT_EQ(AutostartProgramPath(), ProgramDirectory() + "orvale");
-  ::setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
-  ::setenv("HOME", old_home.c_str(), 1);
 }
 
 }  // namespace

@@ -11,38 +11,16 @@
 
 namespace {
 
-// Runs the body with TZ set, then restores it.
-class TZoneScope {
-public:
-  explicit TZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    had_ = std::getenv("TZ") != nullptr;
-    fixtures::SetEnv("TZ", zone);
-    ::tzset();
-  }
-  ~TZoneScope() {
-    if (had_)
-      fixtures::SetEnv("TZ", old_.c_str());
-    else
-      fixtures::UnsetEnv("TZ");
-    ::tzset();
-  }
-
-private:
-  std::string old_;
-  bool had_ = false;
-};
-
 TEST(LocalDateTimeToUnixMicroseconds, FollowsTheZonesRules) {
   ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   {
-    TZoneScope zone("UTC");
+    fixtures::TScopedTimeZone zone("UTC");
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(1970, 1, 1, 0, 0, 0, 0), 0);
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 1, 15, 12, 0, 0, 250), 1705320000250000);
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(1969, 12, 31, 23, 59, 59, 999), -1000);
   }
   {
-    TZoneScope zone("Europe/Berlin");
+    fixtures::TScopedTimeZone zone("Europe/Berlin");
     // Winter: UTC+1; summer: UTC+2, chosen by the zone (tm_isdst = -1).
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 1, 15, 13, 0, 0, 0), 1705320000000000);
     EXPECT_EQ(LocalDateTimeToUnixMicroseconds(2024, 7, 1, 12, 0, 0, 0), 1719828000000000);

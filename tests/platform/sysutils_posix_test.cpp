@@ -1,15 +1,13 @@
 // The format settings read from the C library's locale.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <set>
 #include <string>
 
-#include "fixtures/scratch_dir.h"
+#include "fixtures/private_locales.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -26,30 +24,18 @@ TEST(FormatSettings, FollowTheCLocale) {
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 1, 25) + EncodeTime(17, 55, 9, 0), fs), "01/25/24 17:55:09");
 }
 
-// Locales compiled at test time into a directory of the test's own, so the
-// table does not depend on what this machine has generated.
+// The locales are built once for the suite.
 class LocaleFormatSettings : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    scratch_ = new TScratchDir;
-    const std::string localedef = "/usr/bin/localedef";
-    if (::access(localedef.c_str(), X_OK) != 0) return;
-    for (const char* name : {"en_US", "de_DE", "fi_FI", "ja_JP"}) {
-      const std::string command =
-          localedef + " -i " + name + " -f UTF-8 " + scratch_->Path() + name + ".UTF-8 >/dev/null 2>&1";
-      if (std::system(command.c_str()) == 0) built_.insert(name);
-    }
-  }
+  static void SetUpTestSuite() { locales_ = new fixtures::TPrivateLocales({"en_US", "de_DE", "fi_FI", "ja_JP"}); }
   static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
+    delete locales_;
+    locales_ = nullptr;
   }
 
-  static TScratchDir* scratch_;
-  static std::set<std::string> built_;
+  static fixtures::TPrivateLocales* locales_;
 };
-TScratchDir* LocaleFormatSettings::scratch_ = nullptr;
-std::set<std::string> LocaleFormatSettings::built_;
+fixtures::TPrivateLocales* LocaleFormatSettings::locales_ = nullptr;
 
 // The separators are the one punctuation character between the hour and
 // the minute, and between the first two fields of the date; where a locale
@@ -75,22 +61,15 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
        "03\xE7\xA7\x92"},
   };
   const TDateTime instant = EncodeDate(2024, 1, 25) + EncodeTime(6, 47, 3, 0);
-  const std::string saved_path = std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "";
-  const bool had_path = std::getenv("LOCPATH") != nullptr;
-  const char* current_locale = std::setlocale(LC_TIME, nullptr);
-  const std::string saved_locale = current_locale ? current_locale : "C";
-  const char* current_numeric = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved_numeric = current_numeric ? current_numeric : "C";
-  ::setenv("LOCPATH", scratch_->Path().c_str(), 1);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.locale);
-    const std::string name = std::string(row.locale) == "C" ? "C" : std::string(row.locale) + ".UTF-8";
-    if (name != "C" && !built_.count(row.locale)) {
+    const std::string name = locales_->Name(row.locale);
+    if (name.empty()) {
       std::cout << "[  SKIPPED ] " << row.locale << ": localedef missing or failed (package locales)\n";
       continue;
     }
-    ASSERT_NE(std::setlocale(LC_TIME, name.c_str()), nullptr);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, name.c_str()), nullptr);
+    const fixtures::TScopedLocale time(LC_TIME, name), numeric(LC_NUMERIC, name);
+    ASSERT_TRUE(time.Set() && numeric.Set());
     const TFormatSettings fs = TFormatSettings::FromLocale();
     EXPECT_EQ(fs.DecimalSeparator, row.decimal);
     // The same sign as the figures printf writes (the moon windows').
@@ -102,12 +81,6 @@ TEST_F(LocaleFormatSettings, SeparatorsAreWholeCharactersOfTheLocalesFormats) {
     EXPECT_EQ(FormatDateTime("hh:nn:ss", instant, fs), row.clock);
     EXPECT_EQ(DateTimeToStr(instant, fs), row.date_time);
   }
-  std::setlocale(LC_TIME, saved_locale.c_str());
-  std::setlocale(LC_NUMERIC, saved_numeric.c_str());
-  if (had_path)
-    ::setenv("LOCPATH", saved_path.c_str(), 1);
-  else
-    ::unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <vector>
+#include <deque>
+#include <initializer_list>
+#include <utility>
 
 #include "app/qt/application.h"
+#include "fixtures/environment.h"
 
 namespace {
 
@@ -13,30 +16,11 @@ namespace {
 class TScopedEnvironment {
 public:
   TScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-      if (value)
-        qputenv(name, value);
-      else
-        qunsetenv(name);
-    }
-  }
-  ~TScopedEnvironment() {
-    for (const auto& s : saved_) {
-      if (s.was_set)
-        qputenv(s.name, s.value);
-      else
-        qunsetenv(s.name);
-    }
+    for (const auto& [name, value] : values) vars_.emplace_back(name, value);
   }
 
 private:
-  struct TSaved {
-    const char* name;
-    QByteArray value;
-    bool was_set;
-  };
-  std::vector<TSaved> saved_;
+  std::deque<fixtures::TScopedEnv> vars_;
 };
 
 }  // namespace

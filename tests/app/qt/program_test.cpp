@@ -342,6 +342,7 @@ TEST_F(ProgramTest, EachSettingsPlaceHasItsOwnInstance) {
 
 TEST_F(ProgramTest, TenStartsAtOnceLeaveExactlyOneRunning) {
   std::vector<QProcess*> starts;
+  starts.reserve(10);
   for (int i = 0; i < 10; ++i) starts.push_back(Start(config));
   ASSERT_TRUE(WaitUntilRunning());
   QDeadlineTimer deadline(20000);
@@ -378,7 +379,7 @@ TEST_F(ProgramTest, AKillDuringTheCloseNeverLeavesAHalfWrittenFile) {
     orvale = Start(config);
     ASSERT_TRUE(WaitUntilRunning());
     Signal(orvale, SIGTERM);
-    QThread::usleep(static_cast<unsigned long>(round * 400));
+    QThread::usleep(static_cast<unsigned long>(round) * 400);
     Signal(orvale, SIGKILL);
     ASSERT_TRUE(orvale->waitForFinished(10000));
     EXPECT_EQ(File(kServerListFileName), list);

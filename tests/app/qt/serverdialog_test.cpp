@@ -43,6 +43,7 @@ protected:
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(Edit1()->count()));
     for (int i = 0; i < Edit1()->count(); ++i) entries.push_back(Edit1()->itemText(i).toStdString());
     return entries;
   }

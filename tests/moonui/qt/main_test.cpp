@@ -68,6 +68,7 @@ struct MainFormTest : ::testing::Test {
   }
   std::vector<QString> Shown() {
     std::vector<QString> lines;
+    lines.reserve(std::size(kMoonInfoLabels));
     for (const TMoonInfoLabelInfo& info : kMoonInfoLabels) lines.push_back(Label(info.ValueName)->text());
     return lines;
   }

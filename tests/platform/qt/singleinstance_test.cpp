@@ -17,6 +17,8 @@
 #include <future>
 #include <vector>
 
+#include "fixtures/environment.h"
+
 namespace {
 
 using TRole = TSingleInstance::TRole;
@@ -175,11 +177,11 @@ TEST_F(SingleInstanceTest, ADirectoryOpenToOthersIsRefused) {
 }
 
 TEST_F(SingleInstanceTest, WithoutARuntimeDirectoryAPrivateOneIsUsed) {
-  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-  qunsetenv("XDG_RUNTIME_DIR");
-  QString error;
-  const QString chosen = TSingleInstance::PrivateDirectory(&error);
-  qputenv("XDG_RUNTIME_DIR", saved);
+  QString error, chosen;
+  {
+    const fixtures::TScopedEnv none("XDG_RUNTIME_DIR", nullptr);
+    chosen = TSingleInstance::PrivateDirectory(&error);
+  }
   ASSERT_FALSE(chosen.isEmpty()) << error.toStdString();
   struct stat st {};
   ASSERT_EQ(lstat(QFile::encodeName(chosen).constData(), &st), 0);
@@ -215,7 +217,7 @@ TEST_F(SingleInstanceTest, IdleConnectionsAreCappedAndClosed) {
   EXPECT_LE(held, TSingleInstance::kMostPeers);
 
   // Each held one is closed within about a second: the client reads its end.
-  QDeadlineTimer deadline(5 * TSingleInstance::kPeerTimeoutMs);
+  QDeadlineTimer deadline(5LL * TSingleInstance::kPeerTimeoutMs);
   int ended = 0;
   std::vector<bool> seen(clients.size(), false);
   while (ended < TSingleInstance::kMostPeers && !deadline.hasExpired()) {

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixtures/child_process.h"
 #include "fixtures/qt/private_bus.h"
+#include "fixtures/scoped_time_zone.h"
 #include "platform/qt/timeservice_dbus.h"
 
 namespace {
@@ -33,14 +35,11 @@ protected:
   void SetUp() override {
     if (!bus_environment->Problem().empty()) GTEST_SKIP() << bus_environment->Problem();
     if (const std::string problem = fixtures::DbusmockProblem(); !problem.empty()) GTEST_SKIP() << problem;
-    old_tz_ = std::getenv("TZ") ? std::getenv("TZ") : "";
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
+    zone_.emplace("Europe/Berlin");
   }
   void TearDown() override {
     fixtures::Stop(mock_);
-    ::setenv("TZ", old_tz_.c_str(), 1);
-    ::tzset();
+    zone_.reset();
   }
 
   void StartMock() { bus_environment->StartMock(mock_, "timedated", kService); }
@@ -64,7 +63,7 @@ protected:
   }
 
   pid_t mock_ = -1;
-  std::string old_tz_;
+  std::optional<fixtures::TScopedTimeZone> zone_;
 };
 
 TEST_F(TimedatedTest, SetTimeGetsUtcMicrosecondsAbsoluteAndInteractive) {
