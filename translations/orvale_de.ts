@@ -468,6 +468,13 @@
     </message>
 </context>
 <context>
+    <name>TCalendarGrid</name>
+    <message>
+        <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
+        <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
+    </message>
+</context>
+<context>
     <name>TCompareWindow</name>
     <message>
         <source>Compare servers</source>
@@ -557,6 +564,14 @@
         <source> (the clock was set)</source>
         <translation> (die Uhr wurde gestellt)</translation>
     </message>
+    <message>
+        <source>Servers compared</source>
+        <translation>Verglichene Server</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Ergebnis</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -623,6 +638,46 @@
         <source>Do you really want to delete selected server from list?</source>
         <translation>Möchten Sie den gewählten Server wirklich aus der Liste löschen?</translation>
     </message>
+    <message>
+        <source>The time server that Get Time asks</source>
+        <translation>Der Zeitserver, den „Zeit holen“ fragt</translation>
+    </message>
+    <message>
+        <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>
+        <translation>Fragt den Server nach seiner Zeit und zeigt, wie weit die Uhr dieses PCs abweicht</translation>
+    </message>
+    <message>
+        <source>Sets this PC&apos;s clock by the offset shown</source>
+        <translation>Stellt die Uhr dieses PCs um die gezeigte Abweichung</translation>
+    </message>
+    <message>
+        <source>Alarm date</source>
+        <translation>Weckdatum</translation>
+    </message>
+    <message>
+        <source>Alarm time</source>
+        <translation>Weckzeit</translation>
+    </message>
+    <message>
+        <source>Confirms the alarm&apos;s date and time</source>
+        <translation>Bestätigt Datum und Uhrzeit des Weckers</translation>
+    </message>
+    <message>
+        <source>Orvale menu</source>
+        <translation>Orvale-Menü</translation>
+    </message>
+    <message>
+        <source>No server time yet</source>
+        <translation>Noch keine Serverzeit</translation>
+    </message>
+    <message>
+        <source>Server time %1, offset %2 second</source>
+        <translation>Serverzeit %1, Abweichung %2 Sekunde</translation>
+    </message>
+    <message>
+        <source>Server time %1, offset %2 seconds</source>
+        <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -645,6 +700,14 @@
     <message>
         <source>Don&apos;t forget to visit Orvale on Web</source>
         <translation>Besuchen Sie Orvale im Web</translation>
+    </message>
+    <message>
+        <source>About Orvale</source>
+        <translation>Über Orvale</translation>
+    </message>
+    <message>
+        <source>Orvale 2.0</source>
+        <translation>Orvale 2.0</translation>
     </message>
 </context>
 <context>
@@ -679,6 +742,10 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Why the server cannot be added yet</source>
+        <translation>Warum der Server noch nicht hinzugefügt werden kann</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -698,12 +765,56 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <source>00.00.0000</source>
         <translation>00.00.0000</translation>
     </message>
+    <message>
+        <source>Orvale clock</source>
+        <translation>Orvale-Uhr</translation>
+    </message>
+    <message>
+        <source>Right click for the menu; drag to move</source>
+        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Uhr</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, ringing</source>
+        <translation>Wecker um %1, klingelt</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, on</source>
+        <translation>Wecker um %1, ein</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, off</source>
+        <translation>Wecker um %1, aus</translation>
+    </message>
 </context>
 <context>
     <name>THistoryPlot</name>
     <message>
         <source>No checks yet</source>
         <translation>Noch keine Abfragen</translation>
+    </message>
+    <message>
+        <source>Offsets of this PC&apos;s clock</source>
+        <translation>Abweichungen der Uhr dieses PCs</translation>
+    </message>
+    <message>
+        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
+        <translation>%1 Prüfungen von %2 bis %3, Abweichungen von %4 s bis %5 s</translation>
     </message>
 </context>
 <context>
@@ -758,6 +869,26 @@ Unt %3</translation>
     <message>
         <source>Place: %1%2 (the More Data window&apos;s; its longitude is in degrees west, east negative: %3). Times are local: %4.</source>
         <translation>Ort: %1%2 (der des Fensters „Weitere Daten“; dessen Länge ist in Grad West, Ost negativ: %3). Die Zeiten sind Ortszeit: %4.</translation>
+    </message>
+    <message>
+        <source>Month before</source>
+        <translation>Monat davor</translation>
+    </message>
+    <message>
+        <source>Month after</source>
+        <translation>Monat danach</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
+        <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
     </message>
 </context>
 <context>
@@ -858,12 +989,39 @@ Unt %3</translation>
         <source>&amp;Run</source>
         <translation>&amp;Fortsetzen</translation>
     </message>
+    <message>
+        <source>The moon&apos;s phase as seen now</source>
+        <translation>Die Mondphase, wie sie jetzt zu sehen ist</translation>
+    </message>
+    <message>
+        <source>Moon information menu</source>
+        <translation>Menü der Mondinformationen</translation>
+    </message>
+    <message>
+        <source>Moon %1 % lit, waxing</source>
+        <translation>Mond zu %1 % beleuchtet, zunehmend</translation>
+    </message>
+    <message>
+        <source>Moon %1 % lit, waning</source>
+        <translation>Mond zu %1 % beleuchtet, abnehmend</translation>
+    </message>
 </context>
 <context>
     <name>TReadOnlyClock</name>
     <message>
         <source>Setting the clock is switched off (ORVALE_CLOCK=readonly).</source>
         <translation>Das Stellen der Uhr ist abgeschaltet (ORVALE_CLOCK=readonly).</translation>
+    </message>
+</context>
+<context>
+    <name>TSpinEdit</name>
+    <message>
+        <source>One more</source>
+        <translation>Eins mehr</translation>
+    </message>
+    <message>
+        <source>One less</source>
+        <translation>Eins weniger</translation>
     </message>
 </context>
 <context>
@@ -1011,6 +1169,14 @@ Unt %3</translation>
     <message>
         <source>typ_suneclipse</source>
         <translation>typ_suneclipse</translation>
+    </message>
+    <message>
+        <source>The place&apos;s name, kept with its latitude and longitude</source>
+        <translation>Der Name des Ortes, gespeichert mit seiner Breite und Länge</translation>
+    </message>
+    <message>
+        <source>Kind of the eclipse</source>
+        <translation>Art der Finsternis</translation>
     </message>
 </context>
 </TS>

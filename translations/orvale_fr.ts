@@ -468,6 +468,13 @@
     </message>
 </context>
 <context>
+    <name>TCalendarGrid</name>
+    <message>
+        <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
+        <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
+    </message>
+</context>
+<context>
     <name>TCompareWindow</name>
     <message>
         <source>Compare servers</source>
@@ -557,6 +564,14 @@
         <source> (the clock was set)</source>
         <translation> (l’horloge a été réglée)</translation>
     </message>
+    <message>
+        <source>Servers compared</source>
+        <translation>Serveurs comparés</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Verdict</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -623,6 +638,46 @@
         <source>Do you really want to delete selected server from list?</source>
         <translation>Voulez-vous vraiment supprimer le serveur choisi de la liste ?</translation>
     </message>
+    <message>
+        <source>The time server that Get Time asks</source>
+        <translation>Le serveur de temps que « Lire l&apos;heure » interroge</translation>
+    </message>
+    <message>
+        <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>
+        <translation>Demande l&apos;heure au serveur et montre de combien l&apos;horloge de ce PC s&apos;écarte</translation>
+    </message>
+    <message>
+        <source>Sets this PC&apos;s clock by the offset shown</source>
+        <translation>Règle l&apos;horloge de ce PC selon l&apos;écart affiché</translation>
+    </message>
+    <message>
+        <source>Alarm date</source>
+        <translation>Date du réveil</translation>
+    </message>
+    <message>
+        <source>Alarm time</source>
+        <translation>Heure du réveil</translation>
+    </message>
+    <message>
+        <source>Confirms the alarm&apos;s date and time</source>
+        <translation>Confirme la date et l&apos;heure du réveil</translation>
+    </message>
+    <message>
+        <source>Orvale menu</source>
+        <translation>Menu d&apos;Orvale</translation>
+    </message>
+    <message>
+        <source>No server time yet</source>
+        <translation>Pas encore d&apos;heure du serveur</translation>
+    </message>
+    <message>
+        <source>Server time %1, offset %2 second</source>
+        <translation>Heure du serveur %1, écart %2 seconde</translation>
+    </message>
+    <message>
+        <source>Server time %1, offset %2 seconds</source>
+        <translation>Heure du serveur %1, écart %2 secondes</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -645,6 +700,14 @@
     <message>
         <source>Don&apos;t forget to visit Orvale on Web</source>
         <translation>Visitez Orvale sur le Web</translation>
+    </message>
+    <message>
+        <source>About Orvale</source>
+        <translation>À propos d&apos;Orvale</translation>
+    </message>
+    <message>
+        <source>Orvale 2.0</source>
+        <translation>Orvale 2.0</translation>
     </message>
 </context>
 <context>
@@ -679,6 +742,10 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Why the server cannot be added yet</source>
+        <translation>Pourquoi le serveur ne peut pas encore être ajouté</translation>
+    </message>
 </context>
 <context>
     <name>TForm5</name>
@@ -698,12 +765,56 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <source>00.00.0000</source>
         <translation>00.00.0000</translation>
     </message>
+    <message>
+        <source>Orvale clock</source>
+        <translation>Horloge d&apos;Orvale</translation>
+    </message>
+    <message>
+        <source>Right click for the menu; drag to move</source>
+        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Horloge</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Jour</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, ringing</source>
+        <translation>Réveil à %1, sonne</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, on</source>
+        <translation>Réveil à %1, activé</translation>
+    </message>
+    <message>
+        <source>Alarm at %1, off</source>
+        <translation>Réveil à %1, désactivé</translation>
+    </message>
 </context>
 <context>
     <name>THistoryPlot</name>
     <message>
         <source>No checks yet</source>
         <translation>Aucun relevé pour l’instant</translation>
+    </message>
+    <message>
+        <source>Offsets of this PC&apos;s clock</source>
+        <translation>Écarts de l&apos;horloge de ce PC</translation>
+    </message>
+    <message>
+        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
+        <translation>%1 contrôles du %2 au %3, écarts de %4 s à %5 s</translation>
     </message>
 </context>
 <context>
@@ -758,6 +869,26 @@ couch. %3</translation>
     <message>
         <source>Place: %1%2 (the More Data window&apos;s; its longitude is in degrees west, east negative: %3). Times are local: %4.</source>
         <translation>Lieu : %1%2 (celui de la fenêtre Autres données ; sa longitude est en degrés ouest, l’est est négatif : %3). Les heures sont locales : %4.</translation>
+    </message>
+    <message>
+        <source>Month before</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Month after</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Année</translation>
+    </message>
+    <message>
+        <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
+        <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
     </message>
 </context>
 <context>
@@ -858,12 +989,39 @@ couch. %3</translation>
         <source>&amp;Run</source>
         <translation>&amp;Reprendre</translation>
     </message>
+    <message>
+        <source>The moon&apos;s phase as seen now</source>
+        <translation>La phase de la lune telle qu&apos;on la voit maintenant</translation>
+    </message>
+    <message>
+        <source>Moon information menu</source>
+        <translation>Menu des informations lunaires</translation>
+    </message>
+    <message>
+        <source>Moon %1 % lit, waxing</source>
+        <translation>Lune éclairée à %1 %, croissante</translation>
+    </message>
+    <message>
+        <source>Moon %1 % lit, waning</source>
+        <translation>Lune éclairée à %1 %, décroissante</translation>
+    </message>
 </context>
 <context>
     <name>TReadOnlyClock</name>
     <message>
         <source>Setting the clock is switched off (ORVALE_CLOCK=readonly).</source>
         <translation>Le réglage de l’horloge est désactivé (ORVALE_CLOCK=readonly).</translation>
+    </message>
+</context>
+<context>
+    <name>TSpinEdit</name>
+    <message>
+        <source>One more</source>
+        <translation>Un de plus</translation>
+    </message>
+    <message>
+        <source>One less</source>
+        <translation>Un de moins</translation>
     </message>
 </context>
 <context>
@@ -1011,6 +1169,14 @@ couch. %3</translation>
     <message>
         <source>typ_suneclipse</source>
         <translation>typ_suneclipse</translation>
+    </message>
+    <message>
+        <source>The place&apos;s name, kept with its latitude and longitude</source>
+        <translation>Le nom du lieu, gardé avec sa latitude et sa longitude</translation>
+    </message>
+    <message>
+        <source>Kind of the eclipse</source>
+        <translation>Type de l&apos;éclipse</translation>
     </message>
 </context>
 </TS>

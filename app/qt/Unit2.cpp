@@ -32,11 +32,21 @@ TForm2::TForm2(TServices services, QWidget* parent)
   small.setPixelSize(11);
   setFont(small);
   setFixedSize(295, 138);
+  SetAccessibleTexts();
   connect(ui_->Label6, &TLinkLabel::clicked, this, Guarded([this] { Label6Click(); }, this));
   connect(ui_->Label11, &TLinkLabel::clicked, this, Guarded([this] { Label11Click(); }, this));
 }
 
 TForm2::~TForm2() { delete ui_; }
+
+void TForm2::SetAccessibleTexts() {
+  ui_->GroupBox4->setAccessibleName(tr("About Orvale"));
+  ui_->Label8->setAccessibleName(tr("Orvale 2.0"));
+  QStringList mail;
+  for (const char* address : kContactMailAddresses) mail << QStringLiteral("mailto:") + QString::fromLatin1(address);
+  ui_->Label6->setAccessibleDescription(mail.join(QStringLiteral(", ")));
+  ui_->Label11->setAccessibleDescription(QString::fromLatin1(kWebPage));
+}
 
 void TForm2::showEvent(QShowEvent* event) {
   // Before the window is mapped, so its first picture has the faces.

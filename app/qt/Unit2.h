@@ -34,6 +34,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // What a screen reader says of the title and the links (their targets).
+  void SetAccessibleTexts();
   // The digital title and the links' fitting, done when the window first
   // shows: measuring the faces loads them, and a window that is never
   // opened need not pay for that at start.

@@ -26,10 +26,16 @@ TForm4::TForm4(QWidget* parent)
   connect(ui_->Edit2, &QLineEdit::textChanged, this, Guarded([this](const QString&) { UpdateAddButton(); }, this));
   connect(ui_->IEButton1, &QPushButton::clicked, this, Guarded([this](bool) { IEButton1Click(); }, this));
   connect(ui_->IEButton2, &QPushButton::clicked, this, [this](bool) { reject(); });
+  SetAccessibleTexts();
   UpdateAddButton();
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::SetAccessibleTexts() {
+  // The fields take their names from their captions (the form's buddies).
+  ui_->AddHint->setAccessibleDescription(tr("Why the server cannot be added yet"));
+}
 
 int TForm4::ShowModal(const QString& name, const QString& host) {
   ui_->Edit1->setText(name);

@@ -35,6 +35,8 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
+  // What a screen reader says where the captions do not say it.
+  void SetAccessibleTexts();
   // "Add" is enabled exactly when both fields are usable; checked on every
   // change of either text.
   void UpdateAddButton();

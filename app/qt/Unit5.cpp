@@ -155,6 +155,8 @@ TForm5::TForm5(const TAlarm& alarm, TClockHooks hooks, QWidget* parent)
     addActions(actions);
   }
 
+  SetAccessibleTexts();
+
   blink_ = new QTimer(this);
   blink_->setObjectName(QStringLiteral("Blink"));
   blink_->setInterval(kBlinkMs);
@@ -184,6 +186,9 @@ void TForm5::refresh(TDateTime now) {
   if (alarm_.Revision() != tooltip_revision_) {
     tooltip_revision_ = alarm_.Revision();
     ui_->Image1->setToolTip(QString::fromStdString(alarm_.Tooltip()));
+    ShowAccessibleBell();
+  } else if (alarm_.Armed() != bell_armed_) {
+    ShowAccessibleBell();
   }
 
   const TDateTimeParts parts = DecodeDateTime(now);
@@ -198,6 +203,7 @@ void TForm5::FollowRinging() {
   const bool ringing = alarm_.AlarmRinging();
   if (ringing == shows_ringing_) return;
   shows_ringing_ = ringing;
+  ShowAccessibleBell();
   // Bright at once, then bright and dim by turns: seen even where no sound
   // is heard.
   LightBell(true);
@@ -286,6 +292,28 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     default:
       return QWidget::eventFilter(watched, event);
   }
+}
+
+void TForm5::SetAccessibleTexts() {
+  setAccessibleName(tr("Orvale clock"));
+  setAccessibleDescription(tr("Right click for the menu; drag to move"));
+  ui_->GroupBox5->setAccessibleName(tr("Clock"));
+  ui_->Label3->setAccessibleDescription(tr("Time"));
+  ui_->Label7->setAccessibleDescription(tr("Day"));
+  ui_->Label6->setAccessibleDescription(tr("Date"));
+  ShowAccessibleBell();
+}
+
+void TForm5::ShowAccessibleBell() {
+  // "Alarm at 07:30:00, on"; the date too for an alarm that rings once.
+  const bool every_day = alarm_.DateText() == TAlarm::kEveryDayDateText;
+  const QString when =
+      QString::fromStdString(every_day ? alarm_.TimeText() : alarm_.DateText() + " " + alarm_.TimeText());
+  bell_armed_ = alarm_.Armed();
+  const QString text = alarm_.AlarmRinging() ? tr("Alarm at %1, ringing").arg(when)
+                       : alarm_.Armed()      ? tr("Alarm at %1, on").arg(when)
+                                             : tr("Alarm at %1, off").arg(when);
+  if (ui_->Image1->accessibleName() != text) ui_->Image1->setAccessibleName(text);
 }
 
 void TForm5::FitFigures() {

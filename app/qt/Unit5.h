@@ -98,6 +98,10 @@ private:
   // measuring the face loads it, which a clock that stays hidden need not
   // pay for at start.
   void FitFigures();
+  // What a screen reader says of the window and its labels (the labels read
+  // their own texts); the bell's name follows the alarm.
+  void SetAccessibleTexts();
+  void ShowAccessibleBell();
   void PlaceDate();
 
   std::unique_ptr<Ui::TForm5> ui_;
@@ -108,6 +112,7 @@ private:
   QTimer* blink_;  // only while the alarm rings
   bool shows_ringing_ = false;
   bool bell_lit_ = true;
+  bool bell_armed_ = false;  // as the bell's name last said
   QPixmap bell_bright_;
   QPixmap bell_dim_;
   bool figures_fitted_ = false;

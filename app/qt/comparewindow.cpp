@@ -65,6 +65,9 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   layout->addWidget(checks_compare_);
   layout->addLayout(buttons);
   resize(800, 360);
+  // For a screen reader: the table's cells read their texts.
+  table_->setAccessibleName(tr("Servers compared"));
+  verdict_->setAccessibleDescription(tr("Verdict"));
 
   connect(compare_, &QPushButton::clicked, this, Guarded([this] { Compare(); }, this));
   connect(set_time_, &QPushButton::clicked, this, Guarded([this] { SetTimeClick(); }, this));

@@ -1,5 +1,6 @@
 #include "app/qt/historywindow.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <cmath>
 
 #include "app/compare.h"
+#include "platform/qt/accessible.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ THistoryPlot::THistoryPlot(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("HistoryPlot"));
   setMinimumSize(480, 240);
   setAutoFillBackground(true);
+  SetAccessibleRole(this, QAccessible::Chart);
+  setAccessibleName(QCoreApplication::translate("THistoryPlot", "Offsets of this PC's clock"));
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
@@ -33,6 +37,30 @@ THistoryPlot::THistoryPlot(QWidget* parent) : QWidget(parent) {
 void THistoryPlot::SetRecords(std::vector<THistoryRecord> records, TDrift drift) {
   records_ = std::move(records);
   drift_ = drift;
+  // What a screen reader says of the drawing: how many checks, over what
+  // time, and how far off the clock was.
+  std::size_t points = 0;
+  double low = 0, high = 0;
+  std::int64_t first = 0, last = 0;
+  for (const THistoryRecord& r : records_) {
+    if (!IsPoint(r)) continue;
+    const double y = static_cast<double>(*r.OffsetNs) / 1e9;
+    if (points++ == 0) {
+      low = high = y;
+      first = last = r.UnixMs;
+    }
+    low = std::min(low, y);
+    high = std::max(high, y);
+    first = std::min(first, r.UnixMs);
+    last = std::max(last, r.UnixMs);
+  }
+  setAccessibleDescription(
+      points == 0 ? QCoreApplication::translate("THistoryPlot", "No checks yet")
+                  : QCoreApplication::translate("THistoryPlot", "%1 checks from %2 to %3, offsets from %4 s to %5 s")
+                        .arg(points)
+                        .arg(LocalTime(first, "yyyy-MM-dd hh:mm"), LocalTime(last, "yyyy-MM-dd hh:mm"))
+                        .arg(low, 0, 'f', 3)
+                        .arg(high, 0, 'f', 3));
   update();
 }
 

@@ -144,6 +144,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
   connect(ui_->IEButton1, &QPushButton::clicked, this, Guarded([this](bool) { Button3Click(); }, this));
 
   CreateMenu();
+  SetAccessibleTexts();
   // A right click and the Menu key open the program's menu on every
   // control, the alarm boxes' own edit menu included; Shift+F10 too.
   for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
@@ -219,6 +220,40 @@ void TForm1::CreateMenu() {
   connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
 
   BuildMainMenu(*this, *PopupMenu1, ImageList1, menu_style_);
+}
+
+void TForm1::SetAccessibleTexts() {
+  ui_->GroupBox1->setAccessibleName(tr("Host name"));
+  ui_->Edit1->setAccessibleName(tr("Host name"));
+  ui_->Edit1->setAccessibleDescription(tr("The time server that Get Time asks"));
+  ui_->GroupBox3->setAccessibleName(tr("Server Time-Offset"));
+  ui_->Button1->setAccessibleDescription(tr("Asks the server for its time and shows how far this PC's clock is off"));
+  ui_->Button2->setAccessibleDescription(tr("Sets this PC's clock by the offset shown"));
+  ui_->GroupBox7->setAccessibleName(tr("Set alarm clock"));
+  // The captions name the boxes; the tooltips give the examples.
+  ui_->Label1->setBuddy(ui_->Edit2);
+  ui_->Label8->setBuddy(ui_->Edit3);
+  ui_->Edit2->setAccessibleName(tr("Alarm date"));
+  ui_->Edit3->setAccessibleName(tr("Alarm time"));
+  ui_->IEButton1->setAccessibleDescription(tr("Confirms the alarm's date and time"));
+  PopupMenu1->setAccessibleName(tr("Orvale menu"));
+  ShowAccessibleOffset();
+}
+
+void TForm1::ShowAccessibleOffset() {
+  QLabel* label = ui_->Label2;
+  QString text;
+  if (getset_->TimeText().empty()) {
+    text = tr("No server time yet");
+  } else {
+    // " (3)" read as "3": seconds, whole or to the millisecond.
+    const QString offset = Local(getset_->OffsetText()).remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed();
+    const QString time = Local(getset_->TimeText());
+    text = offset == QLatin1String("1") || offset == QLatin1String("-1")
+               ? tr("Server time %1, offset %2 second").arg(time, offset)
+               : tr("Server time %1, offset %2 seconds").arg(time, offset);
+  }
+  if (label->accessibleName() != text) label->setAccessibleName(text);
 }
 
 void TForm1::SetServerDialog(TForm4* dialog) {
@@ -655,6 +690,7 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 
 void TForm1::OffsetDisplayChanged() {
   ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
+  ShowAccessibleOffset();
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());
 }

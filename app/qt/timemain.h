@@ -251,6 +251,10 @@ private:
   void ShowHeldOffset(const std::string& text) override;
 
   void CreateMenu();
+  // What a screen reader says of each control, where the caption does not
+  // say it; and the offset label's sentence, which follows the offset.
+  void SetAccessibleTexts();
+  void ShowAccessibleOffset();
   // The values read at start into the window, its menu and the alarm; and
   // back from them at close.
   void ShowSettings();

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
@@ -48,6 +49,8 @@ Tfrm_more::Tfrm_more(TMoreDataHooks hooks, QWidget* parent)
     if (row.KindName) kinds_[i] = findChild<QLabel*>(QString::fromLatin1(row.KindName));
   }
 
+  SetAccessibleTexts();
+
   connect(ui_->edt_latitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
   connect(ui_->edt_longitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
 
@@ -60,6 +63,21 @@ Tfrm_more::Tfrm_more(TMoreDataHooks hooks, QWidget* parent)
 }
 
 Tfrm_more::~Tfrm_more() = default;
+
+void Tfrm_more::SetAccessibleTexts() {
+  // The fields are named by their captions; the captions' tooltips (degrees
+  // north, degrees west) are the fields' too.
+  ui_->lbl_location->setBuddy(ui_->edt_location);
+  ui_->lbl_latitude->setBuddy(ui_->edt_latitude);
+  ui_->lbl_longitude->setBuddy(ui_->edt_longitude);
+  ui_->edt_location->setAccessibleDescription(tr("The place's name, kept with its latitude and longitude"));
+  for (std::size_t i = 0; i < kMoreDataRowCount; ++i) {
+    const TMoreDataRowInfo& row = MoreDataRowInfo(static_cast<TMoreDataRow>(i));
+    if (auto* caption = findChild<QLabel*>(QString::fromLatin1(row.CaptionName)); caption && values_[i])
+      LabelValue(*caption, *values_[i]);
+    if (kinds_[i]) kinds_[i]->setAccessibleDescription(tr("Kind of the eclipse"));
+  }
+}
 
 TSpinEdit* Tfrm_more::edt_latitude() const { return ui_->edt_latitude; }
 TSpinEdit* Tfrm_more::edt_longitude() const { return ui_->edt_longitude; }

@@ -82,6 +82,8 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  // What a screen reader says of the fields and values.
+  void SetAccessibleTexts();
   void PlaceOnScreen();
   void FormShow();
   void FormHide();

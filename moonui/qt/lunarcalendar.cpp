@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "astro/qt/tmoon.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/windowhints.h"
 
@@ -45,6 +46,16 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
   for (int i = 0; i < 7; ++i)
     day_names_[static_cast<std::size_t>(i)] =
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
+  for (const TCalendarDay& day : month_.Days) {
+    if (day.LocalDate != selected_) continue;
+    QString text = tr("%1: moon %2 % lit at noon, rise %3, set %4")
+                       .arg(Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings)))
+                       .arg(day.NoonPercent)
+                       .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
+                            QString::fromStdString(FormatDayEvent(day.MoonSet)));
+    for (const TPrincipalPhase& phase : day.Phases) text += QStringLiteral(", ") + Local8(PhaseCellText(phase));
+    if (accessibleName() != text) setAccessibleName(text);
+  }
   updateGeometry();
   update();
 }
@@ -192,9 +203,27 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
           Guarded([this](int day) { Select(FirstOfMonth(selected_) + day - 1); }, this));
   connect(btn_zonecity, &QPushButton::clicked, this, Guarded([this] { UseZoneCity(); }, this));
   setFocusPolicy(Qt::StrongFocus);
+  SetAccessibleTexts();
 }
 
 TLunarCalendarForm::~TLunarCalendarForm() = default;
+
+void TLunarCalendarForm::SetAccessibleTexts() {
+  if (auto* previous = findChild<QPushButton*>(QStringLiteral("btn_previous")))
+    previous->setAccessibleName(tr("Month before"));
+  if (auto* next = findChild<QPushButton*>(QStringLiteral("btn_next"))) next->setAccessibleName(tr("Month after"));
+  // A combo box reads its value as its name on Linux; what it is, is said by
+  // its description.
+  cbo_month->setAccessibleName(tr("Month"));
+  cbo_month->setAccessibleDescription(tr("Month"));
+  edt_year->setAccessibleName(tr("Year"));
+  SetAccessibleRole(grid, QAccessible::Canvas);
+  grid->setAccessibleDescription(
+      tr("The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today"));
+  grid->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(grid);
+  for (const auto& [caption, value] : detail_labels_) LabelValue(*caption, *value);
+}
 
 TDateTime TLunarCalendarForm::Today() const { return std::floor(hooks_.Now ? hooks_.Now() : Now()); }
 

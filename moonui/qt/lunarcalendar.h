@@ -81,6 +81,10 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // What a screen reader says of the controls; the month's grid takes the
+  // focus for the form (the keys reach the form all the same) and is named
+  // by the selected day.
+  void SetAccessibleTexts();
   TDateTime Today() const;
   void ReadPlace();
   void Recompute(bool month_changed);

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "astro/qt/tmoon.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/windowhints.h"
 #include "ui_main.h"
@@ -73,6 +74,8 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
     values_[i] = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].ValueName));
 
+  SetAccessibleTexts();
+
   connect(mnu_fast, &QAction::triggered, this, Guarded([this] { mnu_fastClick(); }, this));
   connect(mnu_stop, &QAction::triggered, this, Guarded([this] { mnu_stopClick(); }, this));
   connect(mnu_more, &QAction::triggered, this, Guarded([this] { mnu_moreClick(); }, this));
@@ -97,6 +100,7 @@ TMainForm::TMainForm(std::unique_ptr<TMoonTicker> own, TMoonTicker* ticker, QWid
   Moon->SetSouthern(ticker_->Southern());
   if (ticker_->Drawn()) Moon->SetDate(ticker_->DrawnUniversal());
   Show(ticker_->Last());
+  ShowAccessiblePicture(ticker_->Last().Percent);
 }
 
 TMainForm::~TMainForm() {
@@ -151,7 +155,26 @@ void TMainForm::Show(const TMoonInfoTick& tick) {
     const QString text = QString::fromLocal8Bit(tick.Values[i].data(), qsizetype(tick.Values[i].size()));
     if (values_[i]->text() != text) values_[i]->setText(text);
   }
-  if (tick.Redraw) Moon->SetDate(tick.Universal);
+  if (tick.Redraw) {
+    Moon->SetDate(tick.Universal);
+    ShowAccessiblePicture(tick.Percent);
+  }
+}
+
+void TMainForm::SetAccessibleTexts() {
+  for (std::size_t i = 0; i < kMoonInfoLabelCount; ++i)
+    if (auto* caption = findChild<QLabel*>(QString::fromLatin1(kMoonInfoLabels[i].CaptionName)); caption && values_[i])
+      LabelValue(*caption, *values_[i]);
+  SetAccessibleRole(Moon, QAccessible::Graphic);
+  Moon->setAccessibleDescription(tr("The moon's phase as seen now"));
+  menuBar()->setAccessibleName(tr("Moon information menu"));
+  ShowAccessiblePicture(ticker_->Last().Percent);
+}
+
+void TMainForm::ShowAccessiblePicture(int percent) {
+  // The picture's own phase angle: below 180 degrees the moon waxes.
+  Moon->setAccessibleName(Moon->PhaseAngle() < 180 ? tr("Moon %1 % lit, waxing").arg(percent)
+                                                   : tr("Moon %1 % lit, waning").arg(percent));
 }
 
 void TMainForm::mnu_fastClick() {

@@ -92,6 +92,10 @@ private:
   void ScheduleTick();
   void OnTimer();
   void Show(const TMoonInfoTick& tick);
+  // What a screen reader says of the values and the phase picture; the
+  // picture's name follows its redraws.
+  void SetAccessibleTexts();
+  void ShowAccessiblePicture(int percent);
   // The face, the size and the place, on the first show: measuring the
   // face loads it, which a window that stays hidden need not pay for at
   // start.

@@ -1,12 +1,48 @@
 #include "platform/qt/linklabel.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+namespace {
+
+// A link to a screen reader: its role, its text as its name, the target as
+// its description (the window sets it), and a press that follows it.
+class TLinkLabelAccessible final : public QAccessibleWidget {
+public:
+  explicit TLinkLabelAccessible(TLinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return static_cast<const QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      emit static_cast<TLinkLabel*>(widget())->clicked();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* LinkLabelFactory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("TLinkLabel") && object && object->isWidgetType())
+    return new TLinkLabelAccessible(static_cast<TLinkLabel*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
 TLinkLabel::TLinkLabel(QWidget* parent) : QLabel(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(LinkLabelFactory);
+    return true;
+  }();
+  (void)accessible;
   QFont underlined = font();
   underlined.setUnderline(true);
   setFont(underlined);

@@ -45,6 +45,9 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setTextMargins(0, 0, kButtonWidth, 0);
   setText(QStringLiteral("0"));
   connect(this, &QLineEdit::textChanged, this, &TSpinEdit::changed);
+  // Read by a screen reader; Up and Down do the same from the keyboard.
+  up_->setAccessibleName(tr("One more"));
+  down_->setAccessibleName(tr("One less"));
   connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
   connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
   PlaceButtons();

@@ -1,6 +1,7 @@
 // Get and set time through the main window: the label, the "Set Time"
 // button and menu item, the message boxes and the PC clock.
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +49,35 @@ TEST_F(MainWindowTest, GetShowsTheServerTimeAndTheOffsetRoundedHalfToEven) {
   }
   EXPECT_EQ(source.hosts.back(), "c.example");
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// What a screen reader says of the offset label: the time and the offset as
+// a sentence, one second in the singular, and a plain word while there is
+// nothing to show.
+TEST_F(MainWindowTest, TheOffsetLabelReadsTheTimeAndTheOffsetAsASentence) {
+  WriteFiveServers();
+  Create();
+  const auto spoken = [this] { return Child<QLabel>("Label2")->accessibleName(); };
+  EXPECT_EQ(spoken(), QStringLiteral("No server time yet"));
+  UserSelects(2);
+  const struct {
+    double seconds;
+    const char* offset;
+  } rows[] = {{3, "offset 3 seconds"},
+              {1, "offset 1 second"},
+              {-1, "offset -1 second"},
+              {0, "offset 0 seconds"},
+              {-12, "offset -12 seconds"}};
+  for (const auto& row : rows) {
+    const TDateTime server = PcTime() + row.seconds / 86400;
+    source.answer = [server](const std::string&) { return server; };
+    form->Button1Click();
+    EXPECT_EQ(spoken(), QStringLiteral("Server time %1, %2")
+                            .arg(QString::fromLocal8Bit(DateTimeToStr(server)), QString::fromLatin1(row.offset)))
+        << row.seconds;
+  }
+  UserSelects(1);
+  EXPECT_EQ(spoken(), QStringLiteral("No server time yet"));
 }
 
 TEST_F(MainWindowTest, AFailedGetWarnsAndChangesNothing) {

@@ -179,6 +179,29 @@ TEST_F(Form5Test, BellShownExactlyWhenArmedWithTheAlarmsTooltip) {
   EXPECT_FALSE(BellShown());
 }
 
+// What a screen reader says of the bell follows the alarm: its time (and
+// date, for once), on, ringing, off; switching it on or off alone counts.
+TEST_F(Form5Test, TheBellReadsTheAlarmsTimeAndState) {
+  const auto spoken = [this] { return Label("Image1")->accessibleName().toStdString(); };
+  alarm.SetDateText("00.00.0000");
+  alarm.SetTimeText("07:30:00");
+  alarm.SetArmed(true);
+  Tick("24.12.1999 07:29:58.200");
+  EXPECT_EQ(spoken(), "Alarm at 07:30:00, on");
+  Tick("24.12.1999 07:30:00.200");
+  EXPECT_EQ(spoken(), "Alarm at 07:30:00, ringing");
+  alarm.SetArmed(false);
+  Tick("24.12.1999 07:30:01.200");
+  EXPECT_EQ(spoken(), "Alarm at 07:30:00, off");
+  alarm.SetArmed(true);
+  Tick("24.12.1999 07:30:02.200");
+  EXPECT_EQ(spoken(), "Alarm at 07:30:00, on");
+  alarm.SetDateText("24.12.1999");
+  alarm.SetTimeText("18:00:00");
+  Tick("24.12.1999 07:30:03.200");
+  EXPECT_EQ(spoken(), "Alarm at 24.12.1999 18:00:00, on");
+}
+
 // In either half of the blink: a double-click that lands on the panel
 // behind a hidden bell would leave the alarm ringing.
 TEST_F(Form5Test, DoubleClickOnTheBellSwitchesTheAlarmOff) {

@@ -1,0 +1,395 @@
+#!/usr/bin/python3
+"""Every window of the tray program as a screen reader meets it: through the
+real accessibility bus (at-spi2-core's bus launcher, read with pyatspi) on a
+desktop of its own (tests/a11y/desktop.py), each window opened with its keys
+through XTEST as a user opens it, its accessible tree walked, its names and
+roles checked. One check holds for every window: each control that shows
+has a name.
+
+  tests/a11y/accessible_tree.py PROGRAM [--dump] [--keep]
+
+--dump prints each window's tree; --keep leaves the scratch folder with the
+logs. Exits 77 (ctest's skip) when what it needs is not installed.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Roles that group or lay out other nodes: named where it helps, but a
+# nameless one with children is no control.
+CONTAINERS = {"filler", "panel", "scroll pane", "viewport", "menu bar", "page tab list", "split pane", "tool bar",
+              "frame", "window", "dialog"}
+# Roles whose nodes may well be empty: a table cell without a value, a
+# separator, a scroll bar (read by its value).
+NAMELESS = {"table cell", "separator", "scroll bar"}
+
+
+def say(text):
+    print(f"a11y: {text}", flush=True)
+
+
+class Reader:
+    """The program as the accessibility bus shows it, read without a cache so
+    every name is the one of now."""
+
+    def __init__(self):
+        import gi
+
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+
+        import pyatspi
+
+        self.pyatspi = pyatspi
+        self.Atspi = Atspi
+        self.GLib = GLib
+
+    def application(self):
+        self.pump()
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "Orvale":
+                self.Atspi.Accessible.set_cache_mask(app, self.Atspi.Cache.NONE)
+                app.clearCache()
+                return app
+        return None
+
+    def pump(self):
+        context = self.GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def windows(self):
+        app = self.application()
+        return [w for w in app if w is not None] if app else []
+
+    def window(self, name):
+        for w in self.windows():
+            if w.name == name and self.showing(w):
+                return w
+        return None
+
+    def wait_window(self, name, seconds=10):
+        return desktop.wait_until(seconds, f"accessible window '{name}'", lambda: self.window(name))
+
+    def listen(self, *kinds):
+        """From now on, the events of these kinds; returns what came so far."""
+        events = []
+        self.pyatspi.Registry.registerEventListener(events.append, *kinds)
+
+        def received():
+            self.pump()
+            return list(events)
+
+        return received
+
+    def showing(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SHOWING)
+
+    def walk(self, node, path=()):
+        """(path, node) for the node and each showing descendant."""
+        node.clearCache()
+        here = path + (f"{node.getRoleName()} '{node.name}'",)
+        yield here, node
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None and self.showing(child):
+                yield from self.walk(child, here)
+
+    def text(self, node):
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return ""
+
+
+def unnamed(reader, window):
+    """The paths of the controls of a window that show but have no name."""
+    faults = []
+    for path, node in reader.walk(window):
+        role = node.getRoleName()
+        if node.name.strip() or role in NAMELESS:
+            continue
+        if role in CONTAINERS and node.childCount > 0:
+            continue
+        # A table's header corner, which does nothing here.
+        if role == "panel" and len(path) > 1 and path[-2].startswith("table "):
+            continue
+        # An empty label says nothing and is passed over.
+        if role == "label" and not reader.text(node).strip():
+            continue
+        faults.append(" > ".join(path))
+    return faults
+
+
+def dump(reader, window):
+    for path, node in reader.walk(window):
+        description = f" ({node.description})" if node.description else ""
+        print("  " * (len(path) - 1) + path[-1] + description)
+
+
+class Checks:
+    def __init__(self, reader, dumping):
+        self.reader = reader
+        self.dumping = dumping
+        self.failures = []
+
+    def fail(self, text):
+        say("FAILED: " + text)
+        self.failures.append(text)
+
+    def window(self, name, expected):
+        """The window's tree: every control named, and each (role, name
+        pattern, description pattern or None) of `expected` present."""
+        window = self.reader.wait_window(name)
+        if self.dumping:
+            dump(self.reader, window)
+        for fault in unnamed(self.reader, window):
+            self.fail(f"no name: {fault}")
+        nodes = [(node.getRoleName(), node.name, node.description) for _, node in self.reader.walk(window)]
+        for role, pattern, description in expected:
+            if not any(r == role and re.fullmatch(pattern, n, re.S)
+                       and (description is None or re.fullmatch(description, d, re.S))
+                       for r, n, d in nodes):
+                self.fail(f"'{name}' has no {role} named /{pattern}/"
+                          + (f" described /{description}/" if description else ""))
+        say(f"{name}: {len(nodes)} nodes")
+        return window
+
+    def find(self, window, role, pattern):
+        for _, node in self.reader.walk(window):
+            if node.getRoleName() == role and re.fullmatch(pattern, node.name):
+                return node
+        return None
+
+    def wait_name(self, window, role, pattern, seconds=10):
+        """The node of that role whose name comes to match, or None."""
+        try:
+            return desktop.wait_until(seconds, f"{role} /{pattern}/", lambda: self.find(window, role, pattern), 0.2)
+        except desktop.Failure:
+            return None
+
+
+def run(program, dumping, keep):
+    why = desktop.missing()
+    if why:
+        say(f"skipped: {why} missing (./dev installs them)")
+        return 77
+    machine = desktop.Desktop(program, keep=keep)
+    server = None
+    try:
+        machine.start()
+        # An SNTP server on the loopback, 3 s ahead; the only server listed.
+        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "bench", "time_server.py"), "--sntp",
+                                   "--ahead", "3"], stdout=subprocess.PIPE, stderr=machine.log("sntp"),
+                                  start_new_session=True)
+        port = server.stdout.readline().decode().strip()
+        if not port.isdigit():
+            raise desktop.Failure("the SNTP server did not start")
+        # The server chosen; an alarm every day at 07:30:00, switched on.
+        machine.start_orvale(
+            settings="[Host]\nS=1\n[Edit1]\nText=0\n[Timer]\nOn=1\n[Edit2]\nText=00.00.0000\n[Edit3]\nText=07:30:00\n",
+            servers=f"[ Local SNTP ]- ntp://127.0.0.1:{port}\r\n")
+        reader = Reader()
+        desktop.wait_until(30, "program on the accessibility bus", reader.application)
+        checks = Checks(reader, dumping)
+        steps(machine, reader, checks)
+        if checks.failures:
+            say(f"{len(checks.failures)} failures")
+            return 1
+        say("passed")
+        return 0
+    except desktop.Failure as failure:
+        say(f"FAILED: {failure}")
+        print(machine.tail("orvale"), file=sys.stderr)
+        return 1
+    finally:
+        if server:
+            server.kill()
+            server.wait()
+        machine.stop()
+
+
+def steps(machine, reader, checks):
+    main = checks.window("Orvale 2.0", [
+        ("combo box", r".+", r"The time server .*"),
+        ("push button", r"Get Time", r".+"),
+        ("push button", r"Set Time", r".+"),
+        ("label", r"No server time yet", None),
+    ])
+
+    say("Get time: the offset label reads the time and the offset")
+    machine.keys_to("Orvale 2.0", "alt+g")
+    label = checks.wait_name(main, "label", r"Server time .*")
+    if label is None:
+        checks.fail("the offset label was not renamed after Get time")
+    elif not re.fullmatch(r"Server time \d\d/\d\d/\d\d \d\d:\d\d:\d\d, offset [23][.,]\d{3} seconds", label.name):
+        checks.fail(f"the offset label reads '{label.name}'")
+    else:
+        say(f"offset label: '{label.name}'")
+
+    checks.window("Orvale 2.0", [("label", r"Server time .*, offset .* seconds", None)])
+
+    say("Moon information (Alt+I)")
+    machine.keys_to("Orvale 2.0", "alt+i")
+    checks.window("Moon information", [
+        ("image", r"Moon \d{1,3} % lit, wa(x|n)ing", r".+"),
+        ("label", r"\d+\.\d+", r"Julian date"),
+        ("label", r"\d+% \(0% = New, 100% = Full\)", r"Moon phase"),
+    ])
+
+    say("More Data (Alt+O, M in Moon information)")
+    machine.keys_to("Moon information", "alt+o")
+    time.sleep(0.5)
+    machine.xdotool("key", "m")
+    checks.window("More Data", [
+        ("text", r"Location:?", r".+"),
+        ("text", r"Latitude:?", r"degrees north.*"),
+        ("text", r"Longitude:?", r"degrees WEST.*"),
+        ("push button", r"One more", None),
+        ("label", r".*UTC.*", r"Sun rise"),
+    ])
+
+    say("Lunar calendar (Alt+L)")
+    machine.keys_to("Orvale 2.0", "alt+l")
+    calendar = checks.window("Lunar calendar", [
+        ("push button", r"Month before", r".*Page Up.*"),
+        ("push button", r"Month after", r".*Page Down.*"),
+        # On Linux the toolkit names a combo box by its value.
+        ("combo box", r"\w+", r"Month"),
+        ("spin button", r"Year", None),
+        ("canvas", r"\w+ \d{1,2} \w+ \d{4}: moon \d{1,3} % lit at noon, .*", r".*arrow keys.*"),
+        ("label", r"\d\d:\d\d|---", r"Sun rise"),
+    ])
+    grid = checks.find(calendar, "canvas", r".*")
+    if grid is not None:
+        before = grid.name
+        machine.keys_to("Lunar calendar", "Right")
+        if checks.wait_name(calendar, "canvas", r"(?!" + re.escape(before) + r"$).+") is None:
+            checks.fail(f"the calendar's grid still reads '{before}' after Right")
+        if not grid.getState().contains(reader.pyatspi.STATE_FOCUSED):
+            checks.fail("the calendar's grid does not have the focus")
+
+    say("Compare servers (Alt+P)")
+    machine.keys_to("Orvale 2.0", "alt+p")
+    checks.window("Compare servers", [
+        ("table", r"Servers compared", None),
+        ("push button", r"Compare again", None),
+        ("label", r".+", r"Verdict"),
+    ])
+
+    say("Clock history (Alt+H)")
+    machine.keys_to("Orvale 2.0", "alt+h")
+    checks.window("Clock history", [("chart", r"Offsets of this PC's clock", r"\d+ checks? from .*")])
+
+    say("About (Alt+F1), closed with Escape")
+    machine.keys_to("Orvale 2.0", "alt+F1")
+    checks.window("About", [
+        ("link", r"E-mail us", r"mailto:.+"),
+        ("link", r".*Web", r"https?://.+"),
+    ])
+    machine.keys_to("About", "Escape")
+
+    say("New server (Alt+Insert), closed with Escape")
+    machine.keys_to("Orvale 2.0", "alt+Insert")
+    checks.window("New server", [
+        ("text", r"Server name", None),
+        ("text", r"Server host name", r".*Time Protocol.*"),
+        ("push button", r"Add", None),
+        ("push button", r"Cancel", None),
+    ])
+    machine.keys_to("New server", "Escape")
+
+    say("The alarm panel (Alt+A), confirmed with Enter")
+    machine.keys_to("Orvale 2.0", "alt+a")
+    checks.window("Orvale 2.0", [
+        ("text", r"Alarm date", r"for example.*"),
+        ("text", r"Alarm time", r"for example.*"),
+        ("push button", r"when you set time please click here", None),
+    ])
+    machine.keys_to("Orvale 2.0", "Return")
+
+    say("The clock window (Alt+C): its labels read the time, the bell the alarm")
+    machine.keys_to("Orvale 2.0", "alt+c")
+    clock = checks.window("Orvale clock", [
+        ("label", r"\d\d:\d\d:\d\d", r"Time"),
+        ("label", r"\d\d\.\d\d\.\d{4}", r"Date"),
+        ("image", r"Alarm at 07:30:00, on", r".*every day.*"),
+    ])
+    first = checks.find(clock, "label", r"\d\d:\d\d:\d\d")
+    if first is not None:
+        shown = first.name
+        if checks.wait_name(clock, "label", r"(?!" + re.escape(shown) + r"$)\d\d:\d\d:\d\d", 5) is None:
+            checks.fail(f"the clock still reads {shown} after seconds")
+
+    say("The tray icon's menu (a right click on the icon, then Down)")
+    icon = tray_icon(machine)
+    if icon is None:
+        checks.fail("no tray icon in the tray")
+        return
+    # A pop-up menu is no window of the program's tree: a screen reader
+    # meets it through its events, as here.
+    shown = reader.listen("object:state-changed:showing", "object:state-changed:focused")
+    x, y = icon
+    machine.xdotool("mousemove", str(x), str(y), "click", "3")
+    time.sleep(0.5)
+    machine.xdotool("key", "Down")
+    menus = lambda: [e.source for e in shown() if e.detail1 and e.source.getRoleName() == "popup menu"]
+    focused = lambda: [e.source.name for e in shown() if e.detail1 and e.type.endswith("focused")]
+    try:
+        desktop.wait_until(10, "tray menu and its focused item on the accessibility bus",
+                           lambda: menus() and focused())
+    except desktop.Failure as failure:
+        checks.fail(str(failure))
+        return
+    menu = menus()[-1]
+    if checks.dumping:
+        dump(reader, menu)
+    if focused()[-1] != "Get time":
+        checks.fail(f"the tray menu's first item reads '{focused()[-1]}', not 'Get time'")
+    items = [node.name for _, node in reader.walk(menu) if "menu item" in node.getRoleName()]
+    for caption in ("Get time", "Display clock", "Close", "About"):
+        if caption not in items:
+            checks.fail(f"the tray menu has no item '{caption}' (items: {items})")
+    for fault in unnamed(reader, menu):
+        checks.fail(f"no name: {fault}")
+    say(f"tray menu '{menu.name}': {len(items)} items")
+    machine.xdotool("key", "Escape")
+
+
+def tray_icon(machine):
+    """The middle of the program's icon in the tray panel, or None."""
+    tree = machine._run(["xwininfo", "-root", "-tree"]).decode(errors="replace")
+    inside, depth = False, 0
+    for line in tree.splitlines():
+        indent = len(line) - len(line.lstrip())
+        if '("panel" "trayer")' in line:
+            inside, depth = True, indent
+            continue
+        if inside and indent <= depth:
+            inside = False
+        if inside and '("orvale" ' in line:
+            match = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+            if match:
+                w, h, x, y = map(int, match.groups())
+                return x + w // 2, y + h // 2
+    return None
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if len(args) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return run(os.path.abspath(args[0]), "--dump" in sys.argv, "--keep" in sys.argv)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
