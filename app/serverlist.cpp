@@ -145,8 +145,11 @@ std::string MakeServerItem(const std::string& server_name, const std::string& ho
 std::string AddServerHint(const std::string& server_name, const std::string& host_name) {
   if (host_name.empty()) return Translated("ServerList", "Enter the server's host name");
   // Exactly what Get can ask: the time source's own reading of the host.
+  // The fault in the window's language where it is one of the fixed ones;
+  // the command line's errors keep the English.
   std::string fault = TimeServerHostFault(host_name);
   if (!fault.empty()) {
+    fault = Translated("TimeSource", fault.c_str());
     fault[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fault[0])));
     return fault;
   }

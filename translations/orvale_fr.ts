@@ -1179,4 +1179,47 @@ couch. %3</translation>
         <translation>Type de l&apos;éclipse</translation>
     </message>
 </context>
+<context>
+    <name>TimeSource</name>
+    <message>
+        <source>no host</source>
+        <translation>aucun hôte</translation>
+    </message>
+    <message>
+        <source>letters, digits, - and . only</source>
+        <translation>lettres, chiffres, - et . uniquement</translation>
+    </message>
+    <message>
+        <source>an empty part between dots</source>
+        <translation>une partie vide entre deux points</translation>
+    </message>
+    <message>
+        <source>only ntp:// or a plain host name</source>
+        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+    </message>
+    <message>
+        <source>only ntp:// servers take a port</source>
+        <translation>seuls les serveurs ntp:// prennent un port</translation>
+    </message>
+    <message>
+        <source>brackets hold an IPv6 address</source>
+        <translation>les crochets entourent une adresse IPv6</translation>
+    </message>
+    <message>
+        <source>no closing ]</source>
+        <translation>pas de ] fermant</translation>
+    </message>
+    <message>
+        <source>text after ]</source>
+        <translation>du texte après ]</translation>
+    </message>
+    <message>
+        <source>a host and an optional port only</source>
+        <translation>seulement un hôte et un port facultatif</translation>
+    </message>
+    <message>
+        <source>the port must be from 1 to 65535</source>
+        <translation>le port doit être compris entre 1 et 65535</translation>
+    </message>
+</context>
 </TS>
