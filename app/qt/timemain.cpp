@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -93,6 +94,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
   if (!services_.Quit) services_.Quit = [] { QCoreApplication::quit(); };
 
   ui_->setupUi(this);
+  ui_->Edit1->ShowEntries(&server_list_.Items);
   QFont small = font();
   small.setPixelSize(11);
   setFont(small);
@@ -201,6 +203,11 @@ TForm1::TForm1(TServices services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  // The box outlives the list it shows.
+  {
+    const QSignalBlocker quiet(ui_->Edit1);
+    ui_->Edit1->ShowEntries(nullptr);
+  }
   own_dialog_.reset();
   main_form_.reset();
   moon_.reset();
@@ -273,11 +280,15 @@ TForm4* TForm1::ServerDialog() {
 
 void TForm1::FormCreate() {
   TServerListLoad list = ReadServerList(services_.Paths.ServerListFile);
-  server_list_.Items = list.Entries;
+  ++updating_list_;
+  ui_->Edit1->ChangeEntries([&] {
+    server_list_.Items = std::move(list.Entries);
+    server_list_.ItemIndex = -1;
+  });
+  --updating_list_;
   // Kept to tell at the close whether the list changed.
   server_list_load_ = std::move(list);
-  server_list_.ItemIndex = -1;
-  ShowServerList();
+  ShowSelectedServer();
 
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
   // What cannot be read keeps its design value.
@@ -288,7 +299,7 @@ void TForm1::FormCreate() {
 
   if (Save1->isChecked()) {
     server_list_.SelectIndex(setting_values_.SelectedServer);
-    ShowServerList();
+    ShowSelectedServer();
   }
   // Unattended: a large step is left for the user to confirm.
   if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
@@ -697,18 +708,6 @@ void TForm1::OffsetDisplayChanged() {
 
 // Server list ----------------------------------------------------------------
 
-void TForm1::ShowServerList() {
-  ++updating_list_;
-  QStringList items;
-  items.reserve(qsizetype(server_list_.Items.size()));
-  for (const std::string& item : server_list_.Items) items << QString::fromStdString(item);
-  // One insertion for the whole list, not one per entry.
-  ui_->Edit1->clear();
-  ui_->Edit1->addItems(items);
-  ShowSelectedServer();
-  --updating_list_;
-}
-
 void TForm1::ShowSelectedServer() {
   ++updating_list_;
   ui_->Edit1->setCurrentIndex(server_list_.HasSelection() ? server_list_.ItemIndex : -1);
@@ -729,22 +728,17 @@ void TForm1::Editselectedhost1Click() {
 }
 
 void TForm1::AddServerFromDialog(const QString& name, const QString& host) {
-  // The box follows the list entry by entry: a long list is not rebuilt.
-  const int replaced = ServerEditMode && server_list_.HasSelection() ? server_list_.ItemIndex : -1;
-  server_list_.AddServer(name.toStdString(), host.toStdString(), ServerEditMode);
+  // The box reads the list where it is kept: a long list is not rebuilt.
   ++updating_list_;
-  if (replaced >= 0) ui_->Edit1->removeItem(replaced);
-  ui_->Edit1->addItem(QString::fromStdString(server_list_.Items.back()));
+  ui_->Edit1->ChangeEntries([&] { server_list_.AddServer(name.toStdString(), host.toStdString(), ServerEditMode); });
   --updating_list_;
   ShowSelectedServer();
 }
 
 void TForm1::Deleteserverfromlist1Click() {
   if (!Messages().Ask(this, tr(kDeleteQuestion))) return;
-  const int removed = server_list_.HasSelection() ? server_list_.ItemIndex : -1;
-  server_list_.DeleteSelected();
   ++updating_list_;
-  if (removed >= 0) ui_->Edit1->removeItem(removed);
+  ui_->Edit1->ChangeEntries([this] { server_list_.DeleteSelected(); });
   --updating_list_;
   ShowSelectedServer();
 }

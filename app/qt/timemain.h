@@ -263,9 +263,9 @@ private:
   QStringList SaveAtClose();
   // On stderr always, in boxes when `interactive`.
   void ReportCloseFailures(const QStringList& failures, bool interactive);
-  // Puts the server list into Edit1 without running the change handler;
-  // the list's selection alone.
-  void ShowServerList();
+  // The list's selection in Edit1, without running the change handler.
+  // Edit1 shows the list itself; every change of it goes through
+  // Edit1->ChangeEntries.
   void ShowSelectedServer();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
