@@ -7,6 +7,7 @@
 #include "net/sntp.h"
 #include "net/tcpip.h"
 #include "platform/sockets.h"
+#include "platform/texts.h"
 #include "platform/timezone.h"
 
 TTimeSource::~TTimeSource() = default;
@@ -50,18 +51,19 @@ bool IsIPv6(const std::string& text) {
 // empty: an IPv6 address, or a name whose labels are letters, digits, "-"
 // and "_", 1 to 63 long, 253 characters at most without a closing dot.
 std::string HostNameFault(std::string name) {
-  if (name.empty()) return "no host";
+  if (name.empty()) return QT_TRANSLATE_NOOP("TimeSource", "no host");
   if (IsIPv6(name)) return {};
   if (name.size() > 1 && name.back() == '.') name.pop_back();
   if (name.size() > kMaxHostNameLength)
     return "too long for a host name (over " + std::to_string(kMaxHostNameLength) + ")";
   for (const char c : name)
-    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.') return "letters, digits, - and . only";
+    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.')
+      return QT_TRANSLATE_NOOP("TimeSource", "letters, digits, - and . only");
   std::size_t label_start = 0;
   for (;;) {
     const std::size_t dot = name.find('.', label_start);
     const std::size_t length = (dot == std::string::npos ? name.size() : dot) - label_start;
-    if (length == 0) return "an empty part between dots";
+    if (length == 0) return QT_TRANSLATE_NOOP("TimeSource", "an empty part between dots");
     if (length > kMaxHostLabelLength)
       return "over " + std::to_string(kMaxHostLabelLength) + " characters between two dots";
     if (dot == std::string::npos) return {};
@@ -84,7 +86,8 @@ std::string ShownHost(const std::string& host) {
 std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port,
                                TTimeServerAddress& server) {
   if (!StartsWithNoCase(host, kNtpScheme)) {
-    if (host.find("://") != std::string::npos) return "only ntp:// or a plain host name";
+    if (host.find("://") != std::string::npos)
+      return QT_TRANSLATE_NOOP("TimeSource", "only ntp:// or a plain host name");
     server.Protocol = TTimeProtocol::TimeProtocol;
     server.Host = host;
     server.Port = default_port.value_or(kTimeProtocolPort);
@@ -94,8 +97,8 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
     if (bracketed && name.size() > 2 && name.back() == ']') name = name.substr(1, name.size() - 2);
     if (const auto colon = name.rfind(':'); colon != std::string::npos && !IsIPv6(name) &&
                                             (bracketed || name.find(':') == colon) && IsDigits(name.substr(colon + 1)))
-      return "only ntp:// servers take a port";
-    if (bracketed && !IsIPv6(name)) return "brackets hold an IPv6 address";
+      return QT_TRANSLATE_NOOP("TimeSource", "only ntp:// servers take a port");
+    if (bracketed && !IsIPv6(name)) return QT_TRANSLATE_NOOP("TimeSource", "brackets hold an IPv6 address");
     return HostNameFault(name);
   }
   server.Protocol = TTimeProtocol::Sntp;
@@ -106,15 +109,15 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
   bool has_port = false;
   if (!rest.empty() && rest.front() == '[') {
     const auto close = rest.find(']');
-    if (close == std::string::npos) return "no closing ]";
+    if (close == std::string::npos) return QT_TRANSLATE_NOOP("TimeSource", "no closing ]");
     const std::string after = rest.substr(close + 1);
     if (!after.empty()) {
-      if (after.front() != ':') return "text after ]";
+      if (after.front() != ':') return QT_TRANSLATE_NOOP("TimeSource", "text after ]");
       port_text = after.substr(1);
       has_port = true;
     }
     server.Host = rest.substr(1, close - 1);
-    if (!IsIPv6(server.Host)) return "brackets hold an IPv6 address";
+    if (!IsIPv6(server.Host)) return QT_TRANSLATE_NOOP("TimeSource", "brackets hold an IPv6 address");
   } else if (const auto colon = rest.find(':');
              colon != std::string::npos && rest.find(':', colon + 1) == std::string::npos) {
     server.Host = rest.substr(0, colon);
@@ -124,11 +127,12 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
     // No colon, or several: an IPv6 address without brackets takes no port.
     server.Host = rest;
   }
-  if (server.Host.find_first_of("/?#@") != std::string::npos) return "a host and an optional port only";
+  if (server.Host.find_first_of("/?#@") != std::string::npos)
+    return QT_TRANSLATE_NOOP("TimeSource", "a host and an optional port only");
   if (std::string fault = HostNameFault(server.Host); !fault.empty()) return fault;
   if (has_port) {
     const auto port = ReadPort(port_text);
-    if (!port) return "the port must be from 1 to 65535";
+    if (!port) return QT_TRANSLATE_NOOP("TimeSource", "the port must be from 1 to 65535");
     server.Port = *port;
     server.PortGiven = true;
   }

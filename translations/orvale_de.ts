@@ -329,6 +329,30 @@
         <source>A&amp;bout</source>
         <translation>Ü&amp;ber Orvale</translation>
     </message>
+    <message>
+        <source>Check the &amp;clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Aus</translation>
+    </message>
+    <message>
+        <source>Every &amp;hour</source>
+        <translation>&amp;Stündlich</translation>
+    </message>
+    <message>
+        <source>Every &amp;6 hours</source>
+        <translation>Alle &amp;6 Stunden</translation>
+    </message>
+    <message>
+        <source>Every &amp;day</source>
+        <translation>&amp;Täglich</translation>
+    </message>
+    <message>
+        <source>Keep the clock &amp;set</source>
+        <translation>Uhr &amp;gestellt halten</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -1165,6 +1189,49 @@ Unt %3</translation>
     <message>
         <source>Kind of the eclipse</source>
         <translation>Art der Finsternis</translation>
+    </message>
+</context>
+<context>
+    <name>TimeSource</name>
+    <message>
+        <source>no host</source>
+        <translation>kein Host</translation>
+    </message>
+    <message>
+        <source>letters, digits, - and . only</source>
+        <translation>nur Buchstaben, Ziffern, - und .</translation>
+    </message>
+    <message>
+        <source>an empty part between dots</source>
+        <translation>ein leerer Teil zwischen zwei Punkten</translation>
+    </message>
+    <message>
+        <source>only ntp:// or a plain host name</source>
+        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+    </message>
+    <message>
+        <source>only ntp:// servers take a port</source>
+        <translation>nur ntp://-Server nehmen einen Port</translation>
+    </message>
+    <message>
+        <source>brackets hold an IPv6 address</source>
+        <translation>in eckige Klammern gehört eine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>no closing ]</source>
+        <translation>keine schließende ]</translation>
+    </message>
+    <message>
+        <source>text after ]</source>
+        <translation>Text nach ]</translation>
+    </message>
+    <message>
+        <source>a host and an optional port only</source>
+        <translation>nur ein Host und ein optionaler Port</translation>
+    </message>
+    <message>
+        <source>the port must be from 1 to 65535</source>
+        <translation>der Port muss zwischen 1 und 65535 liegen</translation>
     </message>
 </context>
 </TS>

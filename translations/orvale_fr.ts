@@ -329,6 +329,30 @@
         <source>A&amp;bout</source>
         <translation>À &amp;propos</translation>
     </message>
+    <message>
+        <source>Check the &amp;clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Désactivé</translation>
+    </message>
+    <message>
+        <source>Every &amp;hour</source>
+        <translation>Toutes les &amp;heures</translation>
+    </message>
+    <message>
+        <source>Every &amp;6 hours</source>
+        <translation>Toutes les &amp;6 heures</translation>
+    </message>
+    <message>
+        <source>Every &amp;day</source>
+        <translation>Tous les &amp;jours</translation>
+    </message>
+    <message>
+        <source>Keep the clock &amp;set</source>
+        <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -1165,6 +1189,49 @@ couch. %3</translation>
     <message>
         <source>Kind of the eclipse</source>
         <translation>Type de l&apos;éclipse</translation>
+    </message>
+</context>
+<context>
+    <name>TimeSource</name>
+    <message>
+        <source>no host</source>
+        <translation>aucun hôte</translation>
+    </message>
+    <message>
+        <source>letters, digits, - and . only</source>
+        <translation>lettres, chiffres, - et . uniquement</translation>
+    </message>
+    <message>
+        <source>an empty part between dots</source>
+        <translation>une partie vide entre deux points</translation>
+    </message>
+    <message>
+        <source>only ntp:// or a plain host name</source>
+        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+    </message>
+    <message>
+        <source>only ntp:// servers take a port</source>
+        <translation>seuls les serveurs ntp:// prennent un port</translation>
+    </message>
+    <message>
+        <source>brackets hold an IPv6 address</source>
+        <translation>les crochets entourent une adresse IPv6</translation>
+    </message>
+    <message>
+        <source>no closing ]</source>
+        <translation>pas de ] fermant</translation>
+    </message>
+    <message>
+        <source>text after ]</source>
+        <translation>du texte après ]</translation>
+    </message>
+    <message>
+        <source>a host and an optional port only</source>
+        <translation>seulement un hôte et un port facultatif</translation>
+    </message>
+    <message>
+        <source>the port must be from 1 to 65535</source>
+        <translation>le port doit être compris entre 1 et 65535</translation>
     </message>
 </context>
 </TS>

@@ -49,7 +49,7 @@ cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$OUT" >"$scratch/cpack.log"
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(ls "$OUT"/orvale_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/orvale usr/share/orvale/Orvale.html usr/share/orvale/Orvale_de.html \
+for path in usr/bin/orvale usr/share/orvale/Orvale.html usr/share/orvale/Orvale_de.html usr/share/orvale/Orvale.css \
   usr/share/applications/orvale.desktop \
   usr/share/metainfo/org.example.orvale.metainfo.xml usr/share/icons/hicolor/scalable/apps/orvale.svg \
   usr/share/icons/hicolor/16x16/apps/orvale.png usr/share/icons/hicolor/256x256/apps/orvale.png \
