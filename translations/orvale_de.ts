@@ -1108,7 +1108,7 @@ Unt %3</translation>
     </message>
     <message>
         <source>Next perigee:</source>
-        <translation>Nächstes Perigäum:</translation>
+        <translation>Nächst. Perigäum:</translation>
     </message>
     <message>
         <source>val_perigee</source>
@@ -1116,7 +1116,7 @@ Unt %3</translation>
     </message>
     <message>
         <source>Next apogee:</source>
-        <translation>Nächstes Apogäum:</translation>
+        <translation>Nächst. Apogäum:</translation>
     </message>
     <message>
         <source>val_apogee</source>

@@ -1060,7 +1060,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun rise:</source>
-        <translation>Lever du soleil :</translation>
+        <translation>Lever soleil :</translation>
     </message>
     <message>
         <source>val_sunrise</source>
@@ -1068,7 +1068,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun transit:</source>
-        <translation>Passage du soleil :</translation>
+        <translation>Passage soleil :</translation>
     </message>
     <message>
         <source>val_suntransit</source>
@@ -1076,7 +1076,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun set:</source>
-        <translation>Coucher du soleil :</translation>
+        <translation>Coucher soleil :</translation>
     </message>
     <message>
         <source>val_sunset</source>
@@ -1084,7 +1084,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon rise:</source>
-        <translation>Lever de la lune :</translation>
+        <translation>Lever lune :</translation>
     </message>
     <message>
         <source>val_moonrise</source>
@@ -1092,7 +1092,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon transit:</source>
-        <translation>Passage de la lune :</translation>
+        <translation>Passage lune :</translation>
     </message>
     <message>
         <source>val_moontransit</source>
@@ -1100,7 +1100,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon set:</source>
-        <translation>Coucher de la lune :</translation>
+        <translation>Coucher lune :</translation>
     </message>
     <message>
         <source>val_moonset</source>
