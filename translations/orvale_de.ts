@@ -616,7 +616,7 @@
     </message>
     <message>
         <source>The time server that Get Time asks</source>
-        <translation>Der Zeitserver, den „Zeit holen“ fragt</translation>
+        <translation>Der Zeitserver, den „Zeit abfragen“ fragt</translation>
     </message>
     <message>
         <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>

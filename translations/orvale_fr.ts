@@ -616,7 +616,7 @@
     </message>
     <message>
         <source>The time server that Get Time asks</source>
-        <translation>Le serveur de temps que « Lire l&apos;heure » interroge</translation>
+        <translation>Le serveur de temps qu’interroge « Obtenir l’heure »</translation>
     </message>
     <message>
         <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>
