@@ -27,29 +27,42 @@ std::vector<std::string> DefaultServerList() {
 
 namespace {
 
+// Each line of the text, cut out whole, NUL bytes taken out: `take` gets
+// it and says whether to go on. False when it said stop.
+template <class F>
+bool ForEachLine(const std::string& text, F take) {
+  const char* const end = text.data() + text.size();
+  const char* line = text.data();
+  while (line < end) {
+    const char* stop = line;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    std::string entry(line, stop);
+    if (std::memchr(entry.data(), '\0', entry.size())) std::erase(entry, '\0');
+    // A last line without a line break is an entry too, unless nothing is
+    // left of it; a final break adds none.
+    const bool broken = stop < end;
+    if ((broken || !entry.empty()) && !take(std::move(entry))) return false;
+    if (broken && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+    line = stop + 1;
+  }
+  return true;
+}
+
 // The entries, or false as soon as there would be more than `limit`.
 bool SplitEntries(const std::string& text, std::size_t limit, std::vector<std::string>& entries) {
   entries.clear();
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i++];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-      if (entries.size() == limit) return false;
-      entries.push_back(std::move(line));
-      line.clear();
-    } else if (c != '\0') {
-      line += c;
-    }
-  }
-  // A last line without a line break is an entry too; a final break adds
-  // none.
-  if (!line.empty()) {
+  return ForEachLine(text, [&](std::string&& entry) {
     if (entries.size() == limit) return false;
-    entries.push_back(std::move(line));
-  }
-  return true;
+    entries.push_back(std::move(entry));
+    return true;
+  });
+}
+
+// Whether the text splits into exactly these entries.
+bool SplitsInto(const std::string& text, const std::vector<std::string>& entries) {
+  std::size_t i = 0;
+  return ForEachLine(text, [&](std::string&& entry) { return i < entries.size() && entries[i++] == entry; }) &&
+         i == entries.size();
 }
 
 std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -91,6 +104,7 @@ TServerListLoad ReadServerList(const std::string& path) {
     return load;
   }
   load.FromFile = true;
+  load.Text = std::move(text);
   return load;
 }
 
@@ -103,7 +117,7 @@ void SaveServerList(const std::string& path, const std::vector<std::string>& ent
   if (!load.Kept.empty()) throw refuse(load.Kept + ", so it is kept as it is");
   // Rewritten, a list read as it is would lose what it keeps beyond its
   // entries (its line ends, NUL bytes).
-  if (load.FromFile && entries == load.Entries) return;
+  if (load.FromFile && SplitsInto(load.Text, entries)) return;
   // What the next start would refuse to load is not written.
   if (entries.size() > kServerListEntryLimit)
     throw refuse("it would have more than " + std::to_string(kServerListEntryLimit) + " entries");

@@ -39,6 +39,9 @@ struct TServerListLoad {
   std::string Kept;
   // True when Entries are the file's own, read whole (not the shipped list).
   bool FromFile = false;
+  // The file as read, when FromFile: what tells an unchanged list at the
+  // save, so that Entries may be taken away (a long list is not kept twice).
+  std::string Text;
 };
 
 // Missing file: the shipped list. A file that exists but cannot be read, or
@@ -50,12 +53,12 @@ TServerListLoad ReadServerList(const std::string& path);
 std::vector<std::string> LoadServerList(const std::string& path);
 
 // Every entry followed by CR LF, written atomically; nothing is written
-// when `load` read the file and the entries are still the ones it read (an
-// unchanged list stays byte for byte as it is). Throws EServerListError
-// when the system refuses, when the load kept the file (load.Kept), when
-// the file exists but cannot be read now (what cannot be read is never
-// replaced unseen), and when the list would be one the load refuses (over
-// either limit).
+// when `load` read the file and the entries are still the ones its text
+// holds (an unchanged list stays byte for byte as it is). Throws
+// EServerListError when the system refuses, when the load kept the file
+// (load.Kept), when the file exists but cannot be read now (what cannot be
+// read is never replaced unseen), and when the list would be one the load
+// refuses (over either limit).
 void SaveServerList(const std::string& path, const std::vector<std::string>& entries, const TServerListLoad& load = {});
 
 // host = the entry without its first p + 1 characters, p being the position

@@ -348,6 +348,30 @@
         <source>A&amp;bout</source>
         <translation>Ü&amp;ber Orvale</translation>
     </message>
+    <message>
+        <source>Check the &amp;clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Aus</translation>
+    </message>
+    <message>
+        <source>Every &amp;hour</source>
+        <translation>&amp;Stündlich</translation>
+    </message>
+    <message>
+        <source>Every &amp;6 hours</source>
+        <translation>Alle &amp;6 Stunden</translation>
+    </message>
+    <message>
+        <source>Every &amp;day</source>
+        <translation>&amp;Täglich</translation>
+    </message>
+    <message>
+        <source>Keep the clock &amp;set</source>
+        <translation>Uhr &amp;gestellt halten</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

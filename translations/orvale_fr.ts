@@ -348,6 +348,30 @@
         <source>A&amp;bout</source>
         <translation>À &amp;propos</translation>
     </message>
+    <message>
+        <source>Check the &amp;clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Désactivé</translation>
+    </message>
+    <message>
+        <source>Every &amp;hour</source>
+        <translation>Toutes les &amp;heures</translation>
+    </message>
+    <message>
+        <source>Every &amp;6 hours</source>
+        <translation>Toutes les &amp;6 heures</translation>
+    </message>
+    <message>
+        <source>Every &amp;day</source>
+        <translation>Tous les &amp;jours</translation>
+    </message>
+    <message>
+        <source>Keep the clock &amp;set</source>
+        <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

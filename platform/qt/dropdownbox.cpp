@@ -1,11 +1,43 @@
 #include "platform/qt/dropdownbox.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QFrame>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+
+// The entries where they are kept, each made a text only when asked for.
+class TEntriesModel final : public QAbstractListModel {
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void Show(const std::vector<std::string>* entries) {
+    beginResetModel();
+    entries_ = entries;
+    endResetModel();
+  }
+  void Change(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() || !entries_ ? 0 : static_cast<int>(entries_->size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !entries_ || index.parent().isValid() || index.row() < 0 ||
+        index.row() >= static_cast<int>(entries_->size()))
+      return {};
+    const std::string& entry = (*entries_)[static_cast<std::size_t>(index.row())];
+    return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+  }
+
+private:
+  const std::vector<std::string>* entries_ = nullptr;
+};
 
 TDropDownBox::TDropDownBox(QWidget* parent) : QComboBox(parent) {
   const auto changed = [this] { fitted_ = false; };
@@ -14,6 +46,22 @@ TDropDownBox::TDropDownBox(QWidget* parent) : QComboBox(parent) {
   connect(entries, &QAbstractItemModel::rowsRemoved, this, changed);
   connect(entries, &QAbstractItemModel::dataChanged, this, changed);
   connect(entries, &QAbstractItemModel::modelReset, this, changed);
+}
+
+void TDropDownBox::ShowEntries(const std::vector<std::string>* entries) {
+  if (!entries_) {
+    entries_ = new TEntriesModel(this);
+    setModel(entries_);
+    connect(entries_, &QAbstractItemModel::modelReset, this, [this] { fitted_ = false; });
+  }
+  entries_->Show(entries);
+}
+
+void TDropDownBox::ChangeEntries(const std::function<void()>& change) {
+  if (entries_)
+    entries_->Change(change);
+  else
+    change();
 }
 
 void TDropDownBox::showPopup() {

@@ -37,6 +37,7 @@ TEST(ServerListFile, LineRules) {
       {"\n\r", {"", ""}},  // LF then CR: two line ends
       {"\r\r\n", {"", ""}},
       {std::string("a\0b\n\0\n", 6), {"ab", ""}},
+      {std::string("a\n\0", 3), {"a"}},  // a last line of NULs alone is no entry
   };
   for (const TCase& c : cases) EXPECT_EQ(SplitServerList(c.text), c.entries) << testing::PrintToString(c.text);
 }
@@ -202,6 +203,38 @@ TEST(ServerListFile, AnUnchangedListIsNotRewritten) {
   SaveServerList(fresh.File(kServerListFileName), shipped.Entries, shipped);
   EXPECT_EQ(LoadServerList(fresh.File(kServerListFileName)), DefaultServerList());
   EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 36), "[ NTP Pool ]- ntp://pool.ntp.org\r\n[ ");
+}
+
+// The load keeps the file's text, not a second copy of its entries, and
+// tells a change by it: any entry fewer, more or different is written; the
+// same entries, whatever line ends and NUL bytes the file had, are not.
+TEST(ServerListFile, AChangeIsToldFromTheTextAsRead) {
+  const std::string text("[ A ]- a\r[ B\0 ]- b\n\n[ C ]- c", 28);
+  const TEntries read = {"[ A ]- a", "[ B ]- b", "", "[ C ]- c"};
+  struct TCase {
+    const char* what;
+    TEntries entries;
+    bool written;
+  };
+  const TCase cases[] = {
+      {"the same", read, false},
+      {"one fewer", {"[ A ]- a", "[ B ]- b", ""}, true},
+      {"none", {}, true},
+      {"one more", {"[ A ]- a", "[ B ]- b", "", "[ C ]- c", ""}, true},
+      {"one other", {"[ A ]- a", "[ B ]- b", "", "[ C ]- d"}, true},
+  };
+  for (const TCase& c : cases) {
+    TScratchDir dir;
+    const std::string path = dir.File(kServerListFileName);
+    dir.Write(kServerListFileName, text);
+    const TServerListLoad load = ReadServerList(path);
+    ASSERT_EQ(load.Entries, read);
+    SaveServerList(path, c.entries, load);
+    if (c.written)
+      EXPECT_EQ(LoadServerList(path), c.entries) << c.what;
+    else
+      EXPECT_EQ(dir.Read(kServerListFileName), text) << c.what;
+  }
 }
 
 // Millions of short lines are no list a person keeps: such a file is kept
