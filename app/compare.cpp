@@ -69,6 +69,29 @@ std::string FailureOutcome(const TWatchedSource& source, const std::string& reas
   return reason;
 }
 
+// A lookup that failed or a network that cannot be reached: the machine is
+// offline, not the server at fault.
+bool NoNetwork(const std::exception_ptr& error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ESocketError& socket_error) {
+    switch (socket_error.ErrorCode) {
+      case sockets::kErrHostNotFound:
+      case sockets::kErrTryAgain:
+      case sockets::kErrNoRecovery:
+      case sockets::kErrNoData:
+      case sockets::kErrNetworkDown:
+      case sockets::kErrNetworkUnreachable:
+        return true;
+      default:
+        return false;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 TOffsetInterval ReadingInterval(const TTimeReading& reading, std::int64_t offset_ns, std::int64_t delay_ns) {
@@ -289,6 +312,7 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
       answer.Outcome = workflow.FailureReason();
     else
       answer.Outcome = FailureOutcome(source, workflow.FailureReason(), options_.Timeout);
+    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error());
     return answer;
   }
   answer.Label = workflow.LabelText();

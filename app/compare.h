@@ -96,6 +96,8 @@ struct TServerAnswer {
   // "" for a sound answer, else "no answer", "kiss-o'-death RATE", "before
   // the build date", or the precise reason.
   std::string Outcome;
+  // The failure was the lookup's or an unreachable network's: no network.
+  bool NoNetwork = false;
 };
 
 // Every entry asked on its own thread, at most Parallel at a time, each

@@ -188,9 +188,11 @@ std::vector<THistoryRecord> ReadHistory(const std::string& path) {
 bool AppendHistory(const std::string& path, const THistoryRecord& record, std::string* error) {
   std::string text;
   std::size_t size = 0;
-  if (!ReadFileHead(path, kHistoryReadLimit, text, &size)) {
+  std::string read_error;
+  if (!ReadFileHead(path, kHistoryReadLimit, text, &size, &read_error)) {
     if (errno != ENOENT) {
-      if (error) *error = std::strerror(errno);
+      // The read's own reason: a refused link says which rule it broke.
+      if (error) *error = read_error.empty() ? std::strerror(errno) : read_error;
       return false;
     }
     text.clear();

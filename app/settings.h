@@ -36,6 +36,9 @@ struct TSettings {
   bool TellPhases = false;               // View Phases: "&Tell me at new and full moon"
   int CalendarLeft = -1;                 // Calendar Left; -1: centred on the screen
   int CalendarTop = -1;                  // Calendar Top
+  int CheckEvery = 0;                    // Check Every: "Check the &clock", 0 Off, 1 hour, 2 six hours, 3 day
+  bool KeepClockSet = false;             // Check Keep: "Keep the clock &set"
+  bool CheckByComparing = false;         // Check Compare: each check compares the whole list
 };
 
 // Which reading takes a key.
@@ -64,8 +67,8 @@ struct TSettingKey {
 // read. The close writes them in another order, given by WritePosition:
 // the sections of a file written from scratch then come as Form, Edit2,
 // Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5, View,
-// Calendar.
-inline constexpr std::array<TSettingKey<TSettings>, 20> kSettingsKeys{{
+// Calendar, Check.
+inline constexpr std::array<TSettingKey<TSettings>, 23> kSettingsKeys{{
     {"Form", "Left", &TSettings::FormLeft, TSettingsReading::MainWindow, 0},
     {"Form", "Top", &TSettings::FormTop, TSettingsReading::MainWindow, 1},
     {"StayOnTop", "Checked", &TSettings::StayOnTop, TSettingsReading::MainWindow, 5},
@@ -88,6 +91,10 @@ inline constexpr std::array<TSettingKey<TSettings>, 20> kSettingsKeys{{
     {"View", "Phases", &TSettings::TellPhases, TSettingsReading::MoonWindow, 17},
     {"Calendar", "Left", &TSettings::CalendarLeft, TSettingsReading::CalendarWindow, 18},
     {"Calendar", "Top", &TSettings::CalendarTop, TSettingsReading::CalendarWindow, 19},
+    // The clock checked in the background.
+    {"Check", "Every", &TSettings::CheckEvery, TSettingsReading::MainWindow, 20},
+    {"Check", "Keep", &TSettings::KeepClockSet, TSettingsReading::MainWindow, 21},
+    {"Check", "Compare", &TSettings::CheckByComparing, TSettingsReading::MainWindow, 22},
 }};
 
 // Written when the More Data window hides, in reading order.

@@ -3,7 +3,7 @@
 #include "app/alarm.h"
 #include "platform/texts.h"
 
-std::string TrayTooltip(const TAlarm& alarm, const std::string& moon) {
+std::string TrayTooltip(const TAlarm& alarm, const std::string& moon, const std::string& check) {
   std::string text;
   const auto add = [&text](const std::string& line) {
     if (line.empty()) return;
@@ -11,6 +11,7 @@ std::string TrayTooltip(const TAlarm& alarm, const std::string& moon) {
     text += line;
   };
   if (alarm.AlarmRinging()) add(Translated("Alarm", TAlarm::kRingingMessage) + " (" + alarm.RingingTime() + ")");
+  add(check);
   add(moon);
   return text;
 }

@@ -1,5 +1,6 @@
 #include "app/qt/comparewindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -46,6 +47,12 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   auto* close_button = new QPushButton(tr("&Close"), this);
   close_button->setObjectName(QStringLiteral("CompareClose"));
 
+  checks_compare_ = new QCheckBox(tr("Background checks com&pare all servers"), this);
+  checks_compare_->setObjectName(QStringLiteral("CompareForChecks"));
+  checks_compare_->setToolTip(
+      tr("Each check of \"Check the clock\" asks every server of the list, not only the selected one"));
+  checks_compare_->setChecked(services_.ChecksCompare && services_.ChecksCompare());
+
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(compare_);
   buttons->addWidget(set_time_);
@@ -55,6 +62,7 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_);
   layout->addWidget(verdict_);
+  layout->addWidget(checks_compare_);
   layout->addLayout(buttons);
   resize(800, 360);
   // For a screen reader: the table's cells read their texts.
@@ -67,6 +75,9 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
     if (services_.ShowHistory) services_.ShowHistory();
   });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+  connect(checks_compare_, &QCheckBox::toggled, this, [this](bool on) {
+    if (services_.SetChecksCompare) services_.SetChecksCompare(on);
+  });
 }
 
 TCompareWindow::~TCompareWindow() = default;

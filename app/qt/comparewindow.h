@@ -12,6 +12,7 @@
 
 #include "app/compare.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -33,6 +34,10 @@ public:
     std::function<void(THistoryRecord)> Record;
     // Opens the Clock history window.
     std::function<void()> ShowHistory;
+    // The background check compares the whole list (rather than asking the
+    // selected server): the setting, and its change.
+    std::function<bool()> ChecksCompare;
+    std::function<void(bool on)> SetChecksCompare;
   };
 
   explicit TCompareWindow(TServices services, QWidget* parent = nullptr);
@@ -60,6 +65,7 @@ private:
   QLabel* verdict_;
   QPushButton* compare_;
   QPushButton* set_time_;
+  QCheckBox* checks_compare_;
   std::unique_ptr<TServerComparison> comparison_;
   // Cancelled comparisons whose fetches still run out their time-out.
   std::vector<std::unique_ptr<TServerComparison>> retired_;

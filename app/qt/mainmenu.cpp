@@ -1,10 +1,14 @@
 #include "app/qt/mainmenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
@@ -24,6 +28,14 @@ constexpr TMenuRow Item(const char* name, const char* caption, QKeyCombination s
 constexpr TMenuRow Check(const char* name, const char* caption, QKeyCombination shortcut, QAction* F::*action,
                          bool S::*setting, void (F::*command)() = nullptr) {
   return {name, caption, shortcut, -1, K::Check, command, action, nullptr, setting};
+}
+
+constexpr TMenuRow Choice(const char* name, const char* caption, QAction* F::*action, int S::*setting, int value,
+                          void (F::*command)()) {
+  TMenuRow row{name, caption, kNoShortcut, -1, K::Choice, command, action};
+  row.Choice = setting;
+  row.ChoiceValue = value;
+  return row;
 }
 
 constexpr TMenuRow Separator(const char* name) { return {name, "-", kNoShortcut, -1, K::Separator}; }
@@ -92,6 +104,18 @@ const TMenuRow kRows[] = {
                            &S::RunAtStartup, &F::R1Click)),
     In("Onstartup1", Check("Minimizetotry1", QT_TRANSLATE_NOOP("MainMenu", "Minimize to system &tray"),
                            Qt::ALT | Qt::Key_M, &F::Minimizetotry1, &S::MinimizeToTray)),
+    Submenu("Checkclock1", QT_TRANSLATE_NOOP("MainMenu", "Check the &clock"), &F::Checkclock1),
+    In("Checkclock1", Choice("Checkoff1", QT_TRANSLATE_NOOP("MainMenu", "&Off"), &F::Checkoff1, &S::CheckEvery, 0,
+                             &F::CheckClockChange)),
+    In("Checkclock1", Choice("Checkhour1", QT_TRANSLATE_NOOP("MainMenu", "Every &hour"), &F::Checkhour1, &S::CheckEvery,
+                             1, &F::CheckClockChange)),
+    In("Checkclock1", Choice("Checksixhours1", QT_TRANSLATE_NOOP("MainMenu", "Every &6 hours"), &F::Checksixhours1,
+                             &S::CheckEvery, 2, &F::CheckClockChange)),
+    In("Checkclock1", Choice("Checkday1", QT_TRANSLATE_NOOP("MainMenu", "Every &day"), &F::Checkday1, &S::CheckEvery, 3,
+                             &F::CheckClockChange)),
+    In("Checkclock1", Separator("N8")),
+    In("Checkclock1", Check("Keepclockset1", QT_TRANSLATE_NOOP("MainMenu", "Keep the clock &set"), kNoShortcut,
+                            &F::Keepclockset1, &S::KeepClockSet, &F::CheckClockChange)),
     Separator("N2"),
     Item("CLOSE1", QT_TRANSLATE_NOOP("MainMenu", "Cl&ose"), Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click),
     Separator("N4"),
@@ -106,6 +130,8 @@ std::span<const TMenuRow> MainMenuRows() { return kRows; }
 
 void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QStyle* style) {
   std::map<std::string, QMenu*> submenus;
+  // The choice items of one setting are exclusive.
+  std::vector<std::pair<int TSettings::*, QActionGroup*>> choices;
   for (const TMenuRow& row : MainMenuRows()) {
     QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : &popup;
     const QString name = QString::fromLatin1(row.Name);
@@ -131,8 +157,16 @@ void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QSt
     // clock window takes them over as well).
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcutVisibleInContextMenu(true);
-    action->setCheckable(row.Kind == TMenuItemKind::Check);
+    action->setCheckable(row.Kind == TMenuItemKind::Check || row.Kind == TMenuItemKind::Choice);
     action->setChecked(row.Start == TMenuItemStart::Checked);
+    if (row.Kind == TMenuItemKind::Choice) {
+      auto group =
+          std::find_if(choices.begin(), choices.end(), [&row](const auto& c) { return c.first == row.Choice; });
+      if (group == choices.end()) group = choices.insert(choices.end(), {row.Choice, new QActionGroup(&form)});
+      group->second->addAction(action);
+      // Until the settings are read, the design value's item.
+      action->setChecked(TSettings{}.*row.Choice == row.ChoiceValue);
+    }
     action->setEnabled(row.Start != TMenuItemStart::Disabled);
     if (row.Command)
       QObject::connect(action, &QAction::triggered, &form,

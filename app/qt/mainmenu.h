@@ -21,6 +21,7 @@ enum class TMenuItemKind {
   Check,      // toggles its mark, then runs its command if it has one
   Separator,  // a line
   Submenu,    // opens the rows that name it as their submenu
+  Choice,     // one of the items that share a Choice setting: marked alone
 };
 
 // How an item starts; the settings change it later.
@@ -42,6 +43,10 @@ struct TMenuRow {
   bool TSettings::*Setting = nullptr;
   TMenuItemStart Start = TMenuItemStart::Enabled;
   const char* Submenu = nullptr;  // the submenu the item sits in; none: the menu itself
+  // A choice item stands for this value of the setting: marked when the
+  // setting holds it, and choosing it stores it.
+  int TSettings::*Choice = nullptr;
+  int ChoiceValue = 0;
 };
 
 // The rows in menu order, each submenu's items right after it.

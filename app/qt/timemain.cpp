@@ -21,12 +21,14 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/clockcheck.h"
 #include "app/history.h"
 #include "app/qt/Unit2.h"
 #include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
+#include "app/qt/backgroundcheck.h"
 #include "app/qt/comparewindow.h"
 #include "app/qt/historywindow.h"
 #include "app/qt/mainmenu.h"
@@ -291,6 +293,8 @@ void TForm1::FormCreate() {
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
   // What cannot be read keeps its design value.
   ReadMainWindowSettings(*Settings, setting_values_);
+  // A value the menu has no item for checks nothing, and says so.
+  if (!CheckPeriod(setting_values_.CheckEvery)) setting_values_.CheckEvery = static_cast<int>(TCheckEvery::Off);
   ShowSettings();
 
   if (Save1->isChecked()) {
@@ -299,6 +303,41 @@ void TForm1::FormCreate() {
   }
   // Unattended: a large step is left for the user to confirm.
   if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
+  ApplyClockCheck(true);
+}
+
+void TForm1::CheckClockChange() {
+  for (const TMenuRow& row : MainMenuRows())
+    if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
+  setting_values_.KeepClockSet = Keepclockset1->isChecked();
+  ApplyClockCheck(false);
+}
+
+void TForm1::ApplyClockCheck(bool at_start) {
+  // Nothing is made while checks were never on: the start costs what it did.
+  if (!background_) {
+    if (!CheckPeriod(setting_values_.CheckEvery)) return;
+    TBackgroundCheck::TServices services;
+    services.Clock = services_.Clock;
+    services.Source = services_.TimeSource;
+    services.BuildDate = services_.BuildDate;
+    services.HistoryPath = services_.Paths.Directory + kHistoryFileName;
+    services.ServerItems = [this] { return server_list_.Items; };
+    services.Selected = [this] { return server_list_.Text(); };
+    services.CheckClock = services_.CheckClock;
+    services.CheckTimer = services_.CheckTimer;
+    services.SystemKeepsClock = services_.SystemKeepsClock;
+    services.Notify = [this](const QString& text) {
+      Taskbar1->showMessage(QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
+    };
+    services.TooltipChanged = [this] { ShowTrayTooltip(); };
+    background_ = std::make_unique<TBackgroundCheck>(std::move(services));
+  }
+  const TSettings& v = setting_values_;
+  if (at_start)
+    background_->Start(v.CheckEvery, v.KeepClockSet, v.CheckByComparing);
+  else
+    background_->Change(v.CheckEvery, v.KeepClockSet, v.CheckByComparing);
 }
 
 void TForm1::ShowSettings() {
@@ -308,8 +347,10 @@ void TForm1::ShowSettings() {
   // Each check item takes its stored value, so both sounds or neither may
   // come out checked. The alarm's three go to the alarm, whose binding
   // keeps their marks.
-  for (const TMenuRow& row : MainMenuRows())
+  for (const TMenuRow& row : MainMenuRows()) {
     if (row.Setting) (this->*row.Action)->setChecked(setting_values_.*row.Setting);
+    if (row.Choice) (this->*row.Action)->setChecked(setting_values_.*row.Choice == row.ChoiceValue);
+  }
   alarm_.SetArmed(setting_values_.AlarmOn);
   alarm_.SetSounds(setting_values_.SoundPcSpeaker, setting_values_.SoundWave);
   // Through the boxes' masks: what they cannot take stays blank.
@@ -324,8 +365,10 @@ void TForm1::TakeSettings() {
   setting_values_.AlarmDate = ui_->Edit2->maskedText().toStdString();
   setting_values_.AlarmTime = ui_->Edit3->maskedText().toStdString();
   // The alarm binding keeps the alarm's marks as the alarm stands.
-  for (const TMenuRow& row : MainMenuRows())
+  for (const TMenuRow& row : MainMenuRows()) {
     if (row.Setting) setting_values_.*row.Setting = (this->*row.Action)->isChecked();
+    if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
+  }
   // Where the clock window is, shown or not; as read while it does not
   // exist.
   if (form5_) {
@@ -405,6 +448,7 @@ void TForm1::Heartbeat(TDateTime now) {
   });
   MoreDataStayOnTopDuty();
   ServerListTooltipDuty();
+  if (background_) background_->Beat();
   PhaseReminderDuty();
   alarm_.Check(now);
   FollowRinging();
@@ -740,6 +784,11 @@ void TForm1::Compareservers1Click() {
       RecordInHistory(path, std::move(record));
     };
     services.ShowHistory = [this] { Clockhistory1Click(); };
+    services.ChecksCompare = [this] { return setting_values_.CheckByComparing; };
+    services.SetChecksCompare = [this](bool on) {
+      setting_values_.CheckByComparing = on;
+      if (background_) ApplyClockCheck(false);
+    };
     compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
   }
   compare_window_->ShowAndCompare();
@@ -796,7 +845,8 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::ShowTrayTooltip() {
-  const QString text = QString::fromStdString(TrayTooltip(alarm_, moon_tooltip_));
+  const QString text = QString::fromStdString(
+      TrayTooltip(alarm_, moon_tooltip_, background_ ? background_->TooltipLine() : std::string()));
   if (Taskbar1->toolTip() != text) Taskbar1->setToolTip(text);
 }
 

@@ -43,6 +43,9 @@ namespace Ui {
 class TForm1;
 }
 
+class TBackgroundCheck;
+class TCheckClock;
+class TCheckTimer;
 class TCompareWindow;
 class THistoryWindow;
 
@@ -75,6 +78,11 @@ public:
     // Tells the desktop of a new or full moon ("Full moon now, 01:29"); a
     // desktop notification when left empty.
     std::function<void(const QString& text)> PhaseNotice;
+    // The background check's clocks and timer, and whether the system keeps
+    // the clock (the real ones when left empty).
+    TCheckClock* CheckClock = nullptr;
+    TCheckTimer* CheckTimer = nullptr;
+    std::function<bool()> SystemKeepsClock;
   };
 
   explicit TForm1(TServices services, QWidget* parent = nullptr);
@@ -177,6 +185,7 @@ public:
   void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
   void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
   void Clockhistory1Click();    // "Clock &history": the history window, made on first use
+  void CheckClockChange();      // "Check the &clock" or "Keep the clock &set" changed
   void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
@@ -185,6 +194,8 @@ public:
   const TServerList& ServerList() const { return server_list_; }
   const TAlarm& Alarm() const { return alarm_; }
   const TGetSet& Workflow() const { return *getset_; }
+  // Made when checks are first switched on; null before.
+  TBackgroundCheck* BackgroundCheck() const { return background_.get(); }
   std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
 
   QMenu* PopupMenu1 = nullptr;
@@ -215,6 +226,12 @@ public:
   QAction* Gettimeonstartup1 = nullptr;
   QAction* R1 = nullptr;
   QAction* Minimizetotry1 = nullptr;
+  QMenu* Checkclock1 = nullptr;
+  QAction* Checkoff1 = nullptr;
+  QAction* Checkhour1 = nullptr;
+  QAction* Checksixhours1 = nullptr;
+  QAction* Checkday1 = nullptr;
+  QAction* Keepclockset1 = nullptr;
   QAction* CLOSE1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -290,6 +307,9 @@ private:
   std::unique_ptr<TGetSet> getset_;
   std::unique_ptr<TCompareWindow> compare_window_;
   std::unique_ptr<THistoryWindow> history_window_;
+  std::unique_ptr<TBackgroundCheck> background_;
+  // The background check made (if need be) and told the settings.
+  void ApplyClockCheck(bool at_start);
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TDesktopNotification> phase_notice_;
   TPhaseReminder phase_reminder_;

@@ -45,7 +45,11 @@ const char* const kDefaultFile =
     "Phases=0\n"
     "[Calendar]\n"
     "Left=-1\n"
-    "Top=-1\n";
+    "Top=-1\n"
+    "[Check]\n"
+    "Every=0\n"
+    "Keep=0\n"
+    "Compare=0\n";
 
 void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.FormLeft, 258);
@@ -65,6 +69,9 @@ void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.AlarmTime, "00:00:00");
   EXPECT_EQ(s.SelectedServer, -1);
   EXPECT_FALSE(s.Southern);
+  EXPECT_EQ(s.CheckEvery, 0);
+  EXPECT_FALSE(s.KeepClockSet);
+  EXPECT_FALSE(s.CheckByComparing);
 }
 
 // The settings file as the program has always written it, written out here
@@ -78,23 +85,36 @@ struct TDocumentedKey {
   const char* default_text;
 };
 const TDocumentedKey kDocumentedReading[] = {
-    {"Form", "Left", &TSettings::FormLeft, "258"},        {"Form", "Top", &TSettings::FormTop, "130"},
-    {"StayOnTop", "Checked", &TSettings::StayOnTop, "0"}, {"Clock", "Checked", &TSettings::ClockMode, "0"},
-    {"Run", "Checked", &TSettings::RunAtStartup, "0"},    {"Timer", "On", &TSettings::AlarmOn, "0"},
-    {"Sound", "PC", &TSettings::SoundPcSpeaker, "0"},     {"Sound", "W", &TSettings::SoundWave, "1"},
-    {"Host", "S", &TSettings::SaveHostName, "0"},         {"Try", "Y", &TSettings::MinimizeToTray, "0"},
-    {"Host", "G", &TSettings::GetAndSetAtStartup, "0"},   {"Edit2", "Text", &TSettings::AlarmDate, "  .  .    "},
-    {"Edit3", "Text", &TSettings::AlarmTime, "00:00:00"}, {"Edit1", "Text", &TSettings::SelectedServer, "-1"},
-    {"Form5", "Top", &TSettings::ClockTop, "204"},        {"Form5", "Left", &TSettings::ClockLeft, "215"},
-    {"View", "Southern", &TSettings::Southern, "0"},      {"View", "Phases", &TSettings::TellPhases, "0"},
-    {"Calendar", "Left", &TSettings::CalendarLeft, "-1"}, {"Calendar", "Top", &TSettings::CalendarTop, "-1"},
+    {"Form", "Left", &TSettings::FormLeft, "258"},
+    {"Form", "Top", &TSettings::FormTop, "130"},
+    {"StayOnTop", "Checked", &TSettings::StayOnTop, "0"},
+    {"Clock", "Checked", &TSettings::ClockMode, "0"},
+    {"Run", "Checked", &TSettings::RunAtStartup, "0"},
+    {"Timer", "On", &TSettings::AlarmOn, "0"},
+    {"Sound", "PC", &TSettings::SoundPcSpeaker, "0"},
+    {"Sound", "W", &TSettings::SoundWave, "1"},
+    {"Host", "S", &TSettings::SaveHostName, "0"},
+    {"Try", "Y", &TSettings::MinimizeToTray, "0"},
+    {"Host", "G", &TSettings::GetAndSetAtStartup, "0"},
+    {"Edit2", "Text", &TSettings::AlarmDate, "  .  .    "},
+    {"Edit3", "Text", &TSettings::AlarmTime, "00:00:00"},
+    {"Edit1", "Text", &TSettings::SelectedServer, "-1"},
+    {"Form5", "Top", &TSettings::ClockTop, "204"},
+    {"Form5", "Left", &TSettings::ClockLeft, "215"},
+    {"View", "Southern", &TSettings::Southern, "0"},
+    {"View", "Phases", &TSettings::TellPhases, "0"},
+    {"Calendar", "Left", &TSettings::CalendarLeft, "-1"},
+    {"Calendar", "Top", &TSettings::CalendarTop, "-1"},
+    {"Check", "Every", &TSettings::CheckEvery, "0"},
+    {"Check", "Keep", &TSettings::KeepClockSet, "0"},
+    {"Check", "Compare", &TSettings::CheckByComparing, "0"},
 };
 // The close's writing, which differs from the reading.
 const char* const kDocumentedWriting[] = {
-    "Form Left",         "Form Top",      "Edit2 Text",  "Edit1 Text",    "Edit3 Text",
-    "StayOnTop Checked", "Clock Checked", "Run Checked", "Timer On",      "Sound PC",
-    "Sound W",           "Host S",        "Host G",      "Try Y",         "Form5 Top",
-    "Form5 Left",        "View Southern", "View Phases", "Calendar Left", "Calendar Top",
+    "Form Left",     "Form Top",     "Edit2 Text",  "Edit1 Text", "Edit3 Text",    "StayOnTop Checked",
+    "Clock Checked", "Run Checked",  "Timer On",    "Sound PC",   "Sound W",       "Host S",
+    "Host G",        "Try Y",        "Form5 Top",   "Form5 Left", "View Southern", "View Phases",
+    "Calendar Left", "Calendar Top", "Check Every", "Check Keep", "Check Compare",
 };
 
 template <typename Values>

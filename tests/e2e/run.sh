@@ -284,7 +284,15 @@ PIDS+=($!)
 sntp_listening() { grep -qx '[0-9]*' "$WORK/sntp.port"; }
 wait_for 5 "SNTP server's port" sntp_listening
 SNTP_PORT=$(cat "$WORK/sntp.port")
-printf '[ Local ]- 127.0.0.1\r\n[ Local SNTP ]- ntp://127.0.0.1:%s\r\n' "$SNTP_PORT" >"$CONFIG/ServersList.INI"
+
+step "a lying SNTP server on 127.0.0.1, 60 s ahead of the other two"
+python3 "$SOURCE/bench/time_server.py" --sntp --ahead 63 >"$WORK/liar.port" 2>"$WORK/liar.log" &
+PIDS+=($!)
+liar_listening() { grep -qx '[0-9]*' "$WORK/liar.port"; }
+wait_for 5 "lying SNTP server's port" liar_listening
+LIAR_PORT=$(cat "$WORK/liar.port")
+printf '[ Local ]- 127.0.0.1\r\n[ Local SNTP ]- ntp://127.0.0.1:%s\r\n[ Liar ]- ntp://127.0.0.1:%s\r\n' \
+  "$SNTP_PORT" "$LIAR_PORT" >"$CONFIG/ServersList.INI"
 chown "$USER_NAME:" "$CONFIG/ServersList.INI"
 
 # --- the first run --------------------------------------------------------
@@ -368,6 +376,44 @@ wait_for 10 "time and offset from the SNTP server" label_changed
 no_window '^Orvale$' || fail "a message box appeared: the time could not be fetched from ntp://127.0.0.1:$SNTP_PORT"
 grep -q "sntp request from 127.0.0.1" "$WORK/sntp.log" || fail "the SNTP server was not asked"
 shot sntp-get-time
+
+HISTORY=$CONFIG/OffsetHistory.csv
+history_lines() { [ -f "$HISTORY" ] && [ "$(grep -c "$1" "$HISTORY")" -ge "$2" ]; }
+
+step "Compare servers (Alt+P): three loopback servers, the liar outvoted"
+activate "$MAIN"
+xdotool key --clearmodifiers alt+p
+wait_for 5 "Compare servers window" has_window '^Compare servers$'
+COMPARE=$(window '^Compare servers$')
+# The finished comparison is one check of the history.
+wait_for 15 "the comparison's verdict in the history" history_lines ',check,2 of 3 servers,' 1
+grep -q "sntp request from 127.0.0.1" "$WORK/liar.log" || fail "the lying server was not asked"
+no_window '^Orvale$' || fail "a message box appeared during the comparison"
+sleep 0.3  # the verdict's repaint
+shot compare
+crop compare-servers "$COMPARE"
+activate "$COMPARE"
+xdotool key --clearmodifiers alt+F4
+wait_for 5 "Compare servers window closing" no_window '^Compare servers$'
+running || fail "closing the Compare servers window ended the program"
+
+step "two more Gets, then Clock history (Alt+H) draws them"
+for n in 1 2; do
+  activate "$MAIN"
+  xdotool key --clearmodifiers alt+g
+  wait_for 10 "Get number $n recorded in the history" history_lines ',get,' $((2 + n))
+done
+no_window '^Orvale$' || fail "a message box appeared during the Gets"
+activate "$MAIN"
+xdotool key --clearmodifiers alt+h
+wait_for 5 "Clock history window" has_window '^Clock history$'
+HISTORY_WINDOW=$(window '^Clock history$')
+sleep 0.3
+shot history
+crop clock-history "$HISTORY_WINDOW"
+activate "$HISTORY_WINDOW"
+xdotool key --clearmodifiers alt+F4
+wait_for 5 "Clock history window closing" no_window '^Clock history$'
 
 step "Help (F1) opens the installed help"
 activate "$MAIN"
@@ -483,6 +529,7 @@ expect_ini Host S 1
 expect_ini Edit1 Text 1
 grep -q '^\[ Local \]- 127\.0\.0\.1' "$CONFIG/ServersList.INI" || fail "the server list lost its first entry"
 grep -q "^\[ Local SNTP \]- ntp://127\.0\.0\.1:$SNTP_PORT" "$CONFIG/ServersList.INI" || fail "the server list lost its SNTP entry"
+grep -q "^\[ Liar \]- ntp://127\.0\.0\.1:$LIAR_PORT" "$CONFIG/ServersList.INI" || fail "the server list lost its third entry"
 cp "$CONFIG/OV_INI.ini" "$WORK/first.ini"
 
 # --- the restart ----------------------------------------------------------
@@ -510,7 +557,7 @@ diff -u "$WORK/expected.ini" "$CONFIG/OV_INI.ini" >"$WORK/settings-diff.log" ||
 
 if ((UPDATE_SCREENSHOTS)); then
   mkdir -p "$SOURCE/docs/screenshots"
-  for name in main-window clock moon-information more-data about lunar-calendar; do
+  for name in main-window clock moon-information more-data about lunar-calendar compare-servers clock-history; do
     [ -f "$OUT/$name.png" ] && cp "$OUT/$name.png" "$SOURCE/docs/screenshots/"
   done
   say "screenshots copied to docs/screenshots/"

@@ -22,15 +22,8 @@ public:
   void SetLocalDateTime(int, int, int, int, int, int, int) override { ADD_FAILURE() << "the window set the clock"; }
 };
 
-std::string Item(const char* name, const TSntpServer& server) {
-  return std::string("[ ") + name + " ]- ntp://127.0.0.1:" + std::to_string(server.Port());
-}
-
-TSntpReply Honest(std::int64_t offset_ms) {
-  TSntpReply reply = TSntpReply::Good(offset_ms * 1'000'000);
-  reply.Fields.RootDispersion = 5 * 65536 / 1000;
-  return reply;
-}
+constexpr auto Item = fixtures::ServerItem;
+constexpr auto Honest = fixtures::HonestReply;
 
 struct TWindowUnderTest {
   TRealClock clock;

@@ -23,6 +23,7 @@
 #include "app/qt/timemain.h"
 #include "fixtures/fake_system_clock.h"
 #include "recorder.h"
+#include "support/fake_check_clock.h"
 
 // Answers every fetch through a function of the test; records the hosts.
 class TScriptedTimeSource final : public TTimeSource {
@@ -80,6 +81,9 @@ protected:
     services.Sounds = &sounds;
     services.AlarmNotice = [this](const QString& ringing_time) { notices.push_back(ringing_time); };
     services.PhaseNotice = [this](const QString& text) { phase_notices.push_back(text); };
+    services.CheckClock = &check_clock;
+    services.CheckTimer = &check_timer;
+    services.SystemKeepsClock = [this] { return system_keeps_clock; };
     form = std::make_unique<TForm1>(services);
     if (give_dialog) {
       dialog = new TForm4(form.get());
@@ -148,6 +152,10 @@ protected:
   QTemporaryDir dir;
   TConfigPaths paths;
   TFakeSystemClock clock{PcTime()};
+  // The background check's.
+  TFakeCheckClock check_clock;
+  TFakeCheckTimer check_timer;
+  bool system_keeps_clock = false;
   TScriptedTimeSource source;
   TTimeSource* time_source = nullptr;  // another source than `source`
   // Before the fake clock's 2024, so the program of the tests believes it.

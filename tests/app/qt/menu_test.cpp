@@ -74,6 +74,13 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"Gettimeonstartup1", "Get a&nd Set time", "Alt+D", -1, "check", "Onstartup1", on, "Host G"},
       {"R1", "&Run on Windows startup", "Alt+R", -1, "check", "Onstartup1", on, "Run Checked"},
       {"Minimizetotry1", "Minimize to system &tray", "Alt+M", -1, "check", "Onstartup1", on, "Try Y"},
+      {"Checkclock1", "Check the &clock", "", -1, "sub", nullptr, on, nullptr},
+      {"Checkoff1", "&Off", "", -1, "choice", "Checkclock1", on, "Check Every=0"},
+      {"Checkhour1", "Every &hour", "", -1, "choice", "Checkclock1", on, "Check Every=1"},
+      {"Checksixhours1", "Every &6 hours", "", -1, "choice", "Checkclock1", on, "Check Every=2"},
+      {"Checkday1", "Every &day", "", -1, "choice", "Checkclock1", on, "Check Every=3"},
+      {"N8", "-", "", -1, "-", "Checkclock1", on, nullptr},
+      {"Keepclockset1", "Keep the clock &set", "", -1, "check", "Checkclock1", on, "Check Keep"},
       {"N2", "-", "", -1, "-", nullptr, on, nullptr},
       {"CLOSE1", "Cl&ose", "Alt+F4", -1, "", nullptr, on, nullptr},
       {"N4", "-", "", -1, "-", nullptr, on, nullptr},
@@ -90,6 +97,8 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
         return "-";
       case TMenuItemKind::Submenu:
         return "sub";
+      case TMenuItemKind::Choice:
+        return "choice";
     }
     return "?";
   };
@@ -110,6 +119,8 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
     for (const TSettingKey<TSettings>& key : kSettingsKeys)
       if (row.Setting && key.Member == TSettingKey<TSettings>::TMember(row.Setting))
         setting_name = std::string(key.Section) + " " + key.Key;
+      else if (row.Choice && key.Member == TSettingKey<TSettings>::TMember(row.Choice))
+        setting_name = std::string(key.Section) + " " + key.Key + "=" + std::to_string(row.ChoiceValue);
     EXPECT_EQ(setting_name, doc.setting ? doc.setting : "");
   }
 }
@@ -141,13 +152,17 @@ TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
     EXPECT_EQ(action->text(), QString::fromLatin1(row.Caption));
     EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut));
     EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
-    EXPECT_EQ(action->isCheckable(), row.Kind == TMenuItemKind::Check);
+    EXPECT_EQ(action->isCheckable(), row.Kind == TMenuItemKind::Check || row.Kind == TMenuItemKind::Choice);
     EXPECT_EQ(!action->icon().isNull(), row.Picture >= 0);
     if (row.Picture >= 0) {
       EXPECT_EQ(action->icon().cacheKey(), form->ImageList1.value(row.Picture).cacheKey());
     }
     EXPECT_EQ(action->isEnabled(), row.Start != TMenuItemStart::Disabled);
-    EXPECT_EQ(action->isChecked(), row.Start == TMenuItemStart::Checked);
+    // A choice is marked as its setting's design value says.
+    if (row.Kind == TMenuItemKind::Choice)
+      EXPECT_EQ(action->isChecked(), TSettings{}.*row.Choice == row.ChoiceValue);
+    else
+      EXPECT_EQ(action->isChecked(), row.Start == TMenuItemStart::Checked);
     // The main window takes the shortcuts, submenus included.
     EXPECT_TRUE(form->actions().contains(action));
   }

@@ -48,8 +48,9 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
   EXPECT_EQ(ReadFile(paths.ServerListFile), list);
 
   const std::string ini = ReadFile(paths.SettingsFile);
-  EXPECT_EQ(Sections(ini), (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run",
-                                                     "Timer", "Sound", "Host", "Try", "Form5", "View", "Calendar"}));
+  EXPECT_EQ(Sections(ini),
+            (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run", "Timer", "Sound",
+                                      "Host", "Try", "Form5", "View", "Calendar", "Check"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;
@@ -73,6 +74,9 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
       {"Form5", "Top", "204"},
       {"Form5", "Left", "215"},
       {"View", "Southern", "0"},
+      {"Check", "Every", "0"},
+      {"Check", "Keep", "0"},
+      {"Check", "Compare", "0"},
   };
   for (const auto& k : keys)
     EXPECT_EQ(settings.ReadString(k.section, k.key, "<missing>"), k.value) << k.section << " " << k.key;

@@ -18,6 +18,7 @@
 #include "fixtures/child_process.h"
 #include "fixtures/qt/private_bus.h"
 #include "fixtures/scoped_time_zone.h"
+#include "platform/qt/timeservice_dbus.h"
 
 namespace {
 
@@ -148,3 +149,21 @@ TEST_F(TimedatedTest, BadFieldsAreRefusedBeforeAnyCall) {
 }
 
 }  // namespace
+
+// Whether the service keeps the clock: NTP on or synchronised says yes, both
+// off says no, no service says nothing (the caller then checks the daemons).
+TEST_F(TimedatedTest, TellsWhetherTheServiceKeepsTheClock) {
+  EXPECT_EQ(TimedatedKeepsClock(), std::nullopt);
+  StartMock();
+  EXPECT_EQ(TimedatedKeepsClock(), true);
+  const struct {
+    bool ntp, synchronized, keeps;
+  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  for (const auto& c : cases) {
+    const QDBusMessage updated = CallMock(
+        QStringLiteral("UpdateProperties"),
+        {kService, QVariantMap{{QStringLiteral("NTP"), c.ntp}, {QStringLiteral("NTPSynchronized"), c.synchronized}}});
+    ASSERT_EQ(updated.type(), QDBusMessage::ReplyMessage) << updated.errorMessage().toStdString();
+    EXPECT_EQ(TimedatedKeepsClock(), c.keeps) << c.ntp << " " << c.synchronized;
+  }
+}
