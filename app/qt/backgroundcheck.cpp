@@ -1,5 +1,6 @@
 #include "app/qt/backgroundcheck.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -154,6 +155,9 @@ void TBackgroundCheck::Done() {
 
 std::string TBackgroundCheck::Step(std::int64_t offset_ms, const std::string& server) {
   view_->warning.clear();
+  // Nobody asked for this set: no password dialog, a refusal instead.
+  services_.Clock->SetMayAsk(false);
+  const auto may_ask_again = qScopeGuard([this] { services_.Clock->SetMayAsk(true); });
   if (setter_->SetByOffset(offset_ms, server)) return {};
   // The reason after the first line ("The PC clock was not set:").
   std::string reason = view_->warning;

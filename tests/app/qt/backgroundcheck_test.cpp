@@ -31,11 +31,15 @@ public:
   void SetLocalDateTime(int, int, int, int, int, int, int) override {
     std::lock_guard lock(mutex);
     ++sets;
+    asked_when_set = may_ask;
     if (!refusal.empty()) throw ESystemClockError(refusal);
   }
+  void SetMayAsk(bool ask) override { may_ask = ask; }
   std::mutex mutex;
   int sets = 0;
   std::string refusal;
+  bool may_ask = true;
+  bool asked_when_set = true;
 };
 
 // A lookup that fails as it does with no network.
@@ -107,6 +111,9 @@ TEST(BackgroundCheck, TheSelectedServerAheadIsSteppedToWhenKeepIsOn) {
   t.selected = Item("Ahead", ahead);
   t.CheckOnce(true, false);
   EXPECT_EQ(t.clock.sets, 1);
+  // No password dialog for a set nobody asked for; the user's sets may ask.
+  EXPECT_FALSE(t.clock.asked_when_set);
+  EXPECT_TRUE(t.clock.may_ask);
   EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Stepped);
   const std::string line = t.check->TooltipLine();
   EXPECT_EQ(line.rfind("Clock set, it was 2.0", 0), 0U) << line;
