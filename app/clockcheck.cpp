@@ -243,7 +243,8 @@ void TClockCheck::Finished(const TCheckResult& result) {
 
 std::string TClockCheck::HeldText(std::int64_t offset_ns) {
   return "The PC clock is " + SlowOrFast(offset_ns) +
-         ": more than 1000 seconds, so Orvale did not set it. Check the time and use \"Set Time\" if it is right.";
+         ": more than 1000 seconds, so Orvale did not set it. Check it with \"Get Time\" and use \"Set Time\" if it is "
+         "right.";
 }
 
 std::string TClockCheck::TooltipLine() {
