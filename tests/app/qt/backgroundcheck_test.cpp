@@ -68,6 +68,7 @@ struct TCheckUnderTest {
   std::vector<QString> notices;
   int tooltip_changes = 0;
   TServerComparison::TSourceFactory factory;
+  std::chrono::milliseconds timeout = 500ms;
   std::unique_ptr<TBackgroundCheck> check;
 
   std::string HistoryPath() const { return dir.Path() + kHistoryFileName; }
@@ -83,7 +84,7 @@ struct TCheckUnderTest {
     services.Selected = [this] { return selected; };
     services.CheckClock = &check_clock;
     services.CheckTimer = &check_timer;
-    services.Timeout = 500ms;
+    services.Timeout = timeout;
     services.SourceFactory = factory;
     services.SystemKeepsClock = [this] { return system_keeps; };
     services.Notify = [this](const QString& text) { notices.push_back(text); };
@@ -175,6 +176,24 @@ TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
     EXPECT_TRUE(t.notices.empty());
     EXPECT_FALSE(AnyBoxShown());
   }
+}
+
+// The program ends during a check of a silent server: the close does not
+// wait out the time-out.
+TEST(BackgroundCheck, EndingDuringACheckCutsItShort) {
+  TSntpServer silent(TSntpReply::Drop());
+  TCheckUnderTest t;
+  t.selected = Item("Silent", silent);
+  t.timeout = 60s;
+  t.Make();
+  t.check->Start(static_cast<int>(TCheckEvery::Hour), false, false);
+  t.check_clock.Pass(kCheckSettleDelay.count());
+  t.check->TimerFired();
+  ASSERT_TRUE(QTest::qWaitFor([&silent] { return silent.Requests() > 0; }, 2000));
+  const auto start = std::chrono::steady_clock::now();
+  t.check.reset();
+  // Far less than the time-out: cut, not waited out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 TEST(BackgroundCheck, WhatKeepsTheClockFromBeingSetIsTold) {
