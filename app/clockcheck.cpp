@@ -5,8 +5,10 @@
 
 #include "app/getset.h"
 #include "platform/sysutils.h"
+#include "platform/texts.h"
 
-const char* const kSystemKeepsClockMessage = "the system keeps the clock; Orvale checks only";
+const char* const kSystemKeepsClockMessage =
+    QT_TRANSLATE_NOOP("ClockCheck", "the system keeps the clock; Orvale checks only");
 
 TCheckClock::~TCheckClock() = default;
 TCheckTimer::~TCheckTimer() = default;
@@ -45,9 +47,10 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
 
 std::string SlowOrFast(std::int64_t offset_ns) {
   const std::string seconds = SecondsText(std::llabs(offset_ns), 3);
-  if (seconds == "0.000") return "right";
+  if (seconds == "0.000") return Translated("ClockCheck", "right");
   // Server ahead of the PC: the PC is behind, slow.
-  return seconds + (offset_ns > 0 ? " s slow" : " s fast");
+  return WithArgs(offset_ns > 0 ? Translated("ClockCheck", "%1 s slow") : Translated("ClockCheck", "%1 s fast"),
+                  {seconds});
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   });
   if (!compared || answers.size() == 1) {
     if (answers.empty()) {
-      result.Reason = "no server selected";
+      result.Reason = QT_TRANSLATE_NOOP("ClockCheck", "no server selected");
       result.Record.Event = THistoryEvent::Check;
       result.Record.Outcome = result.Reason;
       return result;
@@ -80,14 +83,17 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   result.Record = ComparisonRecord(selection);
   result.Record.Event = THistoryEvent::Check;
   result.Server = result.Record.Server;
+  result.ShownServer = WithArgs(Translated("ClockCheck", "%1 of %2 servers"),
+                                {std::to_string(selection.Agreeing), std::to_string(selection.Candidates)});
   if (all_offline) {
     result.Kind = TCheckResult::TKind::NoNetwork;
-    result.Reason = result.Record.Outcome = "no network";
+    result.Reason = result.Record.Outcome = QT_TRANSLATE_NOOP("ClockCheck", "no network");
   } else if (selection.Majority) {
     result.Kind = TCheckResult::TKind::Agrees;
     result.OffsetNs = selection.OffsetNs;
   } else {
-    result.Reason = selection.Candidates == 0 ? "no server answered" : "no majority";
+    result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
+                                              : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
     result.Record.Outcome = result.Reason;
   }
   return result;
@@ -95,13 +101,18 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
 
 std::string AgoText(std::int64_t ms) {
   const std::int64_t minutes = std::max<std::int64_t>(ms, 0) / 60'000;
-  const auto counted = [](std::int64_t n, const char* unit) {
-    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s") + " ago";
+  const auto counted = [](std::int64_t n, const char* one, const char* many) {
+    return WithArgs(Translated("ClockCheck", n == 1 ? one : many), {std::to_string(n)});
   };
-  if (minutes < 1) return "just now";
-  if (minutes < 60) return counted(minutes, "minute");
-  if (minutes < 48 * 60) return counted(minutes / 60, "hour");
-  return counted(minutes / (24 * 60), "day");
+  if (minutes < 1) return Translated("ClockCheck", "just now");
+  if (minutes < 60)
+    return counted(minutes, QT_TRANSLATE_NOOP("ClockCheck", "%1 minute ago"),
+                   QT_TRANSLATE_NOOP("ClockCheck", "%1 minutes ago"));
+  if (minutes < 48 * 60)
+    return counted(minutes / 60, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
+                   QT_TRANSLATE_NOOP("ClockCheck", "%1 hours ago"));
+  return counted(minutes / (24 * 60), QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
+                 QT_TRANSLATE_NOOP("ClockCheck", "%1 days ago"));
 }
 
 TClockCheck::TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks)
@@ -233,7 +244,8 @@ void TClockCheck::Finished(const TCheckResult& result) {
         break;
       }
       held_told_ = false;
-      not_set_reason_ = hooks_.Step ? hooks_.Step(offset_ms, result.Server) : "no way to set the clock";
+      not_set_reason_ =
+          hooks_.Step ? hooks_.Step(offset_ms, result.Server) : Translated("ClockCheck", "no way to set the clock");
       action_ = not_set_reason_.empty() ? TCheckAction::Stepped : TCheckAction::NotSet;
       break;
     }
@@ -242,9 +254,10 @@ void TClockCheck::Finished(const TCheckResult& result) {
 }
 
 std::string TClockCheck::HeldText(std::int64_t offset_ns) {
-  return "The PC clock is " + SlowOrFast(offset_ns) +
-         ": more than 1000 seconds, so Orvale did not set it. Check it with \"Get Time\" and use \"Set Time\" if it is "
-         "right.";
+  return WithArgs(Translated("ClockCheck",
+                             "The PC clock is %1: more than 1000 seconds, so Orvale did not set it. "
+                             "Check it with \"Get Time\" and use \"Set Time\" if it is right."),
+                  {SlowOrFast(offset_ns)});
 }
 
 std::string TClockCheck::TooltipLine() {
@@ -256,31 +269,37 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
   if (!period_ || !result_ || !last_check_ms_) return {};
   const TCheckResult& r = *result_;
   const std::string ago = AgoText(now_ms - *last_check_ms_);
-  const std::string where = r.Server.empty() ? " (" + ago + ")" : " (" + r.Server + ", " + ago + ")";
+  const std::string& server = r.ShownServer.empty() ? r.Server : r.ShownServer;
+  const std::string where = server.empty() ? " (" + ago + ")" : " (" + server + ", " + ago + ")";
+  // The reasons are English for the history; the fixed ones are shown translated.
+  std::string reason = Translated("ClockCheck", r.Reason.c_str());
+  if (reason == r.Reason) reason = Translated("Compare", r.Reason.c_str());
   std::string line;
   switch (r.Kind) {
     case TCheckResult::TKind::NoNetwork:
-      return "Clock not checked: no network (" + ago + ")";
+      return WithArgs(Translated("ClockCheck", "Clock not checked: no network (%1)"), {ago});
     case TCheckResult::TKind::Failed:
-      return "Clock check failed: " + r.Reason + where;
+      return WithArgs(Translated("ClockCheck", "Clock check failed: %1%2"), {reason, where});
     case TCheckResult::TKind::Agrees:
       break;
   }
   switch (action_) {
     case TCheckAction::Stepped:
-      line = "Clock set, it was " + SlowOrFast(r.OffsetNs) + where;
+      line = WithArgs(Translated("ClockCheck", "Clock set, it was %1%2"), {SlowOrFast(r.OffsetNs), where});
       break;
     case TCheckAction::NotSet:
-      line = "Clock " + SlowOrFast(r.OffsetNs) + where + ", not set: " + not_set_reason_;
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2, not set: %3"),
+                      {SlowOrFast(r.OffsetNs), where, not_set_reason_});
       break;
     case TCheckAction::Held:
-      line = "Clock " + SlowOrFast(r.OffsetNs) + where + ", not set: more than 1000 s";
+      line =
+          WithArgs(Translated("ClockCheck", "Clock %1%2, not set: more than 1000 s"), {SlowOrFast(r.OffsetNs), where});
       break;
     case TCheckAction::None:
     case TCheckAction::SystemKeeps:
-      line = "Clock " + SlowOrFast(r.OffsetNs) + where;
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2"), {SlowOrFast(r.OffsetNs), where});
       break;
   }
-  if (keep_ && system_keeps_) line += std::string("\n") + kSystemKeepsClockMessage;
+  if (keep_ && system_keeps_) line += "\n" + Translated("ClockCheck", kSystemKeepsClockMessage);
   return line;
 }

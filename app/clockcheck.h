@@ -67,6 +67,7 @@ struct TCheckResult {
   TKind Kind = TKind::Failed;
   std::int64_t OffsetNs = 0;  // server minus PC
   std::string Server;         // the server's name, or "N of M servers"
+  std::string ShownServer;    // the same in the window's language (empty: Server)
   std::string Reason;         // why it failed
   THistoryRecord Record;      // the check as the history keeps it
 };

@@ -194,15 +194,15 @@ std::string Counted(std::int64_t n, const char* one, const char* many) {
   return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
 }
 
-std::string Degrees(Extended value, char positive, char negative) {
+// "52° N": `positive` and `negative` are the compass letters, translated.
+std::string Degrees(Extended value, const char* positive, const char* negative) {
   const Extended magnitude = std::fabs(value);
   char text[32];
   if (magnitude == std::trunc(magnitude))
-    std::snprintf(text, sizeof text, "%d\xC2\xB0 %c", static_cast<int>(magnitude), value < 0 ? negative : positive);
+    std::snprintf(text, sizeof text, "%d\xC2\xB0 ", static_cast<int>(magnitude));
   else
-    std::snprintf(text, sizeof text, "%.2f\xC2\xB0 %c", static_cast<double>(magnitude),
-                  value < 0 ? negative : positive);
-  return text;
+    std::snprintf(text, sizeof text, "%.2f\xC2\xB0 ", static_cast<double>(magnitude));
+  return text + Translated("Compass", value < 0 ? negative : positive);
 }
 
 std::string PadRight(const std::string& text, std::size_t width) {
@@ -453,7 +453,8 @@ std::string DayLengthText(Extended hours) {
 
 std::string PlaceText(const TCalendarPlace& place) {
   // The longitude is kept west-positive; east is what people read.
-  return Degrees(place.Latitude, 'N', 'S') + ", " + Degrees(-place.Longitude, 'E', 'W');
+  return Degrees(place.Latitude, QT_TRANSLATE_NOOP("Compass", "N"), QT_TRANSLATE_NOOP("Compass", "S")) + ", " +
+         Degrees(-place.Longitude, QT_TRANSLATE_NOOP("Compass", "E"), QT_TRANSLATE_NOOP("Compass", "W"));
 }
 
 std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {

@@ -21,6 +21,105 @@
     </message>
 </context>
 <context>
+    <name>ClockCheck</name>
+    <message>
+        <source>the system keeps the clock; Orvale checks only</source>
+        <translation>das System hält die Uhr; Orvale prüft nur</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>richtig</translation>
+    </message>
+    <message>
+        <source>%1 s slow</source>
+        <translation>%1 s nach</translation>
+    </message>
+    <message>
+        <source>%1 s fast</source>
+        <translation>%1 s vor</translation>
+    </message>
+    <message>
+        <source>no server selected</source>
+        <translation>kein Server gewählt</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers</source>
+        <translation>%1 von %2 Servern</translation>
+    </message>
+    <message>
+        <source>no network</source>
+        <translation>kein Netz</translation>
+    </message>
+    <message>
+        <source>no server answered</source>
+        <translation>kein Server hat geantwortet</translation>
+    </message>
+    <message>
+        <source>no majority</source>
+        <translation>keine Mehrheit</translation>
+    </message>
+    <message>
+        <source>just now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message>
+        <source>%1 minute ago</source>
+        <translation>vor %1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes ago</source>
+        <translation>vor %1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 hour ago</source>
+        <translation>vor %1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours ago</source>
+        <translation>vor %1 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 day ago</source>
+        <translation>vor %1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>vor %1 Tagen</translation>
+    </message>
+    <message>
+        <source>no way to set the clock</source>
+        <translation>keine Möglichkeit, die Uhr zu stellen</translation>
+    </message>
+    <message>
+        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr als 1000 Sekunden, daher hat Orvale sie nicht gestellt. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+    <message>
+        <source>Clock not checked: no network (%1)</source>
+        <translation>Uhr nicht geprüft: kein Netz (%1)</translation>
+    </message>
+    <message>
+        <source>Clock check failed: %1%2</source>
+        <translation>Prüfung der Uhr fehlgeschlagen: %1%2</translation>
+    </message>
+    <message>
+        <source>Clock set, it was %1%2</source>
+        <translation>Uhr gestellt, sie ging %1%2</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: %3</source>
+        <translation>Uhr geht %1%2, nicht gestellt: %3</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than 1000 s</source>
+        <translation>Uhr geht %1%2, nicht gestellt: mehr als 1000 s</translation>
+    </message>
+    <message>
+        <source>Clock %1%2</source>
+        <translation>Uhr geht %1%2</translation>
+    </message>
+</context>
+<context>
     <name>Compare</name>
     <message>
         <source>no answer</source>
@@ -61,6 +160,25 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>zu weit von seiner Referenzuhr entfernt</translation>
+    </message>
+</context>
+<context>
+    <name>Compass</name>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>W</translation>
     </message>
 </context>
 <context>
@@ -360,6 +478,18 @@
         <source>Unknown error</source>
         <translation>Unbekannter Fehler</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
 </context>
 <context>
     <name>MoonInfo</name>
@@ -468,6 +598,13 @@
     </message>
 </context>
 <context>
+    <name>TBackgroundCheck</name>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+</context>
+<context>
     <name>TCalendarGrid</name>
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
@@ -572,6 +709,14 @@
         <source>Verdict</source>
         <translation>Ergebnis</translation>
     </message>
+    <message>
+        <source>Background checks com&amp;pare all servers</source>
+        <translation>Hintergrundprüfungen &amp;vergleichen alle Server</translation>
+    </message>
+    <message>
+        <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
+        <translation>Jede Prüfung von „Uhr prüfen“ fragt alle Server der Liste, nicht nur den gewählten</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -640,7 +785,7 @@
     </message>
     <message>
         <source>The time server that Get Time asks</source>
-        <translation>Der Zeitserver, den „Zeit holen“ fragt</translation>
+        <translation>Der Zeitserver, den „Zeit abfragen“ fragt</translation>
     </message>
     <message>
         <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>
@@ -1132,7 +1277,7 @@ Unt %3</translation>
     </message>
     <message>
         <source>Next perigee:</source>
-        <translation>Nächstes Perigäum:</translation>
+        <translation>Nächst. Perigäum:</translation>
     </message>
     <message>
         <source>val_perigee</source>
@@ -1140,7 +1285,7 @@ Unt %3</translation>
     </message>
     <message>
         <source>Next apogee:</source>
-        <translation>Nächstes Apogäum:</translation>
+        <translation>Nächst. Apogäum:</translation>
     </message>
     <message>
         <source>val_apogee</source>

@@ -21,6 +21,105 @@
     </message>
 </context>
 <context>
+    <name>ClockCheck</name>
+    <message>
+        <source>the system keeps the clock; Orvale checks only</source>
+        <translation>le système tient l’horloge à l’heure ; Orvale ne fait que vérifier</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>à l’heure</translation>
+    </message>
+    <message>
+        <source>%1 s slow</source>
+        <translation>en retard de %1 s</translation>
+    </message>
+    <message>
+        <source>%1 s fast</source>
+        <translation>en avance de %1 s</translation>
+    </message>
+    <message>
+        <source>no server selected</source>
+        <translation>aucun serveur choisi</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers</source>
+        <translation>%1 serveurs sur %2</translation>
+    </message>
+    <message>
+        <source>no network</source>
+        <translation>pas de réseau</translation>
+    </message>
+    <message>
+        <source>no server answered</source>
+        <translation>aucun serveur n’a répondu</translation>
+    </message>
+    <message>
+        <source>no majority</source>
+        <translation>pas de majorité</translation>
+    </message>
+    <message>
+        <source>just now</source>
+        <translation>à l’instant</translation>
+    </message>
+    <message>
+        <source>%1 minute ago</source>
+        <translation>il y a %1 minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes ago</source>
+        <translation>il y a %1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 hour ago</source>
+        <translation>il y a %1 heure</translation>
+    </message>
+    <message>
+        <source>%1 hours ago</source>
+        <translation>il y a %1 heures</translation>
+    </message>
+    <message>
+        <source>%1 day ago</source>
+        <translation>il y a %1 jour</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>il y a %1 jours</translation>
+    </message>
+    <message>
+        <source>no way to set the clock</source>
+        <translation>aucun moyen de régler l’horloge</translation>
+    </message>
+    <message>
+        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus de 1000 secondes, Orvale ne l’a donc pas réglée. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock not checked: no network (%1)</source>
+        <translation>Horloge non vérifiée : pas de réseau (%1)</translation>
+    </message>
+    <message>
+        <source>Clock check failed: %1%2</source>
+        <translation>Échec de la vérification de l’horloge : %1%2</translation>
+    </message>
+    <message>
+        <source>Clock set, it was %1%2</source>
+        <translation>Horloge réglée, elle était %1%2</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: %3</source>
+        <translation>Horloge %1%2, non réglée : %3</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than 1000 s</source>
+        <translation>Horloge %1%2, non réglée : plus de 1000 s</translation>
+    </message>
+    <message>
+        <source>Clock %1%2</source>
+        <translation>Horloge %1%2</translation>
+    </message>
+</context>
+<context>
     <name>Compare</name>
     <message>
         <source>no answer</source>
@@ -61,6 +160,25 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>trop loin de son horloge de référence</translation>
+    </message>
+</context>
+<context>
+    <name>Compass</name>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>O</translation>
     </message>
 </context>
 <context>
@@ -360,6 +478,18 @@
         <source>Unknown error</source>
         <translation>Erreur inconnue</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
 </context>
 <context>
     <name>MoonInfo</name>
@@ -468,6 +598,13 @@
     </message>
 </context>
 <context>
+    <name>TBackgroundCheck</name>
+    <message>
+        <source>refused</source>
+        <translation>refusé</translation>
+    </message>
+</context>
+<context>
     <name>TCalendarGrid</name>
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
@@ -572,6 +709,14 @@
         <source>Verdict</source>
         <translation>Verdict</translation>
     </message>
+    <message>
+        <source>Background checks com&amp;pare all servers</source>
+        <translation>Les vérifications en arrière-plan com&amp;parent tous les serveurs</translation>
+    </message>
+    <message>
+        <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
+        <translation>Chaque vérification de « Vérifier l’horloge en arrière-fond » interroge tous les serveurs de la liste, pas seulement celui choisi</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -640,7 +785,7 @@
     </message>
     <message>
         <source>The time server that Get Time asks</source>
-        <translation>Le serveur de temps que « Lire l&apos;heure » interroge</translation>
+        <translation>Le serveur de temps qu’interroge « Obtenir l’heure »</translation>
     </message>
     <message>
         <source>Asks the server for its time and shows how far this PC&apos;s clock is off</source>
@@ -1084,7 +1229,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun rise:</source>
-        <translation>Lever du soleil :</translation>
+        <translation>Lever soleil :</translation>
     </message>
     <message>
         <source>val_sunrise</source>
@@ -1092,7 +1237,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun transit:</source>
-        <translation>Passage du soleil :</translation>
+        <translation>Passage soleil :</translation>
     </message>
     <message>
         <source>val_suntransit</source>
@@ -1100,7 +1245,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Sun set:</source>
-        <translation>Coucher du soleil :</translation>
+        <translation>Coucher soleil :</translation>
     </message>
     <message>
         <source>val_sunset</source>
@@ -1108,7 +1253,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon rise:</source>
-        <translation>Lever de la lune :</translation>
+        <translation>Lever lune :</translation>
     </message>
     <message>
         <source>val_moonrise</source>
@@ -1116,7 +1261,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon transit:</source>
-        <translation>Passage de la lune :</translation>
+        <translation>Passage lune :</translation>
     </message>
     <message>
         <source>val_moontransit</source>
@@ -1124,7 +1269,7 @@ couch. %3</translation>
     </message>
     <message>
         <source>Moon set:</source>
-        <translation>Coucher de la lune :</translation>
+        <translation>Coucher lune :</translation>
     </message>
     <message>
         <source>val_moonset</source>

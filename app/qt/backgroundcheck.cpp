@@ -171,5 +171,5 @@ std::string TBackgroundCheck::Step(std::int64_t offset_ms, const std::string& se
   std::string reason = view_->warning;
   if (const std::size_t cr = reason.find('\r'); cr != std::string::npos) reason.erase(0, cr + 1);
   std::replace(reason.begin(), reason.end(), '\r', ' ');
-  return reason.empty() ? "refused" : reason;
+  return reason.empty() ? tr("refused").toStdString() : reason;
 }

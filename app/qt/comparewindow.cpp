@@ -47,10 +47,10 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   auto* close_button = new QPushButton(tr("&Close"), this);
   close_button->setObjectName(QStringLiteral("CompareClose"));
 
-  checks_compare_ = new QCheckBox(QStringLiteral("Background checks com&pare all servers"), this);
+  checks_compare_ = new QCheckBox(tr("Background checks com&pare all servers"), this);
   checks_compare_->setObjectName(QStringLiteral("CompareForChecks"));
   checks_compare_->setToolTip(
-      QStringLiteral("Each check of \"Check the clock\" asks every server of the list, not only the selected one"));
+      tr("Each check of \"Check the clock\" asks every server of the list, not only the selected one"));
   checks_compare_->setChecked(services_.ChecksCompare && services_.ChecksCompare());
 
   auto* buttons = new QHBoxLayout;

@@ -1,7 +1,9 @@
 #include "platform/qt/messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +20,16 @@ QString ForDisplay(QString text) {
   return text;
 }
 
+// The box's icon says its kind to a screen reader too; the box itself is
+// read as an alert with its text.
+void NameIcon(QMessageBox& box, TMessageKind kind) {
+  auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  if (!icon) return;
+  icon->setAccessibleName(kind == TMessageKind::Error     ? QCoreApplication::translate("Messages", "Error")
+                          : kind == TMessageKind::Warning ? QCoreApplication::translate("Messages", "Warning")
+                                                          : QCoreApplication::translate("Messages", "Information"));
+}
+
 class TBoxPresenter final : public TMessagePresenter {
 public:
   void Show(QWidget* parent, TMessageKind kind, const QString& text) override {
@@ -27,6 +39,7 @@ public:
     if (g_dialogs_ended) return;
     QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), ForDisplay(text), QMessageBox::Ok, Visible(parent));
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box, kind);
     ExecModal(box);
   }
   bool Ask(QWidget* parent, const QString& text) override {
@@ -35,6 +48,7 @@ public:
                     QMessageBox::Yes | QMessageBox::No, Visible(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
+    NameIcon(box, TMessageKind::Information);
     return ExecModal(box) == QMessageBox::Yes;
   }
 

@@ -169,6 +169,23 @@ class Checks:
                 return node
         return None
 
+    def told(self, events, role, pattern, seconds=5):
+        """A name change of a node of that role to a matching name came as
+        an event, as a screen reader hears of it."""
+        def heard():
+            for event in events():
+                try:
+                    if event.source.getRoleName() == role and re.fullmatch(pattern, event.source.name):
+                        return True
+                except Exception:  # the node may be gone
+                    continue
+            return False
+
+        try:
+            desktop.wait_until(seconds, f"name-change event of a {role} /{pattern}/", heard, 0.2)
+        except desktop.Failure as failure:
+            self.fail(str(failure))
+
     def wait_name(self, window, role, pattern, seconds=10):
         """The node of that role whose name comes to match, or None."""
         try:
@@ -201,6 +218,10 @@ def run(program, dumping, keep):
         desktop.wait_until(30, "program on the accessibility bus", reader.application)
         checks = Checks(reader, dumping)
         steps(machine, reader, checks)
+        status = machine.stop_orvale()
+        if status != 0:
+            checks.fail(f"the program ended with status {status}")
+        tray_steps(machine, reader, checks)
         if checks.failures:
             say(f"{len(checks.failures)} failures")
             return 1
@@ -226,6 +247,8 @@ def steps(machine, reader, checks):
     ])
 
     say("Get time: the offset label reads the time and the offset")
+    # What a screen reader is told when a name changes.
+    renamed = reader.listen("object:property-change:accessible-name")
     machine.keys_to("Orvale 2.0", "alt+g")
     label = checks.wait_name(main, "label", r"Server time .*")
     if label is None:
@@ -234,8 +257,15 @@ def steps(machine, reader, checks):
         checks.fail(f"the offset label reads '{label.name}'")
     else:
         say(f"offset label: '{label.name}'")
+        checks.told(renamed, "label", r"Server time .*")
 
     checks.window("Orvale 2.0", [("label", r"Server time .*, offset .* seconds", None)])
+
+    say("Set time (Alt+S): the read-only clock's warning box, closed with Enter")
+    machine.keys_to("Orvale 2.0", "alt+s")
+    checks.window("Orvale", [("alert", r"Orvale", None), ("push button", r"OK", None), ("label", r".+", None)])
+    machine.keys_to("Orvale", "Return")
+    desktop.wait_until(10, "warning box closing", lambda: reader.window("Orvale") is None)
 
     say("Moon information (Alt+I)")
     machine.keys_to("Orvale 2.0", "alt+i")
@@ -274,6 +304,7 @@ def steps(machine, reader, checks):
         machine.keys_to("Lunar calendar", "Right")
         if checks.wait_name(calendar, "canvas", r"(?!" + re.escape(before) + r"$).+") is None:
             checks.fail(f"the calendar's grid still reads '{before}' after Right")
+        checks.told(renamed, "canvas", r"(?!" + re.escape(before) + r"$).+")
         if not grid.getState().contains(reader.pyatspi.STATE_FOCUSED):
             checks.fail("the calendar's grid does not have the focus")
 
@@ -328,6 +359,7 @@ def steps(machine, reader, checks):
         shown = first.name
         if checks.wait_name(clock, "label", r"(?!" + re.escape(shown) + r"$)\d\d:\d\d:\d\d", 5) is None:
             checks.fail(f"the clock still reads {shown} after seconds")
+        checks.told(renamed, "label", r"(?!" + re.escape(shown) + r"$)\d\d:\d\d:\d\d")
 
     say("The tray icon's menu (a right click on the icon, then Down)")
     icon = tray_icon(machine)
@@ -362,6 +394,40 @@ def steps(machine, reader, checks):
         checks.fail(f"no name: {fault}")
     say(f"tray menu '{menu.name}': {len(items)} items")
     machine.xdotool("key", "Escape")
+
+
+def tray_steps(machine, reader, checks):
+    """The tray icon through a panel of the desktops' kind: a tray host on
+    the session bus, to which the program hands its tooltip and menu."""
+    import tray_host
+
+    say("Restarted beside a tray host on the session bus (a panel's StatusNotifierWatcher)")
+    host = tray_host.TrayHost()
+    try:
+        machine.start_orvale()
+        desktop.wait_until(30, "tray icon registered with the tray host", lambda: reader.pump() or host.items)
+        item = host.items[0]
+        moon = r"Moon \d{1,3}%, wa(x|n)ing\. .+"
+
+        def tooltip():
+            reader.pump()
+            title, text = host.tooltip(item)
+            return (title, text) if re.fullmatch(moon, title + text, re.S) else None
+
+        try:
+            title, text = desktop.wait_until(10, "moon's tooltip on the tray icon", tooltip, 0.2)
+            say(f"tray tooltip: '{title}' '{text}'")
+        except desktop.Failure as failure:
+            checks.fail(f"{failure}: it reads {host.tooltip(item)}")
+        labels = host.menu_labels(item)
+        for caption in ("Get time", "Display clock", "Close", "About", "PC speaker"):
+            if caption not in labels:
+                checks.fail(f"the tray icon's menu has no '{caption}' (it has {labels})")
+        say(f"tray icon's menu: {len(labels)} items")
+        # Restarted in clock mode: the clock window reads its time.
+        checks.window("Orvale clock", [("label", r"\d\d:\d\d:\d\d", r"Time")])
+    finally:
+        host.close()
 
 
 def tray_icon(machine):

@@ -165,6 +165,19 @@ class Desktop:
         )
         return self.orvale
 
+    def stop_orvale(self):
+        """Ends the program as the desktop's session end does (SIGTERM, which
+        closes it with saving); its exit status."""
+        self.orvale.terminate()
+        try:
+            return self.orvale.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within 15 s of SIGTERM")
+        finally:
+            if self.orvale.poll() is None:
+                self.orvale.kill()
+                self.orvale.wait()
+
     # X input, through XTEST as a user's keys go.
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=False, capture_output=True, timeout=15)

@@ -59,7 +59,7 @@ TEST(FindHelpFile, TheLanguagesPageFirstInEitherPlaceElseTheEnglish) {
        {"share/orvale/Orvale.html", "share/orvale/Orvale_de.html"},
        "share/orvale/Orvale.html"},
       {"English asks for no other page", "", {"bin/Orvale.html", "bin/Orvale_de.html"}, "bin/Orvale.html"},
-      {"a language is no path", "../de", {"bin/Orvale.html", "bin/Orvale_../de.html"}, "bin/Orvale.html"},
+      {"a language is no path", "de/x", {"bin/Orvale.html", "bin/Orvale_de/x.html"}, "bin/Orvale.html"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,11 +35,11 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DORVALE_GUI=OFF \
   -DORVALE_BENCH=OFF -DORVALE_WERROR=ON >/dev/null
-cmake --build "$win"
+cmake --build "$win" -j "${JOBS:-${ORVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}}"
 # Wine now and then loses a program at its start or its exit (no output, or
 # a hang after the test's last line): a test counts as failed when it fails
 # twice.
-ctest --test-dir "$win" --output-on-failure -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --repeat until-pass:2
+ctest --test-dir "$win" --output-on-failure -j "${JOBS:-${ORVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}}" --repeat until-pass:2
 
 fail() {
   echo "windows: $*" >&2

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <string>
 
+#include "app/clockcheck.h"
 #include "app/compare.h"
 #include "mainwindow_fixture.h"
 #include "platform/texts.h"
@@ -46,6 +47,12 @@ TEST(Translations, TheQtFreeTextsAndTheToolkitsButtonsFollow) {
   ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
   TSelection none;
   EXPECT_EQ(VerdictText(none), "Kein Server hat geantwortet");
+  EXPECT_EQ(AgoText(5 * 60'000), "vor 5 Minuten");
+  // A background check: shown translated, kept in the history in English.
+  const TCheckResult check = CheckResultOf({}, true);
+  EXPECT_EQ(check.ShownServer, "0 von 0 Servern");
+  EXPECT_EQ(check.Record.Server, "0 of 0 servers");
+  EXPECT_EQ(check.Record.Outcome, "no server answered");
   // The toolkit's own, where the system has them.
   const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
   if (cancel == QStringLiteral("Cancel")) GTEST_SKIP() << "no toolkit translations installed";
