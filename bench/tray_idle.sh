@@ -62,10 +62,16 @@ measure() {
   median=$(echo "$sorted" | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}')
   printf '%-22s first window %5s ms (median of %d: %s)  VmHWM %6s kB  threads %2s\n' \
     "$label" "$median" "$starts" "$(echo $sorted | tr ' ' ',')" "$hwm" "$threads"
+  first_ms[$label]=$median
+  peak_kb[$label]=$hwm
   printf '%-22s idle: %d wake-ups in %d s (%.2f/s), CPU %s s in %d s\n' \
     "" "$wakeups" "$switch_window" "$wakeup_rate" "$cpu_seconds" "$idle"
 }
 
+declare -A first_ms peak_kb
 export ORVALE_CLOCK=readonly XDG_RUNTIME_DIR=$work/runtime
 measure "orvale" "Orvale 2.0" "$build/orvale" --config-dir "$work/config"
 measure "empty Qt tray program" "Empty tray program" "$empty"
+awk -v a="${first_ms[orvale]}" -v b="${first_ms[empty Qt tray program]}" -v c="${peak_kb[orvale]}" \
+  -v d="${peak_kb[empty Qt tray program]}" \
+  'BEGIN {printf "%-22s first window %.2fx, VmHWM %.2fx the empty Qt tray program\n", "orvale", a / b, c / d}'

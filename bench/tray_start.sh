@@ -13,6 +13,7 @@
 #                                       also another build of the program (a
 #                                       before and after), in the same turns
 #
+# The starts share one session bus, as on a desktop (NO_SESSION_BUS=1: none).
 # VmHWM is read SETTLE_SECONDS after the window shows (the first ticks of
 # the clock and the moon have run by then); tray_idle.sh reads it after a
 # minute of idling.
@@ -24,6 +25,12 @@ settle=${SETTLE_SECONDS:-3}
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+# A desktop session has its bus: without one, every Qt program (the
+# yardsticks too) would start a bus of its own through dbus-launch at each
+# start. NO_SESSION_BUS=1 measures that case.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -z "${NO_SESSION_BUS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
 fi
 
 work=$(mktemp -d)
