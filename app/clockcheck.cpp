@@ -108,10 +108,11 @@ std::string AgoText(std::int64_t ms) {
   if (minutes < 60)
     return counted(minutes, QT_TRANSLATE_NOOP("ClockCheck", "%1 minute ago"),
                    QT_TRANSLATE_NOOP("ClockCheck", "%1 minutes ago"));
-  if (minutes < 48 * 60)
-    return counted(minutes / 60, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
+  constexpr std::int64_t kHour = 60, kDay = 24 * kHour;
+  if (minutes < 2 * kDay)
+    return counted(minutes / kHour, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
                    QT_TRANSLATE_NOOP("ClockCheck", "%1 hours ago"));
-  return counted(minutes / (24 * 60), QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
+  return counted(minutes / kDay, QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
                  QT_TRANSLATE_NOOP("ClockCheck", "%1 days ago"));
 }
 

@@ -157,7 +157,7 @@ TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
     const char* outcome;
     std::int64_t next_ms;
   } cases[] = {
-      {"silent server", false, "Clock check failed: no answer (Silent, just now)", "no answer", 2 * 3'600'000},
+      {"silent server", false, "Clock check failed: no answer (Silent, just now)", "no answer", 7'200'000},
       {"no network", true, "Clock not checked: no network (just now)", "no network", 3'600'000},
   };
   for (const auto& c : cases) {
