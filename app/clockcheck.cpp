@@ -108,10 +108,11 @@ std::string AgoText(std::int64_t ms) {
   if (minutes < 60)
     return counted(minutes, QT_TRANSLATE_NOOP("ClockCheck", "%1 minute ago"),
                    QT_TRANSLATE_NOOP("ClockCheck", "%1 minutes ago"));
-  if (minutes < 48 * 60)
-    return counted(minutes / 60, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
+  constexpr std::int64_t kHour = 60, kDay = 24 * kHour;
+  if (minutes < 2 * kDay)
+    return counted(minutes / kHour, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
                    QT_TRANSLATE_NOOP("ClockCheck", "%1 hours ago"));
-  return counted(minutes / (24 * 60), QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
+  return counted(minutes / kDay, QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
                  QT_TRANSLATE_NOOP("ClockCheck", "%1 days ago"));
 }
 
@@ -256,7 +257,7 @@ void TClockCheck::Finished(const TCheckResult& result) {
 std::string TClockCheck::HeldText(std::int64_t offset_ns) {
   return WithArgs(Translated("ClockCheck",
                              "The PC clock is %1: more than 1000 seconds, so Orvale did not set it. "
-                             "Check the time and use \"Set Time\" if it is right."),
+                             "Check it with \"Get Time\" and use \"Set Time\" if it is right."),
                   {SlowOrFast(offset_ns)});
 }
 

@@ -28,6 +28,10 @@ public:
   // Sets date and time of day in one step (local time, 24-hour clock,
   // millisecond 0..999). Throws ESystemClockError when the clock was not set.
   virtual void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) = 0;
+  // Whether a set may ask the user for the right to set (the system's
+  // password dialog); yes until told otherwise. A set nobody asked for, the
+  // background check's, may not: it is refused instead.
+  virtual void SetMayAsk(bool) {}
 };
 
 // Throws ESystemClockError unless the fields name a real local date and

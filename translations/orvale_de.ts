@@ -91,8 +91,8 @@
         <translation>keine Möglichkeit, die Uhr zu stellen</translation>
     </message>
     <message>
-        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check the time and use &quot;Set Time&quot; if it is right.</source>
-        <translation>Die PC-Uhr geht %1: mehr als 1000 Sekunden, daher hat Orvale sie nicht gestellt. Prüfen Sie die Zeit und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr als 1000 Sekunden, daher hat Orvale sie nicht gestellt. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
     </message>
     <message>
         <source>Clock not checked: no network (%1)</source>

@@ -91,8 +91,8 @@
         <translation>aucun moyen de régler l’horloge</translation>
     </message>
     <message>
-        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check the time and use &quot;Set Time&quot; if it is right.</source>
-        <translation>L’horloge du PC est %1 : plus de 1000 secondes, Orvale ne l’a donc pas réglée. Vérifiez l’heure et choisissez « Régler l’heure » si elle est juste.</translation>
+        <source>The PC clock is %1: more than 1000 seconds, so Orvale did not set it. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus de 1000 secondes, Orvale ne l’a donc pas réglée. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
     </message>
     <message>
         <source>Clock not checked: no network (%1)</source>

@@ -1,11 +1,13 @@
 #include "app/qt/backgroundcheck.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
 
 #include "platform/qt/timeservice_dbus.h"
+#include "platform/sockets.h"
 #include "platform/timeservice.h"
 
 // The system's time and a monotonic count that stands still in a sleep,
@@ -92,8 +94,15 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
 }
 
 TBackgroundCheck::~TBackgroundCheck() {
-  // The comparison's destructor waits for its fetches (each within its
-  // time-out); no report reaches this object after it.
+  // The program is ending: a check under way is cut short rather than left
+  // to run out its time-out (which would hold up the close). Nothing else
+  // of the program waits in a socket call now, this thread being here.
+  if (comparison_ && comparison_->Running()) {
+    comparison_->Cancel();
+    if (sockets::IsBlocking()) sockets::CancelBlockingCall();
+  }
+  // The comparison's destructor waits for its threads; no report reaches
+  // this object after it.
   comparison_.reset();
 }
 
@@ -154,6 +163,9 @@ void TBackgroundCheck::Done() {
 
 std::string TBackgroundCheck::Step(std::int64_t offset_ms, const std::string& server) {
   view_->warning.clear();
+  // Nobody asked for this set: no password dialog, a refusal instead.
+  services_.Clock->SetMayAsk(false);
+  const auto may_ask_again = qScopeGuard([this] { services_.Clock->SetMayAsk(true); });
   if (setter_->SetByOffset(offset_ms, server)) return {};
   // The reason after the first line ("The PC clock was not set:").
   std::string reason = view_->warning;

@@ -128,7 +128,7 @@ const TMenuRow kRows[] = {
 
 std::span<const TMenuRow> MainMenuRows() { return kRows; }
 
-void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QStyle* style) {
+void BuildMainMenu(TForm1& form, QMenu& popup, QStyle* style) {
   std::map<std::string, QMenu*> submenus;
   // The choice items of one setting are exclusive.
   std::vector<std::pair<int TSettings::*, QActionGroup*>> choices;
@@ -136,13 +136,12 @@ void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QSt
     QMenu* menu = row.Submenu ? submenus.at(row.Submenu) : &popup;
     const QString name = QString::fromLatin1(row.Name);
     const QString caption = QCoreApplication::translate("MainMenu", row.Caption);
-    const QIcon picture = row.Picture >= 0 ? pictures.value(row.Picture) : QIcon();
     if (row.Kind == TMenuItemKind::Separator) {
       menu->addSeparator()->setObjectName(name);
       continue;
     }
     if (row.Kind == TMenuItemKind::Submenu) {
-      QMenu* submenu = menu->addMenu(picture, caption);
+      QMenu* submenu = menu->addMenu(caption);
       submenu->setObjectName(name);
       submenu->menuAction()->setObjectName(name);
       submenu->setStyle(style);
@@ -150,7 +149,7 @@ void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QSt
       if (row.Menu) form.*row.Menu = submenu;
       continue;
     }
-    auto* action = new QAction(picture, caption, &form);
+    auto* action = new QAction(caption, &form);
     action->setObjectName(name);
     if (row.Shortcut.toCombined() != 0) action->setShortcut(row.Shortcut);
     // The shortcuts work while the main window is the active window (the
@@ -175,4 +174,12 @@ void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QSt
     form.addAction(action);
     if (row.Action) form.*row.Action = action;
   }
+}
+
+void ShowMainMenuPictures(const TForm1& form, const QList<QIcon>& pictures) {
+  // Items and submenus alike, by their names (a submenu's item is its menu's).
+  for (const TMenuRow& row : MainMenuRows())
+    if (row.Picture >= 0)
+      if (auto* action = form.findChild<QAction*>(QString::fromLatin1(row.Name)))
+        action->setIcon(pictures.value(row.Picture));
 }

@@ -54,5 +54,8 @@ std::span<const TMenuRow> MainMenuRows();
 
 // Fills `popup` with the rows' items, owned by the form, whose members they
 // are put in; their shortcuts go to the form, their commands run guarded.
-// Submenus get `style`.
-void BuildMainMenu(TForm1& form, QMenu& popup, const QList<QIcon>& pictures, QStyle* style);
+// Submenus get `style`. The items have no pictures yet:
+void BuildMainMenu(TForm1& form, QMenu& popup, QStyle* style);
+// they get them here, when the menu is about to be needed (drawing them
+// is no part of the first window).
+void ShowMainMenuPictures(const TForm1& form, const QList<QIcon>& pictures);

@@ -218,7 +218,6 @@ TForm1::~TForm1() {
 
 // The menu from its table, in its order.
 void TForm1::CreateMenu() {
-  ImageList1 = MenuPictures();
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   menu_style_ = new TMenuItemStyle;
@@ -226,7 +225,16 @@ void TForm1::CreateMenu() {
   PopupMenu1->setStyle(menu_style_);
   connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }, this));
 
-  BuildMainMenu(*this, *PopupMenu1, ImageList1, menu_style_);
+  BuildMainMenu(*this, *PopupMenu1, menu_style_);
+  // The pictures once the loop runs: no menu opens before, and the first
+  // window does not wait for them.
+  QTimer::singleShot(0, this, Guarded([this] { ShowMenuPictures(); }, this));
+}
+
+void TForm1::ShowMenuPictures() {
+  if (!ImageList1.isEmpty()) return;
+  ImageList1 = MenuPictures();
+  ShowMainMenuPictures(*this, ImageList1);
 }
 
 void TForm1::SetAccessibleTexts() {
@@ -744,6 +752,7 @@ void TForm1::Deleteserverfromlist1Click() {
 }
 
 void TForm1::PopupMenu1Popup() {
+  ShowMenuPictures();
   const bool selected = server_list_.HasSelection();
   Deleteserverfromlist1->setEnabled(selected);
   Editselectedhost1->setEnabled(selected);

@@ -251,6 +251,8 @@ private:
   void ShowHeldOffset(const std::string& text) override;
 
   void CreateMenu();
+  // The menu items' pictures, drawn once.
+  void ShowMenuPictures();
   // What a screen reader says of each control, where the caption does not
   // say it; and the offset label's sentence, which follows the offset.
   void SetAccessibleTexts();

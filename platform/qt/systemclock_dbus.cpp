@@ -20,10 +20,10 @@ void TDBusSystemClock::SetLocalDateTime(int year, int month, int day, int hour, 
     if (error == 0) return;
     if (error != EPERM) throw ESystemClockError(std::strerror(error));
   }
-  SetTimeThroughTimedated(usec);
+  SetTimeThroughTimedated(usec, may_ask_);
 }
 
-void SetTimeThroughTimedated(std::int64_t unix_microseconds) {
+void SetTimeThroughTimedated(std::int64_t unix_microseconds, bool interactive) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     const QDBusError error = bus.lastError();
@@ -36,8 +36,8 @@ void SetTimeThroughTimedated(std::int64_t unix_microseconds) {
       QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
       QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
   // usec_utc, relative, interactive: polkit may ask the user for the right.
-  call << static_cast<qlonglong>(unix_microseconds) << false << true;
-  call.setInteractiveAuthorizationAllowed(true);
+  call << static_cast<qlonglong>(unix_microseconds) << false << interactive;
+  call.setInteractiveAuthorizationAllowed(interactive);
   const QDBusMessage reply = bus.call(call, QDBus::Block, TDBusSystemClock::kCallTimeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return;
   const QString name = reply.errorName();

@@ -25,6 +25,8 @@ public:
 
   TDateTime Now() override;
   void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) override;
+  // The service's interactive flag: false, polkit refuses rather than asks.
+  void SetMayAsk(bool may_ask) override { may_ask_ = may_ask; }
 
   // How long SetTime may wait for its answer, polkit's password dialog
   // included.
@@ -33,7 +35,8 @@ public:
 private:
   TMaySetDirectly may_set_directly_;
   TSetDirectly set_directly_;
+  bool may_ask_ = true;
 };
 
 // The D-Bus call alone, on the system bus. Throws ESystemClockError.
-void SetTimeThroughTimedated(std::int64_t unix_microseconds);
+void SetTimeThroughTimedated(std::int64_t unix_microseconds, bool interactive = true);

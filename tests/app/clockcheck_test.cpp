@@ -337,8 +337,8 @@ TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLim
   s.CheckWith(Agrees(-3'600'000'000'000));
   ASSERT_EQ(s.notices.size(), 1U);
   EXPECT_EQ(s.notices[0],
-            "The PC clock is 3600.000 s fast: more than 1000 seconds, so Orvale did not set it. Check the time and use "
-            "\"Set Time\" if it is right.");
+            "The PC clock is 3600.000 s fast: more than 1000 seconds, so Orvale did not set it. Check it with \"Get "
+            "Time\" and use \"Set Time\" if it is right.");
   s.CheckWith(Agrees(0));
   s.CheckWith(Agrees(-3'600'000'000'000));
   EXPECT_EQ(s.notices.size(), 2U);

@@ -278,18 +278,20 @@ python3 "$SOURCE/bench/time_server.py" --port 37 --ahead 3 >"$WORK/server.port" 
 PIDS+=($!)
 wait_for 5 "time server on port 37 (is the port taken?)" grep -qx 37 "$WORK/server.port"
 
+# start_sntp NAME AHEAD: an SNTP server on a free port of 127.0.0.1, AHEAD
+# seconds ahead, its log in $WORK/NAME.log; its port goes to $WORK/NAME.port.
+start_sntp() {
+  python3 "$SOURCE/bench/time_server.py" --sntp --ahead "$2" >"$WORK/$1.port" 2>"$WORK/$1.log" &
+  PIDS+=($!)
+  wait_for 5 "port of the SNTP server $1" grep -qx '[0-9][0-9]*' "$WORK/$1.port"
+}
+
 step "SNTP server on 127.0.0.1"
-python3 "$SOURCE/bench/time_server.py" --sntp --ahead 3 >"$WORK/sntp.port" 2>"$WORK/sntp.log" &
-PIDS+=($!)
-sntp_listening() { grep -qx '[0-9]*' "$WORK/sntp.port"; }
-wait_for 5 "SNTP server's port" sntp_listening
+start_sntp sntp 3
 SNTP_PORT=$(cat "$WORK/sntp.port")
 
 step "a lying SNTP server on 127.0.0.1, 60 s ahead of the other two"
-python3 "$SOURCE/bench/time_server.py" --sntp --ahead 63 >"$WORK/liar.port" 2>"$WORK/liar.log" &
-PIDS+=($!)
-liar_listening() { grep -qx '[0-9]*' "$WORK/liar.port"; }
-wait_for 5 "lying SNTP server's port" liar_listening
+start_sntp liar 63
 LIAR_PORT=$(cat "$WORK/liar.port")
 printf '[ Local ]- 127.0.0.1\r\n[ Local SNTP ]- ntp://127.0.0.1:%s\r\n[ Liar ]- ntp://127.0.0.1:%s\r\n' \
   "$SNTP_PORT" "$LIAR_PORT" >"$CONFIG/ServersList.INI"

@@ -31,11 +31,15 @@ public:
   void SetLocalDateTime(int, int, int, int, int, int, int) override {
     std::lock_guard lock(mutex);
     ++sets;
+    asked_when_set = may_ask;
     if (!refusal.empty()) throw ESystemClockError(refusal);
   }
+  void SetMayAsk(bool ask) override { may_ask = ask; }
   std::mutex mutex;
   int sets = 0;
   std::string refusal;
+  bool may_ask = true;
+  bool asked_when_set = true;
 };
 
 // A lookup that fails as it does with no network.
@@ -64,6 +68,7 @@ struct TCheckUnderTest {
   std::vector<QString> notices;
   int tooltip_changes = 0;
   TServerComparison::TSourceFactory factory;
+  std::chrono::milliseconds timeout = 500ms;
   std::unique_ptr<TBackgroundCheck> check;
 
   std::string HistoryPath() const { return dir.Path() + kHistoryFileName; }
@@ -79,7 +84,7 @@ struct TCheckUnderTest {
     services.Selected = [this] { return selected; };
     services.CheckClock = &check_clock;
     services.CheckTimer = &check_timer;
-    services.Timeout = 500ms;
+    services.Timeout = timeout;
     services.SourceFactory = factory;
     services.SystemKeepsClock = [this] { return system_keeps; };
     services.Notify = [this](const QString& text) { notices.push_back(text); };
@@ -107,6 +112,9 @@ TEST(BackgroundCheck, TheSelectedServerAheadIsSteppedToWhenKeepIsOn) {
   t.selected = Item("Ahead", ahead);
   t.CheckOnce(true, false);
   EXPECT_EQ(t.clock.sets, 1);
+  // No password dialog for a set nobody asked for; the user's sets may ask.
+  EXPECT_FALSE(t.clock.asked_when_set);
+  EXPECT_TRUE(t.clock.may_ask);
   EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Stepped);
   const std::string line = t.check->TooltipLine();
   EXPECT_EQ(line.rfind("Clock set, it was 2.0", 0), 0U) << line;
@@ -149,7 +157,7 @@ TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
     const char* outcome;
     std::int64_t next_ms;
   } cases[] = {
-      {"silent server", false, "Clock check failed: no answer (Silent, just now)", "no answer", 2 * 3'600'000},
+      {"silent server", false, "Clock check failed: no answer (Silent, just now)", "no answer", 7'200'000},
       {"no network", true, "Clock not checked: no network (just now)", "no network", 3'600'000},
   };
   for (const auto& c : cases) {
@@ -168,6 +176,24 @@ TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
     EXPECT_TRUE(t.notices.empty());
     EXPECT_FALSE(AnyBoxShown());
   }
+}
+
+// The program ends during a check of a silent server: the close does not
+// wait out the time-out.
+TEST(BackgroundCheck, EndingDuringACheckCutsItShort) {
+  TSntpServer silent(TSntpReply::Drop());
+  TCheckUnderTest t;
+  t.selected = Item("Silent", silent);
+  t.timeout = 60s;
+  t.Make();
+  t.check->Start(static_cast<int>(TCheckEvery::Hour), false, false);
+  t.check_clock.Pass(kCheckSettleDelay.count());
+  t.check->TimerFired();
+  ASSERT_TRUE(QTest::qWaitFor([&silent] { return silent.Requests() > 0; }, 2000));
+  const auto start = std::chrono::steady_clock::now();
+  t.check.reset();
+  // Far less than the time-out: cut, not waited out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 TEST(BackgroundCheck, WhatKeepsTheClockFromBeingSetIsTold) {

@@ -125,9 +125,25 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
   }
 }
 
+// A menu opened before the loop first ran (from a box the start-up shows)
+// has its pictures all the same.
+TEST_F(MainWindowTest, TheMenuHasItsPicturesWhenItFirstOpens) {
+  Create(false);
+  emit form->PopupMenu1->aboutToShow();
+  for (const TMenuRow& row : MainMenuRows())
+    if (row.Picture >= 0) {
+      const auto* action = form->findChild<QAction*>(QString::fromLatin1(row.Name));
+      ASSERT_NE(action, nullptr) << row.Name;
+      EXPECT_FALSE(action->icon().isNull()) << row.Name;
+      EXPECT_EQ(action->icon().cacheKey(), form->ImageList1.value(row.Picture).cacheKey()) << row.Name;
+    }
+}
+
 // Every row became its item, in its menu, in the table's order.
 TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
   Create(false);
+  // The pictures come when the loop first runs.
+  QCoreApplication::processEvents();
   std::map<std::string, std::vector<std::string>> expected_order;
   for (const TMenuRow& row : MainMenuRows()) {
     SCOPED_TRACE(row.Name);

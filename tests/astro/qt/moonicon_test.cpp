@@ -88,7 +88,9 @@ TEST(MoonIcon, SouthernViewTurnsTheDrawing) {
     int most = 0;
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) {
-        const QRgb a = south.pixel(x, y), b = turned.pixel(x, y);
+        // As composed over a panel: the colour of a pixel all but clear
+        // is no part of the picture.
+        const QRgb a = qPremultiply(south.pixel(x, y)), b = qPremultiply(turned.pixel(x, y));
         most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
       }

@@ -79,6 +79,20 @@ TEST_F(TimedatedTest, SetTimeGetsUtcMicrosecondsAbsoluteAndInteractive) {
   EXPECT_EQ(calls[0][2].toBool(), true);   // interactive
 }
 
+// A set nobody asked for asks the service not to ask the user.
+TEST_F(TimedatedTest, ASetThatMayNotAskIsNotInteractive) {
+  StartMock();
+  TDBusSystemClock clock = ServiceOnlyClock();
+  clock.SetMayAsk(false);
+  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 250);
+  clock.SetMayAsk(true);
+  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 250);
+  const std::vector<QVariantList> calls = SetTimeCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0][2].toBool(), false);
+  EXPECT_EQ(calls[1][2].toBool(), true);
+}
+
 TEST_F(TimedatedTest, RefusalCarriesTheServicesReason) {
   StartMock();
   const QDBusMessage added =
