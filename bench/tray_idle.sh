@@ -6,6 +6,9 @@
 #
 #   bench/tray_idle.sh [BUILD_DIR]       (default build)
 #   IDLE_SECONDS=60 SWITCH_SECONDS=30 STARTS=5 bench/tray_idle.sh
+#   SETTINGS=FILE bench/tray_idle.sh     the program starts with that
+#                                        settings file (e.g. [Check] Every=1
+#                                        for the background check's cost)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -48,6 +51,7 @@ measure() {
   for ((i = 0; i < starts; i++)); do
     rm -rf "$work/config" "$work/runtime"
     mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+    if [ -n "${SETTINGS:-}" ]; then mkdir -p "$work/config" && cp "$SETTINGS" "$work/config/OV_INI.ini"; fi
     start_and_wait "$title" "$@"
     times+=("$elapsed")
     if ((i < starts - 1)); then

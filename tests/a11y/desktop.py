@@ -193,22 +193,30 @@ class Desktop:
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def stop(self):
-        for process in ([self.orvale] if self.orvale else []) + self.processes[::-1]:
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for process in ([self.orvale] if self.orvale else []) + self.processes:
+        # Each process group on its own: one that is gone or slow leaves the
+        # others to be ended all the same.
+        processes = ([self.orvale] if self.orvale else []) + self.processes[::-1]
+        for process in processes:
+            self._signal(process, signal.SIGTERM)
+        for process in processes:
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
+                self._signal(process, signal.SIGKILL)
                 process.wait()
         if self.keep:
             print(f"a11y: kept {self.work}")
         else:
             shutil.rmtree(self.work, ignore_errors=True)
+
+    @staticmethod
+    def _signal(process, number):
+        if process.poll() is not None:
+            return
+        try:
+            os.killpg(process.pid, number)
+        except (ProcessLookupError, PermissionError):
+            pass
 
     def tail(self, name, lines=20):
         try:

@@ -33,6 +33,13 @@
 
 namespace {
 
+// Whether user 65534 may run the program where it is built.
+bool OthersCanRun(const QString& program) {
+  QProcess probe;
+  probe.start("setpriv", {"--reuid", "65534", "--regid", "65534", "--clear-groups", "test", "-x", program});
+  return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
 // How soon a signal must end the program, whatever it is doing. Sanitized
 // builds check for leaks on the way out.
 #if defined(__SANITIZE_ADDRESS__)
@@ -468,6 +475,12 @@ TEST_F(ProgramTest, AFailedSaveSaysWhyAndEndsWithStatusOne) {
     ASSERT_TRUE(QDir().mkpath(config));
     QStringList command = {program, "--config-dir", config};
     QString run_runtime = runtime;
+    if (row.unreadable_list && root && !OthersCanRun(program)) {
+      // A clone in a private directory (mktemp -d) is closed to the user.
+      std::cout << "[  SKIPPED ] " << row.name << ": user 65534 cannot run " << program.toStdString()
+                << " (a directory above it is closed to other users)\n";
+      continue;
+    }
     if (row.unreadable_list) {
       QFile file(list);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
