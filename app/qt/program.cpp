@@ -83,6 +83,13 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 void StartTheRest(TForm1& form1) {
+  // 6. first: the clock: its place from the settings, the display mode (the
+  //    main window or the clock window, made if it shows), perhaps
+  //    minimised into the tray; the mode once more when the loop runs; the
+  //    one-second heartbeat, which checks the alarm, from now on. The
+  //    window is asked for before the rest: the window manager maps it
+  //    while the tray and the moon are set up, and the loop draws it.
+  form1.StartClock();
   // 2. From here on the program shows in the tray (where the About window
   //    was once made, hidden, to show it).
   form1.ShowTrayIcon();
@@ -91,11 +98,6 @@ void StartTheRest(TForm1& form1) {
   form1.StartMoonTick();
   // 4. and 5.: the More Data window and the New server dialog are made
   //    when first shown.
-  // 6. The clock: its place from the settings, the display mode (the clock
-  //    window is made if it shows), perhaps minimised into the tray; the
-  //    mode once more when the loop runs; the one-second heartbeat, which
-  //    checks the alarm, from now on.
-  form1.StartClock();
 }
 
 int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
