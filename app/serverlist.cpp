@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "app/timesource.h"
 #include "platform/atomicfile.h"
@@ -37,7 +36,7 @@ bool ForEachLine(const std::string& text, F take) {
     const char* stop = line;
     while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
     std::string entry(line, stop);
-    if (std::memchr(entry.data(), '\0', entry.size())) std::erase(entry, '\0');
+    if (entry.find('\0') != std::string::npos) std::erase(entry, '\0');
     // A last line without a line break is an entry too, unless nothing is
     // left of it; a final break adds none.
     const bool broken = stop < end;

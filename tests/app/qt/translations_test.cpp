@@ -47,7 +47,7 @@ TEST(Translations, TheQtFreeTextsAndTheToolkitsButtonsFollow) {
   ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
   TSelection none;
   EXPECT_EQ(VerdictText(none), "Kein Server hat geantwortet");
-  EXPECT_EQ(AgoText(5 * 60'000), "vor 5 Minuten");
+  EXPECT_EQ(AgoText(5LL * 60'000), "vor 5 Minuten");
   // A background check: shown translated, kept in the history in English.
   const TCheckResult check = CheckResultOf({}, true);
   EXPECT_EQ(check.ShownServer, "0 von 0 Servern");
