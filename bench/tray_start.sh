@@ -56,7 +56,7 @@ one_start() {
   "$@" >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed: $*" >&2; return 1; }
   done
   elapsed=$(($(now_ms) - t0))
   sleep "$settle"

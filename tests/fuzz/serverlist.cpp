@@ -1,7 +1,9 @@
-// The server list on any file: load, parse every entry, save, load again.
+// The server list on any file: load, save unchanged (the file stays as it
+// is), parse every entry, save, load again.
 #include "app/serverlist.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz_files.h"
@@ -12,7 +14,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = FuzzScratchFile("ServersList.INI");
   FuzzWriteFile(path, data, size);
-  const std::vector<std::string> list = LoadServerList(path);
+  // Saved unchanged, a list read from the file leaves it as it is.
+  const TServerListLoad load = ReadServerList(path);
+  if (load.FromFile) {
+    SaveServerList(path, load.Entries, load);
+    const TServerListLoad again = ReadServerList(path);
+    CHECK(again.Text.size() == size && (size == 0 || std::memcmp(again.Text.data(), data, size) == 0));
+  }
+  const std::vector<std::string> list = load.Entries;
   CHECK(list.size() <= size + 1);
   for (const std::string& entry : list) {
     std::string name, host;
