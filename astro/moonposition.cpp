@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "astro/last_answer.h"
 #include "astro/sun.h"
 
 namespace {
@@ -121,10 +122,21 @@ TLunarSums LunarSums(TDateTime t) {
   return s;
 }
 
-void MoonPosition(TDateTime t, TCelestialCoord& c) {
+namespace {
+
+TCelestialCoord MoonPositionAt(TDateTime t) {
+  TCelestialCoord c;
   const TLunarSums s = LunarSums(t);
   c.Longitude = s.Lprime + s.SumL * 0.000001L;  // reduced by the nutation step
   c.Latitude = s.SumB * 0.000001L;
   c.Distance = 385000.56L + s.SumR * 0.001L;
   ApplyNutationAndEquatorial(c, t);
+  return c;
+}
+
+}  // namespace
+
+void MoonPosition(TDateTime t, TCelestialCoord& c) {
+  thread_local TLastAnswer<TCelestialCoord> last;
+  KeepPosition(last.Get(t, [t] { return MoonPositionAt(t); }), c);
 }

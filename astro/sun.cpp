@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "astro/last_answer.h"
+
 namespace {
 
 // One row of Table 22.A. S and C in 0.0001 arcsecond; their rates S1 and C1
@@ -62,7 +64,9 @@ Extended NodeLongitude(Extended T) {
 
 }  // namespace
 
-TNutation Nutation(TDateTime t) {
+namespace {
+
+TNutation NutationAt(TDateTime t) {
   const Extended T = CenturiesOf(t);
   const Extended D = NormalizeDegrees(297.85036L + T * (445267.11148L + T * (-0.0019142L + T * (1.0L / 189474.0L))));
   const Extended M = NormalizeDegrees(357.52772L + T * (35999.05034L + T * (-0.0001603L - T * (1.0L / 300000.0L))));
@@ -88,6 +92,13 @@ TNutation Nutation(TDateTime t) {
   return n;
 }
 
+}  // namespace
+
+TNutation Nutation(TDateTime t) {
+  thread_local TLastAnswer<TNutation> last;
+  return last.Get(t, [t] { return NutationAt(t); });
+}
+
 void ApplyNutationAndEquatorial(TCelestialCoord& c, TDateTime t) {
   const TNutation n = Nutation(t);
   const Extended eps = n.TrueObliquity;
@@ -96,6 +107,14 @@ void ApplyNutationAndEquatorial(TCelestialCoord& c, TDateTime t) {
   const Extended beta = c.Latitude;
   c.RightAscension = ArcTan2Deg(SinDeg(lambda) * CosDeg(eps) - TanDeg(beta) * SinDeg(eps), CosDeg(lambda));
   c.Declination = ArcSinDeg(SinDeg(beta) * CosDeg(eps) + CosDeg(beta) * SinDeg(eps) * SinDeg(lambda));
+}
+
+void KeepPosition(const TCelestialCoord& from, TCelestialCoord& to) {
+  to.Longitude = from.Longitude;
+  to.Latitude = from.Latitude;
+  to.Distance = from.Distance;
+  to.RightAscension = from.RightAscension;
+  to.Declination = from.Declination;
 }
 
 TSolarElements SolarElements(TDateTime t) {
@@ -114,7 +133,10 @@ TSolarElements SolarElements(TDateTime t) {
   return s;
 }
 
-void SunPosition(TDateTime t, TCelestialCoord& c) {
+namespace {
+
+TCelestialCoord SunPositionAt(TDateTime t) {
+  TCelestialCoord c;
   const Extended T = CenturiesOf(t);
   const TSolarElements s = SolarElements(t);
   c.Distance = s.RadiusVector * AstronomicalUnit;
@@ -124,4 +146,12 @@ void SunPosition(TDateTime t, TCelestialCoord& c) {
   c.Longitude = NormalizeDegrees(s.TrueLongitude - 0.00569L - 0.00478L * SinDeg(NodeLongitude(T)) - 0.0056916111L / Ra);
   c.Latitude = 0;
   ApplyNutationAndEquatorial(c, t);
+  return c;
+}
+
+}  // namespace
+
+void SunPosition(TDateTime t, TCelestialCoord& c) {
+  thread_local TLastAnswer<TCelestialCoord> last;
+  KeepPosition(last.Get(t, [t] { return SunPositionAt(t); }), c);
 }

@@ -10,6 +10,9 @@ void SunPosition(TDateTime t, TCelestialCoord& c);
 // Adds the nutation in longitude to c.Longitude (reduced to 0..360) and sets
 // RightAscension and Declination with the true obliquity of date.
 void ApplyNutationAndEquatorial(TCelestialCoord& c, TDateTime t);
+// Copies what a position gives (longitude, latitude, distance, right
+// ascension, declination); the rest of `to`, the parallax, stays as it is.
+void KeepPosition(const TCelestialCoord& from, TCelestialCoord& to);
 
 // Nutation in longitude and in obliquity and the true obliquity of the
 // ecliptic at an instant, all in degrees (chapter 22, 31 terms).

@@ -72,4 +72,24 @@ TEST(MoonPosition, LongitudeReducedParallaxUntouched) {
   }
 }
 
+// The same instant asked again, right after or after another, is answered
+// from the last figures: the same to the bit, and the caller's parallax kept.
+TEST(MoonPosition, AnInstantAskedAgainGivesTheSameFigures) {
+  const TDateTime a = At(1992, 4, 12), b = At(2024, 1, 1);
+  TCelestialCoord first, other, again;
+  MoonPosition(a, first);
+  MoonPosition(b, other);
+  EXPECT_NE(other.Longitude, first.Longitude);
+  for (int i = 0; i < 2; ++i) {
+    again.Parallax = 0.75L;
+    MoonPosition(a, again);
+    EXPECT_EQ(again.Longitude, first.Longitude);
+    EXPECT_EQ(again.Latitude, first.Latitude);
+    EXPECT_EQ(again.Distance, first.Distance);
+    EXPECT_EQ(again.RightAscension, first.RightAscension);
+    EXPECT_EQ(again.Declination, first.Declination);
+    EXPECT_EQ(again.Parallax, 0.75L);
+  }
+}
+
 }  // namespace
