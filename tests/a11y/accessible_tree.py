@@ -15,6 +15,7 @@ logs. Exits 77 (ctest's skip) when what it needs is not installed.
 import os
 import re
 import subprocess
+import signal
 import sys
 import time
 
@@ -450,6 +451,10 @@ def tray_icon(machine):
 
 
 def main():
+    # A runner that ends the checks (a time-out, a cancelled build) sends
+    # SIGTERM: leave through the finally blocks, which take the desktop down.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, lambda signo, frame: sys.exit(128 + signo))
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
