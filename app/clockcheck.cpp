@@ -154,6 +154,10 @@ void TClockCheck::Plan(std::int64_t due_ms) {
   Arm();
 }
 
+std::int64_t TClockCheck::BackedOffPeriodMs() const {
+  return std::min<std::int64_t>(period_->count() << std::min(failures_, 16), kCheckBackOffLimit.count());
+}
+
 void TClockCheck::Arm() {
   if (!due_ms_ || running_) return;
   const std::int64_t delay = std::max<std::int64_t>(*due_ms_ - clock_.WallMs(), 0);
@@ -194,9 +198,7 @@ bool TClockCheck::Beat() {
     const std::int64_t now = clock_.WallMs();
     if (*due_ms_ <= now) due_ms_ = now + kCheckSettleDelay.count();
     // The clock stepped back: no more than one back-off period from now.
-    const std::int64_t longest =
-        std::min<std::int64_t>(period_->count() << std::min(failures_, 16), kCheckBackOffLimit.count());
-    if (*due_ms_ > now + longest) due_ms_ = now + longest;
+    if (*due_ms_ > now + BackedOffPeriodMs()) due_ms_ = now + BackedOffPeriodMs();
     Arm();
   }
   skew_ms_ = skew;
@@ -222,7 +224,7 @@ void TClockCheck::Finished(const TCheckResult& result) {
       break;
     case TCheckResult::TKind::Failed:
       ++failures_;
-      delay = std::min<std::int64_t>(delay << std::min(failures_, 16), kCheckBackOffLimit.count());
+      delay = BackedOffPeriodMs();
       break;
     case TCheckResult::TKind::Agrees: {
       failures_ = 0;

@@ -136,6 +136,8 @@ public:
 private:
   void Plan(std::int64_t due_ms);
   void Arm();
+  // The period doubled for each failure in a row, up to the back-off limit.
+  std::int64_t BackedOffPeriodMs() const;
   std::string Line(std::int64_t now_ms) const;
 
   TCheckClock& clock_;
