@@ -17,7 +17,6 @@ public:
   const TAnswer& Get(TDateTime t, F compute) {
     const auto key = std::bit_cast<std::uint64_t>(t);
     if (!valid_ || key != key_) {
-      valid_ = false;
       answer_ = compute();
       key_ = key;
       valid_ = true;
