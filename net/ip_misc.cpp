@@ -47,22 +47,27 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
   }
 }
 
+std::optional<std::vector<sockets::TSocketAddress>> HostAddressesWithoutLookup(const std::string& host) {
+  using TAddresses = std::vector<sockets::TSocketAddress>;
+  if (host.empty()) return TAddresses{};
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    // Brackets hold an IPv6 address and nothing else.
+    sockets::TSocketAddress v6;
+    if (!sockets::ParseIPv6(host.substr(1, host.size() - 2), v6)) return TAddresses{};
+    return TAddresses{v6};
+  }
+  const std::uint32_t dotted = sockets::InetAddr(host);
+  if (dotted != sockets::kNoneAddress) return TAddresses{sockets::TSocketAddress::FromV4(dotted)};
+  sockets::TSocketAddress v6;
+  if (sockets::ParseIPv6(host, v6)) return TAddresses{v6};
+  return std::nullopt;
+}
+
 std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout) {
   try {
-    if (host.empty()) return {};
-    std::string name = host;
-    if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
-      // Brackets hold an IPv6 address and nothing else.
-      sockets::TSocketAddress v6;
-      if (!sockets::ParseIPv6(name.substr(1, name.size() - 2), v6)) return {};
-      return {v6};
-    }
-    const std::uint32_t dotted = sockets::InetAddr(name);
-    if (dotted != sockets::kNoneAddress) return {sockets::TSocketAddress::FromV4(dotted)};
-    sockets::TSocketAddress v6;
-    if (sockets::ParseIPv6(name, v6)) return {v6};
+    if (auto known = HostAddressesWithoutLookup(host)) return std::move(*known);
     std::vector<sockets::TSocketAddress> addresses;
-    if (sockets::LookupHostAddresses(name, addresses, timeout) != 0) return {};
+    if (sockets::LookupHostAddresses(host, addresses, timeout) != 0) return {};
     return addresses;
   } catch (...) {
     return {};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
 // `timeout`. Empty when there is none. Ports are 0.
 std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host,
                                                           std::chrono::milliseconds timeout = kDefaultLookupTimeout);
+// The addresses of a host that needs no lookup (an address, empty for a
+// bracketed text that is none, or for no host), or nothing for a name the
+// resolver has to look up.
+std::optional<std::vector<sockets::TSocketAddress>> HostAddressesWithoutLookup(const std::string& host);
 
 // An address in network byte order as four decimal numbers, most significant
 // byte first: 10.0.0.5.

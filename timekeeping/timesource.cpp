@@ -153,10 +153,6 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
   return server;
 }
 
-namespace {
-
-// Local TDateTime and universal nanoseconds since 1970, through the bias the
-// time protocol client uses too, so both protocols agree on local time.
 std::int64_t LocalToUnixNs(TDateTime local, std::int32_t bias_minutes) {
   const long double local_ns = (static_cast<long double>(local) - 25569.0L) * 86400.0e9L;
   return static_cast<std::int64_t>(std::llround(local_ns)) + std::int64_t{bias_minutes} * 60 * 1000000000;
@@ -167,7 +163,22 @@ TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes) {
   return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_ns) / 86400.0e9L);
 }
 
-}  // namespace
+std::function<std::int64_t()> UnixClockOf(TSystemClock& clock, std::int32_t bias_minutes) {
+  return [&clock, bias_minutes] { return LocalToUnixNs(clock.Now(), bias_minutes); };
+}
+
+TTimeReading SntpReading(const TNtpPacket& reply, const TSntpMeasure& measure, std::int32_t bias_minutes) {
+  TTimeReading reading;
+  reading.ServerTime = UnixNsToLocal(NtpToUnixNanoseconds(reply.Transmit), bias_minutes);
+  reading.Measured = true;
+  reading.OffsetNs = measure.OffsetNs;
+  reading.DelayNs = measure.DelayNs;
+  reading.Stratum = reply.Stratum;
+  // 16.16 fixed-point seconds.
+  reading.RootDelayNs = static_cast<std::int64_t>((std::uint64_t{reply.RootDelay} * 1'000'000'000u) >> 16);
+  reading.RootDispersionNs = static_cast<std::int64_t>((std::uint64_t{reply.RootDispersion} * 1'000'000'000u) >> 16);
+  return reading;
+}
 
 TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clock) {
   const TTimeServerAddress server = ParseTimeServerHost(host, port_);
@@ -184,23 +195,12 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     reading.ServerTime = time.ServerTime;
     return reading;
   }
-  // The bias of now for the whole exchange, so a change of daylight time
-  // in the middle cannot shift one timestamp and not the other.
   const std::int32_t bias = TimeZoneBias();
   T_Sntp sntp;
   sntp.Hostname = server.Host;
   sntp.Port = server.Port;
   sntp.Timeout = timeout_;
-  sntp.Clock = [&clock, bias] { return LocalToUnixNs(clock.Now(), bias); };
+  sntp.Clock = UnixClockOf(clock, bias);
   sntp.Fetch();
-  reading.ServerTime = UnixNsToLocal(NtpToUnixNanoseconds(sntp.Reply.Transmit), bias);
-  reading.Measured = true;
-  reading.OffsetNs = sntp.OffsetNs;
-  reading.DelayNs = sntp.DelayNs;
-  reading.Stratum = sntp.Reply.Stratum;
-  // 16.16 fixed-point seconds.
-  reading.RootDelayNs = static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDelay} * 1'000'000'000u) >> 16);
-  reading.RootDispersionNs =
-      static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDispersion} * 1'000'000'000u) >> 16);
-  return reading;
+  return SntpReading(sntp.Reply, {sntp.OffsetNs, sntp.DelayNs}, bias);
 }

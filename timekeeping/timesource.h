@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "net/sntp.h"
 #include "net/tcpip.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
@@ -75,6 +77,19 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
 // DNS name (letters, digits, "-", "_", dots between labels of 1 to 63, 253
 // characters at most).
 std::string TimeServerHostFault(const std::string& host);
+
+// Local TDateTime and universal nanoseconds since 1970, through the bias
+// the time protocol client uses too (minutes to add to local time for UTC),
+// so both protocols agree on local time.
+std::int64_t LocalToUnixNs(TDateTime local, std::int32_t bias_minutes);
+TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes);
+// The PC clock as the SNTP exchange reads it: universal nanoseconds, by one
+// bias for the whole exchange, so a change of daylight time in the middle
+// cannot shift one timestamp and not the other.
+std::function<std::int64_t()> UnixClockOf(TSystemClock& clock, std::int32_t bias_minutes);
+// The reading of a sound SNTP reply and its measure, its server time local
+// by the same bias.
+TTimeReading SntpReading(const TNtpPacket& reply, const TSntpMeasure& measure, std::int32_t bias_minutes);
 
 // The program's time source: each fetch parses the host and runs the
 // protocol's client, one exchange per fetch.

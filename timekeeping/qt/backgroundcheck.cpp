@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "platform/qt/timeservice_dbus.h"
-#include "platform/sockets.h"
 #include "platform/timeservice.h"
 
 // The system's time and a monotonic count that stands still in a sleep,
@@ -95,14 +94,9 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
 
 TBackgroundCheck::~TBackgroundCheck() {
   // The program is ending: a check under way is cut short rather than left
-  // to run out its time-out (which would hold up the close). Nothing else
-  // of the program waits in a socket call now, this thread being here.
-  if (comparison_ && comparison_->Running()) {
-    comparison_->Cancel();
-    if (sockets::IsBlocking()) sockets::CancelBlockingCall();
-  }
-  // The comparison's destructor waits for its threads; no report reaches
-  // this object after it.
+  // to run out its time-out (which would hold up the close). The
+  // comparison's destructor cancels its own waits, and no other's, and
+  // waits for its threads; no report reaches this object after it.
   comparison_.reset();
 }
 
