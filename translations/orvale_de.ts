@@ -360,14 +360,6 @@
         <translation>Zeit abfragen &amp;und stellen</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>Server &amp;vergleichen</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Gangverlauf der Uhr</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>Server &amp;hinzufügen</translation>
     </message>
@@ -382,10 +374,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>&amp;MOND-Informationen</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Mond&amp;kalender</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -445,11 +433,7 @@
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation>Ü&amp;ber Orvale</translation>
-    </message>
-    <message>
-        <source>Check the &amp;clock</source>
-        <translation>Uhr prü&amp;fen</translation>
+        <translation>Über &amp;Orvale</translation>
     </message>
     <message>
         <source>&amp;Off</source>
@@ -470,6 +454,22 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>Uhr &amp;gestellt halten</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Uhr prü&amp;fen</translation>
     </message>
 </context>
 <context>

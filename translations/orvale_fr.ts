@@ -360,14 +360,6 @@
         <translation>Obtenir &amp;et régler l’heure</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>&amp;Comparer les serveurs</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Historique de l’horloge</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>&amp;Ajouter un serveur à la liste</translation>
     </message>
@@ -382,10 +374,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>Informations sur la &amp;LUNE</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Calendrier l&amp;unaire</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -448,10 +436,6 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
-        <source>Check the &amp;clock</source>
-        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
-    </message>
-    <message>
         <source>&amp;Off</source>
         <translation>&amp;Désactivé</translation>
     </message>
@@ -470,6 +454,22 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
     </message>
 </context>
 <context>
