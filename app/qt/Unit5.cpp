@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/qt/digitalfont.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/windowhints.h"
 #include "ui_Unit5.h"
 
@@ -153,6 +154,8 @@ TForm5::TForm5(const TAlarm& alarm, TClockHooks hooks, QWidget* parent)
     QList<QAction*> actions;
     CollectActions(hooks_.PopupMenu, actions);
     addActions(actions);
+    // From the keyboard, the menu opens over the clock.
+    OpenMenuOnMenuKeys(*this, [this] { hooks_.PopupMenu->popup(mapToGlobal(rect().center())); });
   }
 
   SetAccessibleTexts();
