@@ -915,10 +915,6 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <translation>Orvale-Uhr</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Uhr</translation>
     </message>
@@ -945,6 +941,10 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
     <message>
         <source>Alarm at %1, off</source>
         <translation>Wecker um %1, aus</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Rechtsklick oder Umschalt+F10 öffnet das Menü; Ziehen verschiebt</translation>
     </message>
 </context>
 <context>
@@ -1034,6 +1034,10 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden</translation>
     </message>
 </context>
 <context>

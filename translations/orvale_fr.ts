@@ -915,10 +915,6 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <translation>Horloge d&apos;Orvale</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Horloge</translation>
     </message>
@@ -945,6 +941,10 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
     <message>
         <source>Alarm at %1, off</source>
         <translation>Réveil à %1, désactivé</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Clic droit ou Maj+F10 pour le menu ; glisser pour déplacer</translation>
     </message>
 </context>
 <context>
@@ -1034,6 +1034,10 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/windowhints.h"
@@ -298,8 +299,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm5::SetAccessibleTexts() {
+  SetAccessibleRole(this, QAccessible::Window);
   setAccessibleName(tr("Orvale clock"));
-  setAccessibleDescription(tr("Right click for the menu; drag to move"));
+  setAccessibleDescription(tr("Right click or Shift+F10 for the menu; drag to move"));
   ui_->GroupBox5->setAccessibleName(tr("Clock"));
   ui_->Label3->setAccessibleDescription(tr("Time"));
   ui_->Label7->setAccessibleDescription(tr("Day"));

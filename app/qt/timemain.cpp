@@ -25,6 +25,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/program.h"
 #include "app/qt/windowmode.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
@@ -187,7 +188,8 @@ void TForm1::ShowMenuPictures() {
 
 void TForm1::SetAccessibleTexts() {
   ui_->GroupBox1->setAccessibleName(tr("Host name"));
-  ui_->Edit1->setAccessibleName(tr("Host name"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*ui_->Edit1, tr("Host name"));
   ui_->Edit1->setAccessibleDescription(tr("The time server that Get Time asks"));
   ui_->GroupBox3->setAccessibleName(tr("Server Time-Offset"));
   ui_->Button1->setAccessibleDescription(tr("Asks the server for its time and shows how far this PC's clock is off"));

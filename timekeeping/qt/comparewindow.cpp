@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
 
@@ -76,6 +77,7 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   CloseOnEscape(*this);
   resize(800, 360);
   // For a screen reader: the table's cells read their texts.
+  SetAccessibleRole(this, QAccessible::Window);
   table_->setAccessibleName(tr("Servers compared"));
   verdict_->setAccessibleDescription(tr("Verdict"));
 

@@ -167,6 +167,7 @@ THistoryWindow::THistoryWindow(std::string path, QWidget* parent)
   layout->addWidget(plot_, 1);
   layout->addLayout(row);
   CloseOnEscape(*this);
+  SetAccessibleRole(this, QAccessible::Window);
   resize(640, 360);
   connect(reload, &QPushButton::clicked, this, [this] { Reload(); });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
