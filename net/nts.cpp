@@ -281,7 +281,15 @@ std::vector<std::uint8_t> SealedRequest(const TNtsSession& session, const std::v
   const std::size_t placeholders = left + 1 >= kNtsMaxCookies ? 0 : kNtsMaxCookies - left - 1;
   std::vector<std::uint8_t> packet = NtsRequestFields(SntpRequest(sent.Transmit), sent.UniqueId, cookie, placeholders);
   const std::vector<std::uint8_t> nonce = NtsRandomBytes(kNtsNonceSize);
-  AppendNtsAuthenticator(packet, nonce, SivSeal(session.C2S, packet.data(), packet.size(), nonce, {}));
+  // Nothing to encrypt, where the library can seal nothing; else a field
+  // every server passes over (OpenSSL 3.0 makes no tag for an empty
+  // plaintext).
+  std::vector<std::uint8_t> inner;
+  if (!SivSealsNothing()) {
+    const std::vector<std::uint8_t> zeros(12, 0);
+    AppendExtensionField(inner, kNtsPaddingField, zeros.data(), zeros.size());
+  }
+  AppendNtsAuthenticator(packet, nonce, SivSeal(session.C2S, packet.data(), packet.size(), nonce, inner));
   return packet;
 }
 

@@ -75,6 +75,18 @@ std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, st
   return out;
 }
 
+bool SivSealsNothing() {
+  static const bool seals = [] {
+    try {
+      SivSeal(TNtsKey{}, nullptr, 0, {0}, {});
+      return true;
+    } catch (const ENtsError&) {
+      return false;
+    }
+  }();
+  return seals;
+}
+
 bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, const std::vector<std::uint8_t>& nonce,
              const std::vector<std::uint8_t>& ciphertext, std::vector<std::uint8_t>& plaintext) {
   plaintext.clear();
@@ -282,6 +294,8 @@ std::vector<std::uint8_t> SivSeal(const TNtsKey&, const std::uint8_t*, std::size
                                   const std::vector<std::uint8_t>&) {
   throw ENtsError(NtsUnavailableReason());
 }
+
+bool SivSealsNothing() { return false; }
 
 bool SivOpen(const TNtsKey&, const std::uint8_t*, std::size_t, const std::vector<std::uint8_t>&,
              const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& plaintext) {

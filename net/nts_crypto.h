@@ -36,6 +36,9 @@ using TNtsKey = std::array<std::uint8_t, kNtsKeySize>;
 // vector, the nonce last.
 std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length,
                                   const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& plaintext);
+// Whether SivSeal takes an empty plaintext: OpenSSL 3.0 makes no tag for
+// one (its later versions do).
+bool SivSealsNothing();
 // Opens what SivSeal made: false when the tag does not verify (then
 // `plaintext` is empty).
 bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, const std::vector<std::uint8_t>& nonce,

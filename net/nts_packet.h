@@ -18,6 +18,9 @@ enum : std::uint16_t {
   kNtsCookie = 0x0204,
   kNtsCookiePlaceholder = 0x0304,
   kNtsAuthenticator = 0x0404,
+  // No type any server acts on: what a request encrypts where it has
+  // nothing else (servers pass over fields they do not know).
+  kNtsPaddingField = 0x7F00,
 };
 
 // Our unique identifier's length; a reply must echo it as it is.
