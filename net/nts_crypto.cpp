@@ -66,7 +66,7 @@ std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, st
   // The header vector's strings one by one, then the plaintext (an empty one
   // too: the tag is made in that call).
   static const std::uint8_t kNothing = 0;
-  if (!AddHeader(ctx.get(), ad, ad_length) || !AddHeader(ctx.get(), nonce.data(), nonce.size()) ||
+  if (!AddHeader(ctx.get(), ad, ad_length) || (!nonce.empty() && !AddHeader(ctx.get(), nonce.data(), nonce.size())) ||
       EVP_CipherUpdate(ctx.get(), out.data() + kNtsSivTagSize, &written,
                        plaintext.empty() ? &kNothing : plaintext.data(), static_cast<int>(plaintext.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), out.data() + kNtsSivTagSize + written, &written) != 1 ||
@@ -97,7 +97,8 @@ bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, 
   int written = 0;
   int final_written = 0;
   const bool opened = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kNtsSivTagSize, tag.data()) == 1 &&
-                      AddHeader(ctx.get(), ad, ad_length) && AddHeader(ctx.get(), nonce.data(), nonce.size()) &&
+                      AddHeader(ctx.get(), ad, ad_length) &&
+                      (nonce.empty() || AddHeader(ctx.get(), nonce.data(), nonce.size())) &&
                       EVP_CipherUpdate(ctx.get(), out.data(), &written, ciphertext.data() + kNtsSivTagSize,
                                        static_cast<int>(ciphertext.size() - kNtsSivTagSize)) == 1 &&
                       EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;

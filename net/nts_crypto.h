@@ -33,7 +33,7 @@ using TNtsKey = std::array<std::uint8_t, kNtsKeySize>;
 
 // Seals `plaintext`: the tag (16 bytes) and the ciphertext, with the
 // associated data and the nonce as the two strings of RFC 5297's header
-// vector, the nonce last.
+// vector, the nonce last (an empty nonce: the associated data alone).
 std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length,
                                   const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& plaintext);
 // Whether SivSeal takes an empty plaintext: OpenSSL 3.0 makes no tag for
