@@ -197,7 +197,7 @@ struct TNtsTlsSession::TImpl {
       return "no TLS 1.3 (" + reason + ")";
     if (reason.find("no application protocol") != std::string::npos)
       return std::string("no ") + kNtsKeAlpn + " (" + reason + ")";
-    return reason;
+    return "the TLS handshake failed (" + reason + ")";
   }
 };
 
