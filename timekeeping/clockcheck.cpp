@@ -35,7 +35,7 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
   record.Event = THistoryEvent::Check;
   record.Server = answer.Server.Name.empty() ? answer.Server.Host : answer.Server.Name;
   record.Host = answer.Server.Host;
-  if (answer.Protocol) record.Protocol = *answer.Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  if (answer.Protocol) record.Protocol = ProtocolName(*answer.Protocol);
   if (answer.State == TAnswerState::Answered) {
     record.OffsetNs = answer.OffsetNs;
     record.DelayNs = answer.DelayNs;

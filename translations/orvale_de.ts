@@ -823,6 +823,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1339,12 +1343,12 @@ Unt %3</translation>
         <translation>ein leerer Teil zwischen zwei Punkten</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>nur ntp://, nts:// oder ein bloßer Hostname</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>nur ntp://-Server nehmen einen Port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>nur ntp:// und nts:// nehmen einen Port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

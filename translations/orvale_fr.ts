@@ -823,6 +823,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1339,12 +1343,12 @@ couch. %3</translation>
         <translation>une partie vide entre deux points</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>seulement ntp://, nts:// ou un simple nom d’hôte</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>seuls les serveurs ntp:// prennent un port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>seuls ntp:// et nts:// prennent un port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

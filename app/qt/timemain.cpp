@@ -702,7 +702,10 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
-  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
+  // An authenticated reading says so after its offset.
+  QString offset = Local(getset_->OffsetText());
+  if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), offset);
   ShowAccessibleOffset();
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());

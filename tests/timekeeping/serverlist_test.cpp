@@ -414,7 +414,7 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
   const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
   const std::string name254 = name253 + "a";
   const std::string too_long = "Too long for a host name (over 253)";
-  const std::string no_port = "Only ntp:// servers take a port";
+  const std::string no_port = "Only ntp:// and nts:// take a port";
   const std::string bad_port = "The port must be from 1 to 65535";
   const std::string letters = "Letters, digits, - and . only";
   const std::string empty_part = "An empty part between dots";
@@ -448,7 +448,7 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
       {"Lab", "ntp://127.0.0.1:99999", bad_port},
       {"Lab", "ntp://a.b:0", bad_port},
       {"Lab", "ntp://", "No host"},
-      {"Lab", "http://a.b", "Only ntp:// or a plain host name"},
+      {"Lab", "http://a.b", "Only ntp://, nts:// or a plain host name"},
       {"Lab", "ntp://[1.2.3]", "Brackets hold an IPv6 address"},
       // What no name lookup can find.
       {"Lab", name254, too_long},

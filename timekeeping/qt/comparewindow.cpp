@@ -130,7 +130,10 @@ void TCompareWindow::Refresh() {
     const TServerAnswer& a = answers[i];
     const int row = static_cast<int>(i);
     QString protocol;
-    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : tr("Time");
+    if (a.Protocol)
+      protocol = *a.Protocol == TTimeProtocol::Nts    ? QStringLiteral("NTS")
+                 : *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP")
+                                                      : tr("Time");
     QString offset, delay, stratum, outcome;
     if (a.State == TAnswerState::Waiting) {
       outcome = tr("waiting");
