@@ -3,6 +3,7 @@
 // host panel would show; for an SNTP server also the round-trip delay and
 // the server's stratum. With several hosts, or --all for the server list,
 // it compares them: one line each and the verdict. It never sets the clock.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "timekeeping/builddate.h"
 #include "timekeeping/compare.h"
 #include "timekeeping/getset.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/serverlist.h"
 #include "timekeeping/timesource.h"
 
@@ -62,7 +64,7 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
 }
 
 int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock) {
-  TTimeClientSource source(options.Port, options.Timeout, TNtsOptions{options.CaFile, nullptr});
+  TTimeClientSource source(options.Port, options.Timeout);
   TSilentGetSetView view;
   TGetSet workflow(source, clock, view);
   workflow.SetBuildDate(options.BuildDate);
@@ -156,7 +158,15 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       });
   if (const auto usage = options.Parse(args)) return *usage;
   if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
-  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  const bool nts = std::any_of(hosts.begin(), hosts.end(), [](const std::string& host) {
+    try {
+      return ParseTimeServerHost(host).Protocol == TTimeProtocol::Nts;
+    } catch (const ETimeServerError&) {
+      return false;
+    }
+  });
+  // The place of the server list, and of the cookies nts:// servers gave.
+  if (config_dir && !all && !nts) return options.Fail("--config-dir goes with --all or an nts:// host");
   if (!all && hosts.empty()) return options.Fail("a host is needed");
 
   for (const std::string& host : hosts) {
@@ -171,12 +181,16 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   compare.Port = port;
   compare.Timeout = timeout;
   compare.BuildDate = build_date;
-  compare.CaFile = ca_file;
+  RunNts().SetCaFile(ca_file);
+  const TConfigPaths paths = FindConfigPaths(config_dir.value_or(""));
+  // Only a run that may ask nts:// servers touches their cookies.
+  std::optional<TKeptNtsCookies> kept;
+  if (nts || all) kept.emplace(paths.Directory, paths.Refused.empty(), RunNts().Jar());
   if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), compare, precise, clock);
 
   std::vector<TCompareEntry> entries;
   if (all) {
-    entries = CompareEntriesFromList(LoadServerList(FindConfigPaths(config_dir.value_or("")).ServerListFile));
+    entries = CompareEntriesFromList(LoadServerList(paths.ServerListFile));
     if (entries.empty()) {
       std::cerr << "orvale: the server list is empty\n";
       return kExitFailure;

@@ -205,10 +205,7 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
     : clock_(clock), options_(options), factory_(std::move(factory)) {
-  if (!factory_)
-    factory_ = [](const TOptions& o) {
-      return std::make_unique<TTimeClientSource>(o.Port, o.Timeout, TNtsOptions{o.CaFile, nullptr});
-    };
+  if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());
   for (TCompareEntry& entry : entries) {

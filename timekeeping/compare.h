@@ -108,7 +108,6 @@ public:
     std::chrono::milliseconds Timeout = kDefaultTimeout;
     TDateTime BuildDate = 0;
     std::size_t Parallel = 16;
-    std::string CaFile;  // certificates to trust for nts:// servers (TNtsOptions)
   };
   using TSourceFactory = std::function<std::unique_ptr<TTimeSource>(const TOptions&)>;
 

@@ -170,9 +170,19 @@ TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, st
 
 }  // namespace
 
-TNtsCookieJar& RunNtsCookieJar() {
-  static TNtsCookieJar jar;
-  return jar;
+void TNtsRun::SetCaFile(std::string file) {
+  const std::lock_guard lock(lock_);
+  ca_file_ = std::move(file);
+}
+
+std::string TNtsRun::CaFile() const {
+  const std::lock_guard lock(lock_);
+  return ca_file_;
+}
+
+TNtsRun& RunNts() {
+  static TNtsRun run;
+  return run;
 }
 
 TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clock) {
@@ -198,10 +208,10 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     T_Nts nts;
     nts.Hostname = server.Host;
     nts.Port = server.Port;
-    nts.CaFile = nts_.CaFile;
+    nts.CaFile = nts_.Jar ? nts_.CaFile : RunNts().CaFile();
     nts.Timeout = timeout_;
     nts.Clock = measure_clock;
-    nts.Jar = nts_.Jar ? nts_.Jar.get() : &RunNtsCookieJar();
+    nts.Jar = nts_.Jar ? nts_.Jar.get() : &RunNts().Jar();
     nts.Fetch();
     reading = MeasuredReading(nts.Reply, nts.OffsetNs, nts.DelayNs, bias);
     reading.Authenticated = true;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -81,19 +82,32 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
 // characters at most).
 std::string TimeServerHostFault(const std::string& host);
 
-// What nts:// servers need besides their entry.
+// What nts:// servers need besides their entry, for a source of its own
+// (a test's); unset, a source takes the run's (RunNts).
 struct TNtsOptions {
   // Certificates (PEM) to trust instead of the system's, for a private
   // server; empty: the system's.
   std::string CaFile;
-  // The keys and cookies to use and keep; none: the run's (RunNtsCookieJar).
+  // The keys and cookies to use and keep.
   std::shared_ptr<TNtsCookieJar> Jar;
 };
 
-// The keys and cookies of this run's nts:// servers, shared by every
-// source that is given no jar of its own (the main window, the comparisons,
-// the background checks), so a key exchange serves them all.
-TNtsCookieJar& RunNtsCookieJar();
+// This run's nts:// state, shared by every source given no options of its
+// own (the main window, the comparisons, the background checks), so one key
+// exchange serves them all: the keys and cookies, and the certificates the
+// user trusts for a private server (--ca-file, or the setting).
+class TNtsRun {
+public:
+  TNtsCookieJar& Jar() { return jar_; }
+  void SetCaFile(std::string file);
+  std::string CaFile() const;
+
+private:
+  mutable std::mutex lock_;
+  std::string ca_file_;
+  TNtsCookieJar jar_;
+};
+TNtsRun& RunNts();
 
 // The program's time source: each fetch parses the host and runs the
 // protocol's client, one exchange per fetch (an nts:// server's first also

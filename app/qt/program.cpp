@@ -23,6 +23,7 @@
 #include "platform/qt/singleinstance.h"
 #include "platform/qt/systemclock_dbus.h"
 #include "platform/sockets.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/timesource.h"
 
 namespace {
@@ -150,6 +151,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // Run all the same; the close says it again, for each file.
   if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
+  // The nts:// servers' cookies of the last run, and this run's at the end.
+  const TKeptNtsCookies nts_cookies(paths.Directory, paths.Refused.empty(), RunNts().Jar());
   const std::unique_ptr<TSystemClock> clock = MakeSystemClock();
 
   // 1. The main window: its creation handler loads the server list, reads

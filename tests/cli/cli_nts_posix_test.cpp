@@ -5,7 +5,11 @@
 
 #include "cli/cli.h"
 #include "fixtures/chrony_server.h"
+#include "fixtures/nts_certs.h"
+#include "fixtures/nts_server.h"
+#include "fixtures/scratch_dir.h"
 #include "support/cli_run.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 
@@ -40,6 +44,34 @@ TEST(TimeCommandNts, AuthenticatedAgainstChronyd) {
   EXPECT_NE(compared.out.find(host + ": "), std::string::npos) << compared.out;
   EXPECT_NE(compared.out.find("stratum 8 authenticated\n"), std::string::npos) << compared.out;
   EXPECT_NE(compared.out.find("2 of 2 servers agree"), std::string::npos) << compared.out;
+}
+
+TEST(TimeCommandNts, ASecondRunUsesTheFirstRunsCookies) {
+  TScratchDir dir;
+  TScratchDir place;
+  const fixtures::TTestCertificates certs(dir);
+  const auto cert = certs.Localhost();
+  fixtures::TNtsScript script;
+  script.CertFile = cert.CertFile;
+  script.KeyFile = cert.KeyFile;
+  fixtures::TNtsServer server(script);
+  const std::vector<std::string> args = {"nts://localhost:" + std::to_string(server.KePort()),
+                                         "--ca-file",
+                                         certs.CaFile(),
+                                         "--config-dir",
+                                         place.Path(),
+                                         "--timeout",
+                                         "2"};
+  for (int run = 0; run < 2; ++run) {
+    RunNts().Jar().Restore({});  // as a new process starts
+    const auto result = RunCli(RunWithTheRealClock, args);
+    EXPECT_EQ(result.status, kExitOk) << run << result.err;
+    EXPECT_TRUE(result.out.ends_with(" authenticated\n")) << result.out;
+  }
+  EXPECT_EQ(server.KeyExchanges(), 1);
+  EXPECT_EQ(server.TimeRequests(), 2);
+  RunNts().Jar().Restore({});
+  RunNts().SetCaFile({});
 }
 
 }  // namespace
