@@ -231,7 +231,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   };
   timekeeping.Choice = [this] {
     const TSettings& v = form1_->Values();
-    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing};
+    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing, v.KeepOnlyAuthenticated};
   };
   timekeeping.SetCompare = [this](bool on) { form1_->Values().CheckByComparing = on; };
   timekeeping.CheckClock = services_.CheckClock;

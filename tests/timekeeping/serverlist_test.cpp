@@ -61,8 +61,9 @@ TEST(ServerListFile, SavesEveryEntryWithCrLfAndLoadsItBack) {
 TEST(ServerListFile, MissingFileGivesTheShippedList) {
   TScratchDir dir;
   const TEntries list = LoadServerList(dir.File(kServerListFileName));
-  const TEntries hosts_expected = {"ntp://pool.ntp.org", "time-a-g.nist.gov", "time-b-g.nist.gov",
-                                   "time-a-b.nist.gov",  "ptbtime1.ptb.de",   "127.0.0.1"};
+  const TEntries hosts_expected = {"nts://time.cloudflare.com", "nts://nts.netnod.se", "nts://ptbtime1.ptb.de",
+                                   "ntp://pool.ntp.org",        "time-a-g.nist.gov",   "time-b-g.nist.gov",
+                                   "time-a-b.nist.gov",         "ptbtime1.ptb.de",     "127.0.0.1"};
   ASSERT_EQ(list.size(), hosts_expected.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string name, host;
@@ -72,7 +73,7 @@ TEST(ServerListFile, MissingFileGivesTheShippedList) {
     EXPECT_EQ(CheckServerName(name), "") << name;
     EXPECT_TRUE(CanAddServer(name, host));
   }
-  EXPECT_EQ(list.front(), "[ NTP Pool ]- ntp://pool.ntp.org");
+  EXPECT_EQ(list.front(), "[ Cloudflare NTS ]- nts://time.cloudflare.com");
   EXPECT_EQ(list.back(), "[ This computer ]- 127.0.0.1");
   EXPECT_TRUE(dir.List().empty());  // loading writes nothing
 }
@@ -202,7 +203,7 @@ TEST(ServerListFile, AnUnchangedListIsNotRewritten) {
   EXPECT_FALSE(shipped.FromFile);
   SaveServerList(fresh.File(kServerListFileName), shipped.Entries, shipped);
   EXPECT_EQ(LoadServerList(fresh.File(kServerListFileName)), DefaultServerList());
-  EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 36), "[ NTP Pool ]- ntp://pool.ntp.org\r\n[ ");
+  EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 47), "[ Cloudflare NTS ]- nts://time.cloudflare.com\r\n");
 }
 
 // The load keeps the file's text, not a second copy of its entries, and
