@@ -343,6 +343,13 @@ void TProgram::Heartbeat(TDateTime now) {
   // The bell shows before the alarm sounds.
   if (form5_) form5_->refresh(now);
   form1_->SoundAlarm();
+  if (calendar_) {
+    try {
+      calendar_->Beat(now);
+    } catch (...) {
+      ShowCurrentException(calendar_.get());
+    }
+  }
 }
 
 void TProgram::CreateClockWindow() {

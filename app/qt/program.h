@@ -58,7 +58,7 @@ public:
   // second from StartClock on, whichever windows exist: the More Data
   // window's topmost state, the server list's tooltip, the background
   // check, the phase reminder, the alarm's check, the clock window, the
-  // alarm's sounds, then the moon's tick.
+  // alarm's sounds, the lunar calendar's today, then the moon's tick.
   void Heartbeat(TDateTime now);
 
   // Each window is made when first needed and then kept; these make it

@@ -340,12 +340,29 @@ void TLunarCalendarForm::Recompute(bool month_changed) {
     moon.SetPhaseAngle(day.NoonPhaseAngle);
     pictures.push_back(moon.IconImage(QSize(32, 32)));
   }
-  grid->SetMonth(month_, pictures, Today(), selected_, FormatSettings());
+  today_shown_ = Today();
+  grid->SetMonth(month_, pictures, today_shown_, selected_, FormatSettings());
   updating_chooser_ = true;
   cbo_month->setCurrentIndex(m - 1);
   edt_year->setValue(y);
   updating_chooser_ = false;
   details_ = calendar_->Day(y, m, d);
+  const TDateTime now = hooks_.Now ? hooks_.Now() : ::Now();
+  CountNextPhaseFromNow(details_, now, zone_);
+  minute_counted_ = static_cast<std::int64_t>(std::floor(now * 1440));
+  ShowDetails();
+}
+
+void TLunarCalendarForm::Beat(TDateTime now) {
+  if (!shown_once_ || !isVisible()) return;
+  if (std::floor(now) != today_shown_) {
+    Recompute(true);
+    return;
+  }
+  const auto minute = static_cast<std::int64_t>(std::floor(now * 1440));
+  if (selected_ != today_shown_ || minute == minute_counted_) return;
+  minute_counted_ = minute;
+  CountNextPhaseFromNow(details_, now, zone_);
   ShowDetails();
 }
 

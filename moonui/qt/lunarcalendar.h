@@ -52,6 +52,11 @@ public:
   explicit TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent = nullptr);
   ~TLunarCalendarForm() override;
 
+  // The program's heartbeat at the local time `now`, while the window
+  // shows: today's "Next phase" counts down by the minute, and at midnight
+  // the mark moves to the new today.
+  void Beat(TDateTime now);
+
   // Shows the window in front, at today's month the first time.
   void ShowWindow();
 
@@ -104,6 +109,9 @@ private:
   TCalendarMonth month_;
   TCalendarDayDetails details_;
   TDateTime selected_ = 0;
+  // The day marked as today, and the minute the details were counted from.
+  TDateTime today_shown_ = 0;
+  std::int64_t minute_counted_ = 0;
   bool shown_once_ = false;
   bool updating_chooser_ = false;
   std::vector<std::pair<QLabel*, QLabel*>> detail_labels_;

@@ -57,12 +57,36 @@ TEST_F(LunarCalendarWindow, OpensOnTodayWithTheModelsMonthAndDetails) {
   const TCalendarMonth month = ComputeMonth(2023, 8, {52, -13}, *hooks.Zone, 1);
   ASSERT_EQ(form->Month().Days.size(), month.Days.size());
   EXPECT_EQ(form->Month().Phases.size(), month.Phases.size());
+  TCalendarDayDetails today = ComputeDay(2023, 8, 28, {52, -13}, *hooks.Zone);
+  CountNextPhaseFromNow(today, now, *hooks.Zone);
   QStringList expected;
-  for (const TDetailLine& line : DetailLines(ComputeDay(2023, 8, 28, {52, -13}, *hooks.Zone)))
-    expected << QString::fromStdString(line.Value);
+  for (const TDetailLine& line : DetailLines(today)) expected << QString::fromStdString(line.Value);
   EXPECT_EQ(form->DetailTexts(), expected);
-  EXPECT_TRUE(form->DetailTexts().contains(QStringLiteral("Full moon in 3 days 3 hours")));
   EXPECT_FALSE(form->btn_zonecity->isVisible());
+}
+
+// Today counts the next phase from now (the full moon of the 31st, 03:36
+// CEST), by the minute while the window shows; another day from its
+// midnight; at midnight today's mark moves on.
+TEST_F(LunarCalendarWindow, TodaysNextPhaseCountsFromNowAndFollowsTheHeartbeat) {
+  Create();
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Full moon in 2 days 12 hours"));
+  now += 2.0 / 24;
+  form->Beat(now);
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Full moon in 2 days 10 hours"));
+  QTest::keyClick(form.get(), Qt::Key_Left);
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Full moon in 4 days 3 hours"));
+  form->Beat(now + 1.0 / 24);
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Full moon in 4 days 3 hours"));
+  QTest::keyClick(form.get(), Qt::Key_Home);
+  now = EncodeDate(2023, 8, 31) + EncodeTime(3, 30, 0, 0);
+  form->Beat(now);
+  EXPECT_EQ(form->Selected(), EncodeDate(2023, 8, 28)) << "the selection stays";
+  QTest::keyClick(form.get(), Qt::Key_Home);
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Full moon in 6 minutes"));
+  now += 10.0 / 1440;
+  form->Beat(now);
+  EXPECT_EQ(form->DetailTexts().back(), QStringLiteral("Last quarter in 6 days 20 hours"));
 }
 
 TEST_F(LunarCalendarWindow, KeysMoveByDayWeekAndMonthAndHomeComesBack) {
