@@ -82,7 +82,7 @@ public:
     auto& cache = body == TRiseSetBody::Sun ? sun_ : moon_;
     auto found = cache.find(day);
     if (found != cache.end()) return found->second;
-    return cache.emplace(day, astro_detail::RiseSetPosition(body, day, place_.Latitude, place_.Longitude))
+    return cache.emplace(day, astro_detail::RiseSetPosition(body, day))
         .first->second;
   }
 
