@@ -11,10 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/qt/messages.h"
+#include "app/qt/program.h"
 #include "app/qt/timemain.h"
-#include "app/timesource.h"
 #include "bench/qt_bench.h"
+#include "platform/qt/messages.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ struct TWindow {
   QTemporaryDir dir;
   TTimeClientSource source;
   TStillClock clock;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TProgram> program;
+  TForm1* form = nullptr;
 
   explicit TWindow(int entries) {
     App();
@@ -55,7 +57,8 @@ struct TWindow {
     services.Paths.ServerListFile = folder + "ServersList.INI";
     services.TrayAvailable = [] { return false; };
     services.Quit = [] {};
-    form = std::make_unique<TForm1>(services);
+    program = std::make_unique<TProgram>(services);
+    form = &program->Form1();
   }
 };
 
@@ -68,7 +71,7 @@ void BM_Load(benchmark::State& state) {
     window.form->show();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    window.form.reset();
+    window.program.reset();
     state.ResumeTiming();
   }
 }

@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
       ASSERT_NE(submenu, nullptr);
       EXPECT_EQ(submenu->title(), QString::fromLatin1(row.Caption));
       EXPECT_EQ(!submenu->menuAction()->icon().isNull(), row.Picture >= 0);
-      EXPECT_EQ(form.get()->*row.Menu, submenu);
+      EXPECT_EQ(form->*row.Menu, submenu);
       continue;
     }
     const QAction* action = nullptr;
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->isSeparator(), row.Kind == TMenuItemKind::Separator);
     if (row.Kind == TMenuItemKind::Separator) continue;
-    EXPECT_EQ(form.get()->*row.Action, action);
+    EXPECT_EQ(form->*row.Action, action);
     EXPECT_EQ(action->text(), QString::fromLatin1(row.Caption));
     EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut));
     EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
@@ -205,12 +205,12 @@ TEST_F(MainWindowTest, EachCheckItemIsItsKeyOfTheSettingsFile) {
     Create(true);
     for (const TMenuRow& row : MainMenuRows()) {
       if (!row.Setting) continue;
-      EXPECT_EQ((form.get()->*row.Action)->isChecked(), (&row == &linked) != (design.*row.Setting)) << row.Name;
+      EXPECT_EQ((form->*row.Action)->isChecked(), (&row == &linked) != (design.*row.Setting)) << row.Name;
     }
-    (form.get()->*linked.Action)->setChecked(design_mark);
-    form->FormCloseQuery(false);
+    (form->*linked.Action)->setChecked(design_mark);
+    program->FormCloseQuery(false);
     EXPECT_EQ(TIniFile(paths.SettingsFile).ReadBool(key->Section, key->Key, !design_mark), design_mark);
-    form.reset();
+    program.reset();
     boxes.shown.clear();
   }
 }
@@ -247,15 +247,15 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   Create();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   UserSelects(0);
   // The server is always two seconds ahead of the (fake) PC clock.
   source.answer = [this](const std::string&) { return clock.Now() + 2.0 / 86400; };
 
-  QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
   EXPECT_EQ(source.hosts.size(), 1u);
   EXPECT_TRUE(SetEnabled());
-  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(clock.SetCalls().size(), 1u);
   // The list has the focus: Page Up still runs get and set.
   Edit1()->setFocus();
@@ -264,14 +264,14 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   EXPECT_EQ(clock.SetCalls().size(), 2u);
   EXPECT_EQ(Edit1()->currentIndex(), 0) << "Page Up must not move the selection";
 
-  QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_V, Qt::AltModifier);
   EXPECT_TRUE(form->Save1->isChecked());
-  QTest::keyClick(form.get(), Qt::Key_F1);
+  QTest::keyClick(form, Qt::Key_F1);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(paths.Directory + "Orvale.html")));
-  QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_F4, Qt::AltModifier);
   EXPECT_EQ(quits, 1);
-  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(program->Closed());
 }
 
 TEST_F(MainWindowTest, RunOnStartupWritesTheEntryAndShowsItsErrorInTheErrorBox) {
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayAndAClickBringsTheWindowBack) {
   Create();
   form->ApplyDisplayMode();
   ASSERT_TRUE(form->isVisible());
-  EXPECT_TRUE(SkipsTaskbar(form.get()));
+  EXPECT_TRUE(SkipsTaskbar(form));
   form->showMinimized();
   QTest::qWait(0);
   QCoreApplication::processEvents();
@@ -317,12 +317,12 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayAndAClickBringsTheWindowBack) {
 TEST_F(MainWindowTest, ATrayThatWentAwayGivesTheMinimisedWindowItsTaskbarEntryBack) {
   Create();
   form->ApplyDisplayMode();
-  ASSERT_TRUE(SkipsTaskbar(form.get()));
+  ASSERT_TRUE(SkipsTaskbar(form));
   tray = false;
   form->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(SkipsTaskbar(form.get()));
+  EXPECT_FALSE(SkipsTaskbar(form));
 }
 
 TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowReachable) {
@@ -330,12 +330,12 @@ TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowReachable) {
   WriteFile(paths.SettingsFile, "[Try]\nY=1\n");
   Create();
   form->ApplyDisplayMode();
-  EXPECT_FALSE(SkipsTaskbar(form.get())) << "no tray: the taskbar entry is the way back";
+  EXPECT_FALSE(SkipsTaskbar(form)) << "no tray: the taskbar entry is the way back";
   form->MinimizeApplication();
   QCoreApplication::processEvents();
   EXPECT_TRUE(form->isVisible()) << "a minimised window with its taskbar entry, not hidden";
   EXPECT_FALSE(form->ApplicationMinimized());
-  EXPECT_FALSE(SkipsTaskbar(form.get()));
+  EXPECT_FALSE(SkipsTaskbar(form));
   form->RestoreApplication();
   EXPECT_FALSE(form->isMinimized());
 }

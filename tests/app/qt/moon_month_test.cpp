@@ -22,25 +22,25 @@ QAction* MenuItem(TForm1& form, const char* name) { return form.findChild<QActio
 TEST_F(MainWindowTest, TheCalendarIsMadeOnFirstUseFromEitherMenuAndKeepsItsPlace) {
   WriteFile(paths.SettingsFile, "[Location]\nName=Berlin\nLongitude=-13\nLatitude=52\n[Calendar]\nLeft=40\nTop=50\n");
   Create();
-  form->CreateMoonInformationWindow();
-  EXPECT_EQ(form->Calendar(), nullptr);
+  program->CreateMoonInformationWindow();
+  EXPECT_EQ(program->Calendar(), nullptr);
   QAction* item = MenuItem(*form, "LunarCalendar1");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), QStringLiteral("Lunar &calendar"));
   EXPECT_EQ(item->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
   item->trigger();
-  TLunarCalendarForm* calendar = form->Calendar();
+  TLunarCalendarForm* calendar = program->Calendar();
   ASSERT_NE(calendar, nullptr);
   EXPECT_TRUE(calendar->isVisible());
   EXPECT_TRUE(calendar->lbl_place->text().contains(QStringLiteral("Berlin")));
   calendar->close();
   EXPECT_FALSE(calendar->isVisible());
   // The Moon information window's item opens the same window.
-  form->MainForm()->mnu_calendar->trigger();
-  EXPECT_EQ(form->Calendar(), calendar);
+  program->MainForm()->mnu_calendar->trigger();
+  EXPECT_EQ(program->Calendar(), calendar);
   EXPECT_TRUE(calendar->isVisible());
   calendar->move(120, 130);
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   const TIniFile ini(paths.SettingsFile);
   EXPECT_EQ(ini.ReadString("Calendar", "Left", ""), "120");
   EXPECT_EQ(ini.ReadString("Calendar", "Top", ""), "130");
@@ -53,26 +53,26 @@ TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {
   const TDateTime full = EncodeDate(2023, 8, 31) + EncodeTime(1, 35, 0, 0);
   clock.SetNow(full);
   Create();
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
+  program->CreateMoonInformationWindow();
+  TMainForm* moon = program->MainForm();
   EXPECT_FALSE(moon->mnu_phases->isChecked());
   moon->mnu_phases->trigger();
   for (int minute = 0; minute < 4; ++minute) {
     clock.SetNow(full + minute / 1440.0);
-    form->Heartbeat(clock.Now());
+    program->Heartbeat(clock.Now());
   }
   EXPECT_EQ(phase_notices, std::vector<QString>{QStringLiteral("Full moon now, 01:36")});
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   EXPECT_EQ(TIniFile(paths.SettingsFile).ReadString("View", "Phases", ""), "1");
-  form.reset();
+  program.reset();
 
   // Read back at the next start; off, nothing is told.
   Create();
-  form->CreateMoonInformationWindow();
-  EXPECT_TRUE(form->MainForm()->mnu_phases->isChecked());
-  form->MainForm()->mnu_phases->trigger();
+  program->CreateMoonInformationWindow();
+  EXPECT_TRUE(program->MainForm()->mnu_phases->isChecked());
+  program->MainForm()->mnu_phases->trigger();
   phase_notices.clear();
   clock.SetNow(NextPhase(TMoonPhase::NewMoon, full) + 1.0 / 1440);
-  form->Heartbeat(clock.Now());
+  program->Heartbeat(clock.Now());
   EXPECT_TRUE(phase_notices.empty());
 }

@@ -6,13 +6,13 @@
 #include <optional>
 #include <sstream>
 
-#include "app/builddate.h"
-#include "app/cli.h"
-#include "app/timesource.h"
+#include "cli/cli.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
 #include "mainwindow_fixture.h"
+#include "timekeeping/builddate.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(TimeServerWindowTest, ServersThatFailOrAnswerWronglyGiveTheWarningAndNoCl
     EXPECT_TRUE(Texts(TMessageKind::Warning)[0].startsWith(QStringLiteral("Error occured while trying connect")));
     EXPECT_EQ(Label2(), QString());
     EXPECT_TRUE(clock.SetCalls().empty());
-    form.reset();
+    program.reset();
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(TimeServerWindowTest, TheWindowAndTheCommandLineShowTheSameLabel) {
       form->Button1Click();
       const std::string shown = Label2().toLocal8Bit().toStdString();
       ASSERT_FALSE(shown.empty());
-      form.reset();
+      program.reset();
 
       std::ostringstream out;
       auto* old_out = std::cout.rdbuf(out.rdbuf());
@@ -215,6 +215,6 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
         EXPECT_FALSE(form->isVisible());
         break;
     }
-    form.reset();
+    program.reset();
   }
 }
