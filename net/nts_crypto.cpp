@@ -104,7 +104,7 @@ bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, 
                       EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;
   ERR_clear_error();
   if (!opened) return false;
-  out.resize(static_cast<std::size_t>(written + final_written));
+  out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(final_written));
   plaintext = std::move(out);
   return true;
 }

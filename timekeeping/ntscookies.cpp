@@ -13,7 +13,8 @@ constexpr const char* kHeader = "orvale-nts-cookies 1";
 // Every line: key, c2s, s2c, host, port, kind of the key exchange's
 // address, then the cookies; all but port and kind in hexadecimal.
 constexpr std::size_t kFixedFields = 6;
-constexpr std::size_t kReadLimit = kNtsKeptSessions * (kNtsMaxCookies * (2 * kNtsMaxCookieSize + 1) + 2 * 1024) + 64;
+constexpr std::size_t kReadLimit =
+    kNtsKeptSessions * (kNtsMaxCookies * (2 * kNtsMaxCookieSize + 1) + std::size_t{2048}) + 64;
 
 std::string Hex(const std::uint8_t* data, std::size_t size) {
   static const char kDigits[] = "0123456789abcdef";

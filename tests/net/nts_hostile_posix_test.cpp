@@ -67,7 +67,7 @@ struct TKeCase {
 };
 
 TEST_F(NtsHostile, KeyExchangesThatAreRefused) {
-  const auto answer = [](TBytes bytes) { return [bytes](std::uint16_t) { return bytes; }; };
+  const auto answer = [](const TBytes& bytes) { return [bytes](std::uint16_t) { return bytes; }; };
   const TBytes ntp_v4 = TNtsServer::Record(kNtsKeNextProtocol, {0, 0});
   const TBytes aead15 = TNtsServer::Record(kNtsKeAeadAlgorithm, {0, 15});
   const TKeCase cases[] = {
