@@ -198,6 +198,9 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
   return TGetSetOutcome::Done;
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
+void TGetSet::ClockStepped() {
+  if (set_enabled_ || time_offset_ms_ != 0 || !label_text_.empty()) ClearDisplay();
+}
 void TGetSet::ClearDisplay() {
   label_text_.clear();
   time_text_.clear();
