@@ -82,8 +82,7 @@ public:
     auto& cache = body == TRiseSetBody::Sun ? sun_ : moon_;
     auto found = cache.find(day);
     if (found != cache.end()) return found->second;
-    return cache.emplace(day, astro_detail::RiseSetPosition(body, day, place_.Latitude, place_.Longitude))
-        .first->second;
+    return cache.emplace(day, astro_detail::RiseSetPosition(body, day)).first->second;
   }
 
   // The moon's rise, set and transit on a UT day; nothing on a day without
@@ -395,6 +394,7 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   d.MoonSet = MoonEventOnDay(*positions_, &TRiseSetTimes::Set, zone, d.LocalDate, ut);
 
   d.MidnightUniversal = start;
+  d.NextPhaseFrom = start;
   d.MidnightPercent = Percent(MoonPhaseAngle(start));
   d.MidnightAge = MoonAge(start);
   bool found = false;
@@ -404,6 +404,18 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
     found = true;
   }
   return d;
+}
+
+void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TCalendarZone& zone) {
+  if (std::floor(local_now) != d.LocalDate) return;
+  const TDateTime universal_now = ToUniversal(zone, local_now);
+  d.NextPhaseFrom = universal_now;
+  bool found = false;
+  for (const TMoonPhase phase : kPhases) {
+    const TDateTime t = NextPhase(phase, universal_now);
+    if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
+    found = true;
+  }
 }
 
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
@@ -482,7 +494,7 @@ std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
       {Translated("LunarCalendar", "Moon set"), FormatDayEvent(d.MoonSet)},
       {Translated("LunarCalendar", "Lit at midnight"), lit},
       {Translated("LunarCalendar", "Age at midnight"), WithArgs(Translated("LunarCalendar", "%1 days"), {age})},
-      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.MidnightUniversal)},
+      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.NextPhaseFrom)},
   };
 }
 
