@@ -485,7 +485,7 @@
     </message>
     <message>
         <source>Only from &amp;authenticated servers</source>
-        <translation>Nur von &amp;authentifizierten Servern</translation>
+        <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
 </context>
 <context>

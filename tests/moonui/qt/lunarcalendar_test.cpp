@@ -176,7 +176,7 @@ TEST_F(LunarCalendarWindow, AChangedPlaceShowsAtOnceOrOnTheNextShow) {
 TEST_F(LunarCalendarWindow, TabReachesEveryControlInScreenOrder) {
   for (const bool offered : {false, true}) {
     SCOPED_TRACE(offered ? "the zone's city offered" : "a place saved");
-    saved = !offered;
+    if (offered) place.Set({});
     Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(form->focusWidget(), form->grid);
