@@ -335,7 +335,7 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   d.Skipped = local.Skipped();
   const TDateTime start = local.Start;
   if (d.Skipped) {
-    d.MidnightUniversal = start;
+    d.MidnightUniversal = d.NextPhaseFrom = start;
     return d;
   }
 
@@ -361,6 +361,7 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   d.Moon = StaysOf(moon);
 
   d.MidnightUniversal = start;
+  d.NextPhaseFrom = start;
   d.MidnightPercent = Percent(MoonPhaseAngle(start));
   d.MidnightAge = MoonAge(start);
   bool found = false;
@@ -370,6 +371,18 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
     found = true;
   }
   return d;
+}
+
+void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TCalendarZone& zone) {
+  if (std::floor(local_now) != d.LocalDate) return;
+  const TDateTime universal_now = ToUniversal(zone, local_now);
+  d.NextPhaseFrom = universal_now;
+  bool found = false;
+  for (const TMoonPhase phase : kPhases) {
+    const TDateTime t = NextPhase(phase, universal_now);
+    if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
+    found = true;
+  }
 }
 
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
@@ -462,7 +475,7 @@ std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
       {Translated("LunarCalendar", "Moon set"), moon_event(d.MoonSet)},
       {Translated("LunarCalendar", "Lit at midnight"), lit},
       {Translated("LunarCalendar", "Age at midnight"), WithArgs(Translated("LunarCalendar", "%1 days"), {age})},
-      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.MidnightUniversal)},
+      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.NextPhaseFrom)},
   };
   // A date the clocks jumped over has no events, no midnight and no length.
   if (d.Skipped)

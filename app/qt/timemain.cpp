@@ -97,6 +97,7 @@ TForm1::TForm1(TServices services, TProgram& program)
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
                                  [this]() -> QWidget* {

@@ -251,6 +251,8 @@ private:
   TSettings setting_values_;
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  // Every step of the clock, whoever made it, clears the offset shown.
+  TSystemClock::TStepSubscription clock_steps_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the binding (which lets go of the alarm)
   // goes first, then the alarm and its sounds; the clock window, the
