@@ -598,6 +598,7 @@ private:
     // A failure took the whole query's time; a Time Protocol answer says
     // how long its exchange took.
     if (result.Error) result.Elapsed = steady_clock::now() - a.Start;
+    result.Started = a.Start;
     const std::size_t index = a.Index;
     slots_[slot].reset();
     free_.push_back(slot);

@@ -48,8 +48,9 @@ struct TQueryResult {
   // The clock when the exchange with the address that answered began and
   // ended.
   std::int64_t StartNs = 0, EndNs = 0;
-  // By the steady clock: how long the Time Protocol's exchange took; for a
-  // failure, the whole query.
+  // By the steady clock: when the query began, and how long the Time
+  // Protocol's exchange took (for a failure, the whole query).
+  std::chrono::steady_clock::time_point Started;
   std::chrono::steady_clock::duration Elapsed{};
 };
 

@@ -26,6 +26,7 @@ TServerComparison::TFetch FetchThrough(TTimeSource& source, const std::string& h
   TServerComparison::TFetch fetch;
   fetch.Before = clock.Now();
   const auto start = std::chrono::steady_clock::now();
+  fetch.Started = start;
   try {
     fetch.Reading = source.Fetch(host, clock);
     fetch.Fetched = true;
@@ -293,11 +294,29 @@ void TServerComparison::WithAnswer(std::size_t index, const std::function<void(c
 
 TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
 
-void TServerComparison::Store(std::size_t index, TServerAnswer answer) {
+void TServerComparison::ClockStepped(std::int64_t offset_ns) {
+  std::lock_guard lock(mutex_);
+  stepped_ = std::chrono::steady_clock::now();
+  for (TServerAnswer& answer : answers_) {
+    if (answer.State == TAnswerState::Waiting || answer.Label.empty()) continue;
+    // Server minus PC: the PC moved on by the step.
+    answer.OffsetNs -= offset_ns;
+    answer.Interval.OffsetNs -= offset_ns;
+    if (answer.Reading.Measured) answer.Reading.OffsetNs -= offset_ns;
+  }
+}
+
+void TServerComparison::Store(std::size_t index, TServerAnswer answer, std::chrono::steady_clock::time_point started) {
   std::function<void(std::size_t)> notify;
   {
     std::lock_guard lock(mutex_);
     if (cancelled_) return;
+    if (stepped_ && started <= *stepped_ && !answer.Label.empty()) {
+      // Its timestamps straddle a step: neither side's offset.
+      answer.State = TAnswerState::Failed;
+      answer.Label.clear();
+      answer.Outcome = QT_TRANSLATE_NOOP("Compare", "the clock was set meanwhile");
+    }
     answer.Protocol = answers_[index].Protocol;
     answers_[index] = std::move(answer);
     ++finished_;
@@ -324,7 +343,8 @@ void TServerComparison::Engine(std::size_t shard, std::size_t shards, std::size_
       // No exchange for a host that names no server: the workflow says why.
       TFetch fetch;
       fetch.Error = std::current_exception();
-      Store(index, Conclude(entry, fetch));
+      fetch.Started = std::chrono::steady_clock::now();
+      Store(index, Conclude(entry, fetch), fetch.Started);
     }
   }
   // One bias for the whole comparison, as for one fetch.
@@ -338,17 +358,18 @@ void TServerComparison::Engine(std::size_t shard, std::size_t shards, std::size_
     TFetch fetch;
     fetch.Error = result.Error;
     fetch.Elapsed = result.Elapsed;
+    fetch.Started = result.Started;
     if (!result.Error) {
       fetch.Fetched = true;
       fetch.Peer = result.Peer;
       fetch.Before = UnixNsToLocal(result.StartNs, bias);
       fetch.After = UnixNsToLocal(result.EndNs, bias);
       if (queries[i].Protocol == TQueryProtocol::Sntp)
-        fetch.Reading = SntpReading(result.Reply, result.Measure, bias);
+        fetch.Reading = MeasuredReading(result.Reply, result.Measure.OffsetNs, result.Measure.DelayNs, bias);
       else
         fetch.Reading.ServerTime = UniversalToLocal(result.ServerTime);
     }
-    Store(index, Conclude(answers_[index].Server, fetch));
+    Store(index, Conclude(answers_[index].Server, fetch), fetch.Started);
   });
   std::lock_guard lock(mutex_);
   if (--running_threads_ == 0) done_.notify_all();
@@ -366,7 +387,8 @@ void TServerComparison::Sources() {
       entry = answers_[index].Server;
     }
     const std::unique_ptr<TTimeSource> source = factory_(options_);
-    Store(index, Conclude(entry, FetchThrough(*source, entry.Host, clock_)));
+    const TFetch fetch = FetchThrough(*source, entry.Host, clock_);
+    Store(index, Conclude(entry, fetch), fetch.Started);
   }
   std::lock_guard lock(mutex_);
   if (--running_threads_ == 0) done_.notify_all();

@@ -142,6 +142,12 @@ public:
   std::size_t Size() const { return size_; }
   // The entries that have answered or failed.
   std::size_t Ended() const;
+
+  // The clock was stepped by `offset_ns`: the answers already in are
+  // shifted by it, so they stay true of the clock as it now is; a fetch under
+  // way measured across the step and fails ("the clock was set meanwhile").
+  void ClockStepped(std::int64_t offset_ns);
+
   std::vector<TServerAnswer> Answers() const;
   // One answer as it stands, read in place: a window that shows a few rows
   // of a long list reads those, never a copy of the whole.
@@ -157,12 +163,13 @@ public:
     std::chrono::steady_clock::duration Elapsed{};
     std::exception_ptr Error;
     std::optional<sockets::TSocketAddress> Peer;
+    std::chrono::steady_clock::time_point Started;  // when the fetch began
   };
 
 private:
   void Engine(std::size_t shard, std::size_t shards, std::size_t budget);
   void Sources();
-  void Store(std::size_t index, TServerAnswer answer);
+  void Store(std::size_t index, TServerAnswer answer, std::chrono::steady_clock::time_point started);
   TServerAnswer Conclude(const TCompareEntry& entry, const TFetch& fetch) const;
 
   TSystemClock& clock_;
@@ -179,6 +186,9 @@ private:
   std::size_t finished_ = 0;
   std::size_t running_threads_ = 0;
   bool started_ = false;
+  // When the clock was last stepped, by the steady clock: an answer whose
+  // exchange began before it measured across the step.
+  std::optional<std::chrono::steady_clock::time_point> stepped_;
   bool cancelled_ = false;
   sockets::TCanceller canceller_;
   std::vector<std::thread> threads_;

@@ -156,10 +156,9 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
   record.Server = server;
   record.OffsetNs = offset_ms * 1'000'000;
   try {
-    // Date and time of day in one call, from one reading of the clock.
-    const TDateTime t = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
-    const TDateTimeParts p = DecodeDateTime(t);
-    clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+    // By the offset, from the clock's own reading: local date fields would
+    // land an hour off in the repeated hour of a daylight-saving night.
+    clock_.Step(offset_ms * 1'000'000);
   } catch (const std::exception& e) {
     // Not set: say why, and keep the offset so the user can try again.
     record.Outcome = std::string("not set: ") + e.what();
@@ -178,7 +177,7 @@ void TGetSet::Record(THistoryRecord record, const std::string& host) const {
   record.Host = host;
   if (record.Server.empty()) record.Server = host;
   try {
-    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+    if (!host.empty()) record.Protocol = ProtocolName(ParseTimeServerHost(host).Protocol);
   } catch (const ETimeServerError&) {
   }
   recorder_(std::move(record));
@@ -199,6 +198,9 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
   return TGetSetOutcome::Done;
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
+void TGetSet::ClockStepped() {
+  if (set_enabled_ || time_offset_ms_ != 0 || !label_text_.empty()) ClearDisplay();
+}
 void TGetSet::ClearDisplay() {
   label_text_.clear();
   time_text_.clear();

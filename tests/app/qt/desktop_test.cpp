@@ -48,20 +48,20 @@ TEST_F(MainWindowTest, ACloseRequestOnTheClockWindowClosesTheProgramWithSaving) 
 // alarm off ends both at once. No window need exist for that.
 TEST_F(MainWindowTest, ARingingAlarmIsNoticedAndTheTooltipSaysSoUntilSwitchedOff) {
   Create();
-  form->StartMoonTick();
-  const QString moon = QString::fromStdString(form->MoonTick()->PhaseTooltip());
+  program->StartMoonTick();
+  const QString moon = QString::fromStdString(program->MoonTick()->PhaseTooltip());
   ASSERT_TRUE(moon.startsWith("Moon ")) << moon.toStdString();
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
   Child<TMaskEdit>("Edit2")->setMaskedText("00.00.0000");
   Child<TMaskEdit>("Edit3")->setMaskedText("07:30:00");
   form->Timer3->trigger();
   ASSERT_TRUE(form->Alarm().Armed());
-  form->Heartbeat(At("10.03.2024 07:29:59.300"));
+  program->Heartbeat(At("10.03.2024 07:29:59.300"));
   EXPECT_TRUE(notices.empty());
 
-  form->Heartbeat(At("10.03.2024 07:30:00.300"));
-  form->Heartbeat(At("10.03.2024 07:30:01.300"));
-  EXPECT_EQ(form->Form5(), nullptr);
+  program->Heartbeat(At("10.03.2024 07:30:00.300"));
+  program->Heartbeat(At("10.03.2024 07:30:01.300"));
+  EXPECT_EQ(program->Form5(), nullptr);
   EXPECT_EQ(notices, std::vector<QString>{"07:30:00"}) << "one notice while it rings";
   EXPECT_EQ(form->Taskbar1->toolTip(), "Your alarm clock is ringing (07:30:00)\n" + moon);
 
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, TheMenuKeyShiftF10AndTheRightButtonOpenTheMenuOnEveryCont
   Create();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   const char* const host_panel[] = {"Edit1", "Button1", "GroupBox1", "Label2"};
   const char* const alarm_panel[] = {"Edit2", "Edit3", "IEButton1"};
   auto menu_opens = [&](const std::function<void()>& request) {
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
 TEST_F(MainWindowTest, AMinimisedModalDialogComesBackOverItsWindow) {
   Create();
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   bool checked = false;
   QTimer::singleShot(100, dialog, [&] {
     dialog->setWindowState(dialog->windowState() | Qt::WindowMinimized);

@@ -71,7 +71,7 @@ TEST_F(TimeServerWindowTest, ServersThatFailOrAnswerWronglyGiveTheWarningAndNoCl
     EXPECT_TRUE(Texts(TMessageKind::Warning)[0].startsWith(QStringLiteral("Error occured while trying connect")));
     EXPECT_EQ(Label2(), QString());
     EXPECT_TRUE(clock.SetCalls().empty());
-    form.reset();
+    program.reset();
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(TimeServerWindowTest, TheWindowAndTheCommandLineShowTheSameLabel) {
       form->Button1Click();
       const std::string shown = Label2().toLocal8Bit().toStdString();
       ASSERT_FALSE(shown.empty());
-      form.reset();
+      program.reset();
 
       std::ostringstream out;
       auto* old_out = std::cout.rdbuf(out.rdbuf());
@@ -179,7 +179,7 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    clock = TFakeSystemClock(pc);
+    clock.Reset(pc);
     boxes.shown.clear();
     const std::string host = row.udp_port ? "ntp://127.0.0.1:" + std::to_string(row.udp_port) : "127.0.0.1";
     WriteFile(paths.ServerListFile, "[ Lab ]- " + host + "\r\n");
@@ -215,6 +215,6 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
         EXPECT_FALSE(form->isVisible());
         break;
     }
-    form.reset();
+    program.reset();
   }
 }
