@@ -292,7 +292,11 @@ void TServerComparison::WithAnswer(std::size_t index, const std::function<void(c
   if (index < answers_.size()) read(answers_[index]);
 }
 
-TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
+TSelection TServerComparison::Selection() const {
+  // Over the answers in place: a long list is not copied for it.
+  std::lock_guard lock(mutex_);
+  return SelectAnswers(answers_);
+}
 
 void TServerComparison::ClockStepped(std::int64_t offset_ns) {
   std::lock_guard lock(mutex_);

@@ -734,10 +734,6 @@
         <translation>Warte auf %1 von %2 Servern …</translation>
     </message>
     <message>
-        <source> (nothing to set)</source>
-        <translation> (nichts zu stellen)</translation>
-    </message>
-    <message>
         <source> (the clock was set)</source>
         <translation> (die Uhr wurde gestellt)</translation>
     </message>

@@ -734,10 +734,6 @@
         <translation>En attente de %1 serveurs sur %2…</translation>
     </message>
     <message>
-        <source> (nothing to set)</source>
-        <translation> (rien à régler)</translation>
-    </message>
-    <message>
         <source> (the clock was set)</source>
         <translation> (l’horloge a été réglée)</translation>
     </message>

@@ -228,9 +228,10 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   timekeeping.HistoryPath = services_.Paths.Directory + kHistoryFileName;
   timekeeping.ServerItems = [this] { return form1_->ServerList().Items; };
   timekeeping.Selected = [this] { return form1_->ServerList().Text(); };
-  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
-    return form1_->Workflow().SetByOffset(offset_ms, what);
+  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what, QWidget* over) {
+    return form1_->SetByOffsetOver(over, offset_ms, what);
   };
+  timekeeping.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   timekeeping.Choice = [this] {
     const TSettings& v = form1_->Values();
     return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing, v.KeepOnlyAuthenticated};

@@ -246,12 +246,7 @@ void TLunarCalendarForm::SetAccessibleTexts() {
 
 TDateTime TLunarCalendarForm::Today() const { return std::floor(hooks_.Now ? hooks_.Now() : Now()); }
 
-void TLunarCalendarForm::ShowWindow() {
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
-}
+void TLunarCalendarForm::ShowWindow() { BringToFront(this); }
 
 void TLunarCalendarForm::showEvent(QShowEvent* event) {
   try {

@@ -213,12 +213,7 @@ void TMainForm::SetSouthern(bool southern) {
   ticker_->SetSouthern(southern);
 }
 
-void TMainForm::ShowInFront() {
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
-}
+void TMainForm::ShowInFront() { BringToFront(this); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   // Only hidden: the timer goes on and keeps the icon current.

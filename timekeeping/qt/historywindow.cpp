@@ -12,6 +12,7 @@
 
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
+#include "platform/qt/windowhints.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ void THistoryPlot::paintEvent(QPaintEvent*) {
     if (IsPoint(r)) painter.drawEllipse(QPointF(x_of(r.UnixMs), y_of(static_cast<double>(*r.OffsetNs) / 1e9)), 3, 3);
 }
 
-THistoryWindow::THistoryWindow(std::string path, QWidget* parent)
-    : QWidget(parent, Qt::Window), path_(std::move(path)) {
+THistoryWindow::THistoryWindow(std::string path, std::function<bool()> skip_taskbar, QWidget* parent)
+    : QWidget(parent, Qt::Window), path_(std::move(path)), skip_taskbar_(std::move(skip_taskbar)) {
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(tr("Clock history"));
   plot_ = new THistoryPlot(this);
@@ -184,9 +185,13 @@ void THistoryWindow::Reload() {
 
 void THistoryWindow::ShowInFront() {
   Reload();
-  show();
-  raise();
-  activateWindow();
+  BringToFront(this);
+}
+
+void THistoryWindow::showEvent(QShowEvent* event) {
+  // Window managers drop the state whenever a window is hidden.
+  if (skip_taskbar_) SetSkipTaskbar(this, skip_taskbar_());
+  QWidget::showEvent(event);
 }
 
 QString THistoryWindow::DriftLine() const { return drift_->text(); }

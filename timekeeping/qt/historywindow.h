@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,16 +35,21 @@ class THistoryWindow final : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(THistoryWindow)
 
 public:
-  // `path`: the history file.
-  explicit THistoryWindow(std::string path, QWidget* parent = nullptr);
+  // `path`: the history file; `skip_taskbar`: whether the window stays off
+  // the taskbar (where the tray shows the program; never when unset).
+  explicit THistoryWindow(std::string path, std::function<bool()> skip_taskbar = {}, QWidget* parent = nullptr);
   // Reads the file anew and shows the window in front.
   void ShowInFront();
   // Reads the file anew.
   void Reload();
   QString DriftLine() const;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   std::string path_;
+  std::function<bool()> skip_taskbar_;
   THistoryPlot* plot_;
   QLabel* drift_;
 };

@@ -43,6 +43,7 @@ void TTimekeeping::ShowCompare() {
     services.BuildDate = services_.BuildDate;
     services.ServerItems = services_.ServerItems;
     services.SetTime = services_.SetTime;
+    services.SkipTaskbar = services_.SkipTaskbar;
     services.Record = [path = services_.HistoryPath](THistoryRecord record) {
       RecordInHistory(path, std::move(record));
     };
@@ -58,7 +59,8 @@ void TTimekeeping::ShowCompare() {
 }
 
 void TTimekeeping::ShowHistory() {
-  if (!history_window_) history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, parent_);
+  if (!history_window_)
+    history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, services_.SkipTaskbar, parent_);
   history_window_->ShowInFront();
 }
 

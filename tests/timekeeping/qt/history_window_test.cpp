@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "fixtures/scratch_dir.h"
+#include "platform/qt/windowhints.h"
 #include "timekeeping/qt/historywindow.h"
 
 namespace {
@@ -59,6 +60,25 @@ TEST(HistoryWindow, EscapeClosesIt) {
   ASSERT_NE(window.focusWidget(), nullptr);
   QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
+}
+
+// Opened again while it is an icon, it comes back; where the tray shows the
+// program it stays off the taskbar, elsewhere it keeps its entry.
+TEST(HistoryWindow, OpeningItRestoresItFromAnIconOffTheTaskbar) {
+  TScratchDir dir;
+  bool skip = true;
+  THistoryWindow window(dir.File(kHistoryFileName), [&skip] { return skip; });
+  window.ShowInFront();
+  EXPECT_TRUE(SkipsTaskbar(&window));
+  window.showMinimized();
+  ASSERT_TRUE(window.isMinimized());
+  window.ShowInFront();
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+  skip = false;
+  window.ShowInFront();
+  EXPECT_FALSE(SkipsTaskbar(&window));
 }
 
 }  // namespace
