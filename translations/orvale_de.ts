@@ -823,6 +823,14 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Frage %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -823,6 +823,14 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
