@@ -150,11 +150,12 @@ TEST_F(MainWindowTest, TheStartUpGetShowsTheBusyCursorUntilItsBox) {
 // before, and Get and Set sets by it.
 TEST_F(MainWindowTest, GetAsksOffTheWindowsThreadAndEscapeLetsTheAnswerGo) {
   std::atomic<bool> release{false};
-  std::atomic<int> asked{0};
+  std::atomic<int> asked{0}, answered{0};
   source.answer = [&](const std::string&) -> TDateTime {
     ++asked;
     // A silent server, bounded: without the thread the test ends, failed.
     orvale_test::WaitUntil([&] { return release.load(); }, std::chrono::seconds(3));
+    ++answered;
     return PcTime() + 5.0 / 86400;
   };
   WriteFiveServers();
@@ -188,7 +189,8 @@ TEST_F(MainWindowTest, GetAsksOffTheWindowsThreadAndEscapeLetsTheAnswerGo) {
   EXPECT_TRUE(Child<QPushButton>("Button1")->isEnabled());
   EXPECT_FALSE(SetEnabled());
   release = true;
-  QTest::qWait(50);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 5000));
+  QTest::qWait(20);
   EXPECT_EQ(Label2(), QString()) << "the answer let go changed the display";
   EXPECT_TRUE(boxes.shown.empty());
 
