@@ -29,9 +29,9 @@ constexpr const char* kTimeUsage =
 class TReadingClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    throw ESystemClockError("orvale time never sets the clock");
-  }
+
+protected:
+  void StepBy(std::int64_t) override { throw ESystemClockError("orvale time never sets the clock"); }
 };
 
 // What the host panel would show, with the SNTP delay and stratum after

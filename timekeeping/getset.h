@@ -140,11 +140,12 @@ public:
   // not change after set-up.
   TGetResult Measure(const TGetRequest& request) const;
   // On the workflow's thread: records the get, and shows the result as Get
-  // does. A result measured across a step of the clock that this workflow
-  // made (Set, SetByOffset) is no measurement of the clock as it is now: it
-  // counts as failed. True when the display now shows a fresh offset.
+  // does. A result measured across a step of the clock (one this workflow
+  // made, or one ClockStepped told of) is no measurement of the clock as it
+  // is now: it counts as failed. True when the display now shows a fresh
+  // offset.
   bool Accept(TGetResult result);
-  // The clock steps this workflow has made.
+  // The clock steps this workflow has made or been told of.
   std::uint64_t Steps() const { return steps_; }
   // Set: applies TimeOffset (if not 0) in one call, beeps, clears the
   // display. If the system refuses, shows the warning with its reason, does
@@ -166,6 +167,11 @@ public:
   TGetSetOutcome AcceptAndSet(TGetResult result, TGetSetMode mode = TGetSetMode::Asked);
   // The user picked another server: clear the display.
   void SelectionChanged();
+  // The clock was stepped, by this workflow or any other holder of an
+  // offset (the Compare window, the background check): the offset shown is
+  // no longer the clock's, so the display is cleared, as after a Set, and
+  // one measurement never makes two steps.
+  void ClockStepped();
 
   // Called with a record of every get (sound or failed) and every set that
   // tried to step the clock, for the clock's history; the recorder stamps

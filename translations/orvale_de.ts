@@ -161,6 +161,10 @@
         <source>too far from its reference clock</source>
         <translation>zu weit von seiner Referenzuhr entfernt</translation>
     </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>die Uhr wurde inzwischen gestellt</translation>
+    </message>
 </context>
 <context>
     <name>Compass</name>

@@ -161,6 +161,10 @@
         <source>too far from its reference clock</source>
         <translation>trop loin de son horloge de référence</translation>
     </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>l’horloge a été réglée entre-temps</translation>
+    </message>
 </context>
 <context>
     <name>Compass</name>

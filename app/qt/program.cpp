@@ -51,7 +51,9 @@ namespace {
 class TReadOnlyClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
+
+protected:
+  void StepBy(std::int64_t) override {
     throw ESystemClockError(
         QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
             .toStdString());

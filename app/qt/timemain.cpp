@@ -82,6 +82,7 @@ TForm1::TForm1(TServices services, TProgram& program)
   cancel_get_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   cancel_get_->setEnabled(false);
   connect(cancel_get_, &QShortcut::activated, this, Guarded([this] { CancelGet(); }, this));
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
                                  [this]() -> QWidget* {

@@ -264,6 +264,8 @@ private:
   // Declared after the workflow it measures with, so it goes first.
   std::unique_ptr<TBackgroundGet> background_get_;
   QShortcut* cancel_get_ = nullptr;
+  // Every step of the clock, whoever made it, clears the offset shown.
+  TSystemClock::TStepSubscription clock_steps_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the binding (which lets go of the alarm)
   // goes first, then the alarm and its sounds; the clock window, the

@@ -78,6 +78,9 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   connect(checks_compare_, &QCheckBox::toggled, this, [this](bool on) {
     if (services_.SetChecksCompare) services_.SetChecksCompare(on);
   });
+  // Whoever steps the clock (this window, the main window, the background
+  // check), the offsets here are shifted by it.
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TCompareWindow::~TCompareWindow() = default;
@@ -104,6 +107,7 @@ void TCompareWindow::Compare() {
   options.Port = services_.Port;
   comparison_ = std::make_unique<TServerComparison>(entries, *services_.Clock, options);
   recorded_ = false;
+  stepped_ = false;
   selection_ = {};
   set_time_->setEnabled(false);
   table_->setRowCount(static_cast<int>(entries.size()));
@@ -170,8 +174,10 @@ void TCompareWindow::Refresh() {
 
 void TCompareWindow::Finish() {
   table_->resizeColumnsToContents();
-  verdict_->setText(Text(VerdictText(selection_)));
-  set_time_->setEnabled(selection_.Majority);
+  // After a step the verdict is of the clock as it now is, and one
+  // measurement makes one step at most.
+  verdict_->setText(Text(VerdictText(selection_)) + (stepped_ ? tr(" (the clock was set)") : QString()));
+  set_time_->setEnabled(selection_.Majority && !stepped_);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
   recorded_ = true;
 }
@@ -184,16 +190,23 @@ void TCompareWindow::Cancel() {
 }
 
 void TCompareWindow::SetTimeClick() {
-  if (!selection_.Majority || !services_.SetTime) return;
+  if (!selection_.Majority || stepped_ || !services_.SetTime) return;
   const std::int64_t offset_ms = NearestMillisecond(selection_.OffsetNs);
   const std::string what =
       std::to_string(selection_.Agreeing) + " of " + std::to_string(selection_.Candidates) + " servers";
-  if (services_.SetTime(offset_ms, what)) {
-    // The offsets shown are the clock's before the step.
+  // A step made is told back through the clock (ClockStepped).
+  if (services_.SetTime(offset_ms, what) && offset_ms == 0) {
     set_time_->setEnabled(false);
-    verdict_->setText(Text(VerdictText(selection_)) +
-                      (offset_ms == 0 ? tr(" (nothing to set)") : tr(" (the clock was set)")));
+    verdict_->setText(Text(VerdictText(selection_)) + tr(" (nothing to set)"));
   }
+}
+
+void TCompareWindow::ClockStepped(std::int64_t offset_ns) {
+  if (!comparison_) return;
+  comparison_->ClockStepped(offset_ns);
+  stepped_ = true;
+  set_time_->setEnabled(false);
+  Refresh();
 }
 
 void TCompareWindow::closeEvent(QCloseEvent* event) {
