@@ -453,4 +453,11 @@ TEST_F(GetSetTest, AGetMeasuredAcrossAStepCountsAsFailed) {
   EXPECT_EQ(clock.SetCalls().size(), 1u) << "one measurement, one step";
   EXPECT_EQ(view.warnings, std::vector<std::string>{kFourLines});
   EXPECT_EQ(workflow.FailureReason(), "The PC clock was set while the server was asked");
+  // The same for a step another holder made, told of by the clock.
+  const std::optional<TGetRequest> third = workflow.Ask(kServer);
+  source.Answer(kPcTime + 3 * kSecond);
+  result = workflow.Measure(*third);
+  workflow.ClockStepped();
+  EXPECT_FALSE(workflow.Accept(result));
+  EXPECT_EQ(view.warnings.size(), 2u);
 }

@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, AStepMadeElsewhereClearsTheOffsetShown) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   ASSERT_TRUE(SetEnabled());
   clock.Step(90'000'000'000);
   EXPECT_EQ(Label2(), QString());
