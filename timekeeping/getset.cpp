@@ -177,7 +177,7 @@ void TGetSet::Record(THistoryRecord record, const std::string& host) const {
   record.Host = host;
   if (record.Server.empty()) record.Server = host;
   try {
-    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+    if (!host.empty()) record.Protocol = ProtocolName(ParseTimeServerHost(host).Protocol);
   } catch (const ETimeServerError&) {
   }
   recorder_(std::move(record));

@@ -126,6 +126,14 @@
         <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
         <translation>Uhr geht %1%2, nicht gestellt: mehr, als eine Uhr seit der letzten Prüfung abweicht (%3 s)</translation>
     </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>nicht authentifiziert</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -483,6 +491,10 @@
         <source>Keep the clock &amp;set</source>
         <translation>Uhr &amp;gestellt halten</translation>
     </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Nur von &amp;authentifizierten Servern</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -729,6 +741,18 @@
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Jede Prüfung von „Uhr prüfen“ fragt alle Server der Liste, nicht nur den gewählten</translation>
     </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiziert</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -835,6 +859,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -887,9 +915,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Ein Time-Protocol-Server (TCP-Port 37): sein Name oder seine Adresse, z. B. time.example.org, 10.0.0.5 oder ::1.
-Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.</translation>
+Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.
+Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mit nts:// davor, z. B. nts://time.cloudflare.com oder nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -1351,12 +1381,12 @@ Unt %3</translation>
         <translation>ein leerer Teil zwischen zwei Punkten</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>nur ntp://, nts:// oder ein bloßer Hostname</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>nur ntp://-Server nehmen einen Port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>nur ntp:// und nts:// nehmen einen Port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

@@ -126,6 +126,14 @@
         <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
         <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
     </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>non authentifiée</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -483,6 +491,10 @@
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
     </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Seulement des serveurs &amp;authentifiés</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -729,6 +741,18 @@
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Chaque vérification de « Vérifier l’horloge en arrière-fond » interroge tous les serveurs de la liste, pas seulement celui choisi</translation>
     </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiée</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -835,6 +859,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -887,9 +915,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Un serveur Time Protocol (port TCP 37) : son nom ou son adresse, p. ex. time.example.org, 10.0.0.5 ou ::1.
-Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.</translation>
+Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.
+Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : précédé de nts://, p. ex. nts://time.cloudflare.com ou nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -1351,12 +1381,12 @@ couch. %3</translation>
         <translation>une partie vide entre deux points</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>seulement ntp://, nts:// ou un simple nom d’hôte</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>seuls les serveurs ntp:// prennent un port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>seuls ntp:// et nts:// prennent un port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

@@ -195,6 +195,7 @@ public:
   QAction* Checksixhours1 = nullptr;
   QAction* Checkday1 = nullptr;
   QAction* Keepclockset1 = nullptr;
+  QAction* Keepauthenticated1 = nullptr;
   QAction* CLOSE1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About1 = nullptr;

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kColumns };
+enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kAuthenticated, kColumns };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -27,8 +27,8 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   setWindowTitle(tr("Compare servers"));
   table_ = new QTableWidget(0, kColumns, this);
   table_->setObjectName(QStringLiteral("CompareTable"));
-  table_->setHorizontalHeaderLabels(
-      {tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"), tr("Stratum"), tr("Outcome")});
+  table_->setHorizontalHeaderLabels({tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"),
+                                     tr("Stratum"), tr("Outcome"), tr("Authenticated")});
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -134,7 +134,10 @@ void TCompareWindow::Refresh() {
     const TServerAnswer& a = answers[i];
     const int row = static_cast<int>(i);
     QString protocol;
-    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : tr("Time");
+    if (a.Protocol)
+      protocol = *a.Protocol == TTimeProtocol::Nts    ? QStringLiteral("NTS")
+                 : *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP")
+                                                      : tr("Time");
     QString offset, delay, stratum, outcome;
     if (a.State == TAnswerState::Waiting) {
       outcome = tr("waiting");
@@ -151,8 +154,11 @@ void TCompareWindow::Refresh() {
                 : !selection_.Majority ? tr("no majority")
                 : selection_.Agrees[i] ? tr("agrees")
                                        : tr("disagrees");
+    // Whether anyone on the way could have forged the answer (NTS or not).
+    const QString authenticated =
+        a.State == TAnswerState::Answered ? (a.Reading.Authenticated ? tr("yes") : tr("no")) : QString();
     const QString cells[kColumns] = {
-        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome};
+        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome, authenticated};
     for (int column = 0; column < kColumns; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column >= kOffset && column <= kStratum) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -67,6 +67,8 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_EQ(t.Cell(1, 6), QStringLiteral("agrees"));
   EXPECT_EQ(t.Cell(2, 6), QStringLiteral("disagrees"));
   EXPECT_EQ(t.Cell(2, 2), QStringLiteral("SNTP"));
+  EXPECT_EQ(t.Cell(2, 7), QStringLiteral("no"));  // plain SNTP: not authenticated
+  EXPECT_EQ(t.Cell(3, 7), QString());             // no answer: nothing to say
   EXPECT_TRUE(t.Cell(2, 3).startsWith(QStringLiteral("2.0"))) << t.Cell(2, 3).toStdString();
   EXPECT_EQ(t.Cell(2, 5), QStringLiteral("2"));
   EXPECT_EQ(t.Cell(3, 6), QStringLiteral("no answer"));
