@@ -345,6 +345,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, Ortszeit (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>die ganze Nacht hell</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>keine Dämmerung</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>Mond den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>Mond den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -633,6 +653,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1: ein in dieser Zeitzone übersprungenes Datum</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1100,10 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>

@@ -345,6 +345,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, heures locales (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>clair toute la nuit</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>pas de crépuscule</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>lune levée toute la journée</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>lune couchée toute la journée</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, une date sautée dans ce fuseau horaire (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -633,6 +653,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1 : une date sautée dans ce fuseau horaire</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1100,10 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>sautée</translation>
     </message>
 </context>
 <context>
