@@ -884,6 +884,14 @@
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
     <message>
+        <source>Asking %1...</source>
+        <translation>Frage %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
+    </message>
+    <message>
         <source>authenticated</source>
         <translation>authentifiziert</translation>
     </message>

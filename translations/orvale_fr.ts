@@ -884,6 +884,14 @@
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
     <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
+    <message>
         <source>authenticated</source>
         <translation>authentifiée</translation>
     </message>
