@@ -392,14 +392,6 @@
         <translation>Zeit abfragen &amp;und stellen</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>Server &amp;vergleichen</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Gangverlauf der Uhr</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>Server &amp;hinzufügen</translation>
     </message>
@@ -414,10 +406,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>&amp;MOND-Informationen</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Mond&amp;kalender</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -477,11 +465,7 @@
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation>Ü&amp;ber Orvale</translation>
-    </message>
-    <message>
-        <source>Check the &amp;clock</source>
-        <translation>Uhr prü&amp;fen</translation>
+        <translation>Über &amp;Orvale</translation>
     </message>
     <message>
         <source>&amp;Off</source>
@@ -504,8 +488,24 @@
         <translation>Uhr &amp;gestellt halten</translation>
     </message>
     <message>
+        <source>Com&amp;pare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
         <source>Only from &amp;authenticated servers</source>
-        <translation>Nur von &amp;authentifizierten Servern</translation>
+        <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
 </context>
 <context>
@@ -973,10 +973,6 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
         <translation>Orvale-Uhr</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Uhr</translation>
     </message>
@@ -1003,6 +999,10 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
     <message>
         <source>Alarm at %1, off</source>
         <translation>Wecker um %1, aus</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Rechtsklick oder Umschalt+F10 öffnet das Menü; Ziehen verschiebt</translation>
     </message>
 </context>
 <context>
@@ -1092,6 +1092,10 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden</translation>
     </message>
     <message>
         <source>skipped</source>

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -26,6 +25,8 @@
 #include "app/qt/pictures.h"
 #include "app/qt/program.h"
 #include "app/qt/windowmode.h"
+#include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
@@ -119,12 +120,7 @@ TForm1::TForm1(TServices services, TProgram& program)
   // A right click and the Menu key open the program's menu on every
   // control, the alarm boxes' own edit menu included; Shift+F10 too.
   for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
-  // The Menu key as a shortcut too: the X11 platform of this toolkit sends
-  // no context-menu request for it.
-  auto* menu_key = new QShortcut(this);
-  menu_key->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-  menu_key->setObjectName(QStringLiteral("MenuKey"));
-  connect(menu_key, &QShortcut::activated, this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
+  OpenMenuOnMenuKeys(*this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
 
   if (services_.Sounds) {
     sounds_ = services_.Sounds;
@@ -193,7 +189,8 @@ void TForm1::ShowMenuPictures() {
 
 void TForm1::SetAccessibleTexts() {
   ui_->GroupBox1->setAccessibleName(tr("Host name"));
-  ui_->Edit1->setAccessibleName(tr("Host name"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*ui_->Edit1, tr("Host name"));
   ui_->Edit1->setAccessibleDescription(tr("The time server that Get Time asks"));
   ui_->GroupBox3->setAccessibleName(tr("Server Time-Offset"));
   ui_->Button1->setAccessibleDescription(tr("Asks the server for its time and shows how far this PC's clock is off"));

@@ -145,10 +145,10 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
-  void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
-  void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
-  void Clockhistory1Click();    // "Clock &history": the history window, made on first use
-  void CheckClockChange();      // "Check the &clock" or "Keep the clock &set" changed
+  void LunarCalendar1Click();   // "Lu&nar calendar", here and in Moon information
+  void Compareservers1Click();  // "Com&pare servers": the Compare window, made on first use
+  void Clockhistory1Click();    // "Clock histo&ry": the history window, made on first use
+  void CheckClockChange();      // "Chec&k the clock" or "Keep the clock &set" changed
   void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
