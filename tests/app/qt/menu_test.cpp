@@ -320,6 +320,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   source.answer = [this](const std::string&) { return clock.Now() + 2.0 / 86400; };
 
   QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 1u);
   EXPECT_TRUE(SetEnabled());
   QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
@@ -327,6 +328,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   // The list has the focus: Page Up still runs get and set.
   Edit1()->setFocus();
   QTest::keyClick(Edit1(), Qt::Key_PageUp);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 2u);
   EXPECT_EQ(clock.SetCalls().size(), 2u);
   EXPECT_EQ(Edit1()->currentIndex(), 0) << "Page Up must not move the selection";
