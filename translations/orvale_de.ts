@@ -515,6 +515,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Bei Neu- und Vollmon&amp;d benachrichtigen</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

@@ -515,6 +515,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>Seulement des serveurs &amp;authentifiés</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Avertir au&amp;x nouvelles et pleines lunes</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
