@@ -559,6 +559,13 @@
     </message>
 </context>
 <context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Mode rapide, simulé : %1</translation>
+    </message>
+</context>
+<context>
     <name>MoreData</name>
     <message>
         <source>Partial</source>
