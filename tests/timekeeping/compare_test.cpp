@@ -153,14 +153,26 @@ TEST(Comparison, NamesTheLiarAndTheSilentAndCombinesTheRest) {
   options.Port = e.Port();  // the one entry that names no port
   std::vector<TCompareEntry> entries = {{"A", Ntp(a)},      {"B", Ntp(b)},       {"C", Ntp(c)},          {"D", Ntp(d)},
                                         {"E", "127.0.0.1"}, {"Liar", Ntp(liar)}, {"Silent", Ntp(silent)}};
-  std::atomic<int> callbacks{0};
+  std::atomic<int> callbacks{0}, last{0}, foreign{0};
+  std::atomic<std::uint64_t> indices{0};
   const auto start = std::chrono::steady_clock::now();
   TServerComparison comparison(entries, clock, options);
-  comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+  comparison.Start([&, generation = comparison.Generation()](const TComparisonReport& report) {
+    ++callbacks;
+    if (report.Finished) ++last;
+    if (report.Generation != generation) ++foreign;
+    indices |= 1u << report.Index;
+  });
   comparison.Wait();
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(comparison.Finished());
+  // One report an answer, each entry's once, the last one marked as such.
   EXPECT_EQ(callbacks.load(), 7);
+  EXPECT_EQ(indices.load(), 0x7Fu);
+  EXPECT_EQ(last.load(), 1);
+  EXPECT_EQ(foreign.load(), 0);
+  // Every comparison has a number of its own.
+  EXPECT_NE(TServerComparison({}, clock, options).Generation(), comparison.Generation());
 
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection s = SelectAnswers(answers);
@@ -249,7 +261,7 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     TServerComparison comparison(entries, clock, options, [&](const TServerComparison::TOptions&) {
       return std::make_unique<TCountingSource>(running, peak, calls);
     });
-    comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+    comparison.Start([&callbacks](const TComparisonReport&) { ++callbacks; });
     std::this_thread::sleep_for(45ms);
     comparison.Cancel();
     const int reported = callbacks.load();

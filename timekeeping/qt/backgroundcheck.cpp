@@ -9,6 +9,7 @@
 #include "platform/qt/timeservice_dbus.h"
 #include "platform/sockets.h"
 #include "platform/timeservice.h"
+#include "timekeeping/qt/postedreports.h"
 
 // The system's time and a monotonic count that stands still in a sleep,
 // as the timer counts (CLOCK_MONOTONIC, where QTimer also counts).
@@ -139,17 +140,9 @@ void TBackgroundCheck::Run() {
     Done();
     return;
   }
-  TServerComparison* running = comparison_.get();
   // The last answer (on a worker thread) hands the end to this thread.
-  comparison_->Start([this, running](std::size_t) {
-    if (!running->Finished()) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, running] {
-          if (comparison_.get() == running) Done();
-        },
-        Qt::QueuedConnection);
-  });
+  comparison_->Start(PostedReports(
+      this, [this] { return comparison_.get(); }, [this](const TComparisonReport&) { Done(); }, true));
 }
 
 void TBackgroundCheck::Done() {
