@@ -5,6 +5,10 @@
 
 TSystemClock::~TSystemClock() = default;
 
+TDateTime TReadOnlyClock::Now() { return ::Now(); }
+
+void TReadOnlyClock::SetLocalDateTime(int, int, int, int, int, int, int) { throw ESystemClockError(reason_); }
+
 void CheckLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   try {
     // Checks every field (EncodeDate: years 1..9999, real days).

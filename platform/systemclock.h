@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/sysutils.h"
 
@@ -32,6 +33,19 @@ public:
   // password dialog); yes until told otherwise. A set nobody asked for, the
   // background check's, may not: it is refused instead.
   virtual void SetMayAsk(bool) {}
+};
+
+// The PC clock read but never set: every set is refused with `reason`. The
+// command line's, which only reads, and the tray program's with
+// ORVALE_CLOCK=readonly.
+class TReadOnlyClock final : public TSystemClock {
+public:
+  explicit TReadOnlyClock(std::string reason) : reason_(std::move(reason)) {}
+  TDateTime Now() override;
+  void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) override;
+
+private:
+  std::string reason_;
 };
 
 // Throws ESystemClockError unless the fields name a real local date and

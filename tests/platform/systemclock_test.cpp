@@ -27,6 +27,17 @@ TEST(LocalDateTimeToUnixMicroseconds, FollowsTheZonesRules) {
   }
 }
 
+TEST(ReadOnlyClock, ReadsThePcClockAndRefusesEverySetWithItsReason) {
+  TReadOnlyClock clock("not here");
+  EXPECT_NEAR(clock.Now(), Now(), 60.0 / 86400);
+  try {
+    clock.SetLocalDateTime(2024, 1, 15, 12, 0, 0, 0);
+    ADD_FAILURE() << "the set was not refused";
+  } catch (const ESystemClockError& refusal) {
+    EXPECT_EQ(refusal.Message(), "not here");
+  }
+}
+
 TEST(LocalDateTimeToUnixMicroseconds, RejectsFieldsOutOfRange) {
   EXPECT_THROW(LocalDateTimeToUnixMicroseconds(2023, 2, 29, 0, 0, 0, 0), ESystemClockError);
   EXPECT_THROW(LocalDateTimeToUnixMicroseconds(2023, 1, 1, 24, 0, 0, 0), ESystemClockError);
