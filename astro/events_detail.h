@@ -41,12 +41,13 @@ TRiseSetTimes RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended la
 
 // The same method in its two steps, for a caller that computes many days
 // and so shares each day's position between three of them: the body's
-// position at an instant as the method takes it (the moon's topocentric for
-// the place), and the events of UT day D from the positions at 0 h of the
-// day before, the day and the day after, for the altitude h0. With `stays`
-// given, a day without crossings sets it to 1 (above all day) or -1 (below)
-// instead of raising E_NoRiseSet; 0 when the body crosses.
-TCelestialCoord RiseSetPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude);
+// position at an instant as the method takes it (geocentric, with the body's
+// horizontal parallax in Parallax), and the events of UT day D from the
+// positions at 0 h of the day before, the day and the day after, for the
+// altitude h0. With `stays` given, a day without crossings sets it to 1
+// (above all day) or -1 (below) instead of raising E_NoRiseSet; 0 when the
+// body crosses.
+TCelestialCoord RiseSetPosition(TRiseSetBody body, TDateTime t);
 // The moon's standard altitude from its position at the day's 0 h.
 Extended MoonStandardAltitude(const TCelestialCoord& at_day);
 TRiseSetTimes RiseSetTransitFrom(TDateTime D, Extended latitude, Extended longitude, const TCelestialCoord (&c)[3],

@@ -1,7 +1,9 @@
 // Rise, transit and set (chapter 15): three positions at 0 h of the day
 // before, the day and the day after, one correction pass by interpolation
-// (eq. 3.3), no delta T. The moon's positions are topocentric (chapters 11
-// and 40) and its standard altitude carries the parallax.
+// (eq. 3.3), no delta T. The positions are geocentric, as the chapter takes
+// them: the moon's standard altitude 0.7275 pi - 34' already carries its
+// parallax (and semidiameter), so a topocentric position would count the
+// parallax twice and put the moon's rise and set minutes off.
 #include "astro/risesettransit.h"
 
 #include <cmath>
@@ -34,16 +36,20 @@ Extended DayFraction(Extended m) {
   return m;
 }
 
-// The topocentric step with the moon's distance at t already known: the
-// rise/set computation has just filled the record for that instant, so its
-// Distance is what MoonDistance(t) would compute again.
+// The moon's equatorial horizontal parallax from its distance (eq. 40.1's
+// sin pi = sin 8.794" / distance in AU).
+Extended HorizontalParallax(Extended distance) {
+  return ArcSinDeg(SinDeg(8.794L / 3600.0L) / (distance / AstronomicalUnit));
+}
+
+// The topocentric step with the moon's distance at t already known.
 void TopocentricAtDistance(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height,
                            Extended distance) {
   // 0.99330562 is the square of b/a = 0.99664719.
   const Extended u = ArcTanDeg(0.99330562L * TanDeg(latitude));
   const Extended rho_sin = 0.99664719L * SinDeg(u) + height / 6378140.0L * SinDeg(latitude);
   const Extended rho_cos = CosDeg(u) + height / 6378140.0L * CosDeg(latitude);
-  c.Parallax = ArcSinDeg(SinDeg(8.794L / 3600.0L) / (distance / AstronomicalUnit));
+  c.Parallax = HorizontalParallax(distance);
   const Extended H = SiderealTime(t) - longitude - c.RightAscension;
   const Extended sin_pi = SinDeg(c.Parallax);
   const Extended delta = c.Declination;
@@ -53,13 +59,14 @@ void TopocentricAtDistance(TCelestialCoord& c, TDateTime t, Extended latitude, E
   c.Declination = ArcTanDeg(Divide((SinDeg(delta) - rho_sin * sin_pi) * CosDeg(dalpha), denominator));
 }
 
-void BodyPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude, TCelestialCoord& c) {
-  if (body == TRiseSetBody::Sun) {
+// The geocentric position with the body's horizontal parallax, which the
+// moon's standard altitude takes.
+void BodyPosition(TRiseSetBody body, TDateTime t, TCelestialCoord& c) {
+  if (body == TRiseSetBody::Sun)
     SunPosition(t, c);
-  } else {
+  else
     MoonPosition(t, c);
-    TopocentricAtDistance(c, t, latitude, longitude, 0, c.Distance);
-  }
+  c.Parallax = HorizontalParallax(c.Distance);
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ astro_detail::TRiseSetTimes DayEvents(TRiseSetBody body, TDateTime date, Extende
                                       const Extended* altitude, int* stays) {
   const TDateTime D = std::trunc(date);
   TCelestialCoord c[3];
-  for (int i = 0; i < 3; ++i) BodyPosition(body, D - 1 + i, latitude, longitude, c[i]);
+  for (int i = 0; i < 3; ++i) BodyPosition(body, D - 1 + i, c[i]);
   Extended h0 = 0;
   if (altitude) {
     h0 = *altitude;
@@ -112,7 +119,7 @@ astro_detail::TRiseSetTimes DayEvents(TRiseSetBody body, TDateTime date, Extende
     h0 = astro_detail::MoonStandardAltitude(c[1]);
   } else {
     TCelestialCoord at_date;
-    BodyPosition(body, date, latitude, longitude, at_date);
+    BodyPosition(body, date, at_date);
     h0 = astro_detail::MoonStandardAltitude(at_date);
   }
   return astro_detail::RiseSetTransitFrom(D, latitude, longitude, c, h0, stays);
@@ -120,9 +127,9 @@ astro_detail::TRiseSetTimes DayEvents(TRiseSetBody body, TDateTime date, Extende
 
 }  // namespace
 
-TCelestialCoord astro_detail::RiseSetPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude) {
+TCelestialCoord astro_detail::RiseSetPosition(TRiseSetBody body, TDateTime t) {
   TCelestialCoord c;
-  BodyPosition(body, t, latitude, longitude, c);
+  BodyPosition(body, t, c);
   return c;
 }
 

@@ -1,5 +1,6 @@
-// Rise, transit and set (chapter 15), with topocentric positions of the moon
-// (chapters 11 and 40). Latitude positive north; longitude positive WEST.
+// Rise, transit and set (chapter 15) from geocentric positions; the moon's
+// standard altitude carries its parallax. Latitude positive north; longitude
+// positive WEST.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,7 @@ struct TAltitudeCrossings {
 TAltitudeCrossings SunAltitudeCrossings(TDateTime date, Extended latitude, Extended longitude, Extended altitude);
 // Three-point interpolation of an angle across the -180/+180 seam (eq. 3.3).
 Extended Interpolate3(Extended y1, Extended y2, Extended y3, Extended n);
-// Topocentric right ascension, declination and horizontal parallax of the moon.
+// Topocentric right ascension, declination and horizontal parallax of the
+// moon (chapters 11 and 40). Rise and set do not take it: their standard
+// altitude holds the parallax already.
 void Topocentric(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height);

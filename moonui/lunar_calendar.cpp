@@ -82,8 +82,7 @@ public:
     auto& cache = body == TRiseSetBody::Sun ? sun_ : moon_;
     auto found = cache.find(day);
     if (found != cache.end()) return found->second;
-    return cache.emplace(day, astro_detail::RiseSetPosition(body, day, place_.Latitude, place_.Longitude))
-        .first->second;
+    return cache.emplace(day, astro_detail::RiseSetPosition(body, day)).first->second;
   }
 
   // The moon's rise, set and transit on a UT day; nothing on a day without
