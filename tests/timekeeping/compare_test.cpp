@@ -288,8 +288,10 @@ TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   const auto answers = comparison.Answers();
   ASSERT_EQ(answers[0].State, TAnswerState::Answered) << answers[0].Outcome;
   EXPECT_EQ(answers[0].Reading.Stratum, 8);
-  // chronyd keeps this machine's time: its offset is what the wire adds.
-  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs);
+  // chronyd keeps this machine's time: its offset is what the wire adds,
+  // within a millisecond give or take half its round trip on a busy machine.
+  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs + answers[0].DelayNs / 2)
+      << answers[0].OffsetNs << " delay " << answers[0].DelayNs;
   const TSelection s = SelectAnswers(answers);
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, false}));
 }
