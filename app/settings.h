@@ -151,6 +151,4 @@ void WriteSettings(TIniFile& ini, const TSettings& settings);
 // The More Data window: read when shown (Name, Longitude, Latitude), written
 // when hidden in the same order; writing throws like WriteSettings.
 TMoreDataPlace ReadLocationSettings(const TIniFile& ini);
-// A place was saved: the file holds a Location latitude or longitude.
-bool LocationSaved(const TIniFile& ini);
 void WriteLocationSettings(TIniFile& ini, const TMoreDataPlace& location);

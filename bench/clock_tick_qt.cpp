@@ -101,7 +101,7 @@ constexpr double kSecond = 1.0 / 86400;
 // A PC clock that is never set.
 struct TStillClock final : TSystemClock {
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {}
+  void StepBy(std::int64_t) override {}
 };
 
 // The main window and its clock window in a temporary directory, a server

@@ -23,7 +23,7 @@ QApplication& App() { return BenchApp("bench_server_list_qt"); }
 
 struct TStillClock final : TSystemClock {
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {}
+  void StepBy(std::int64_t) override {}
 };
 
 // Answers "Do you really want to delete...?" with yes.

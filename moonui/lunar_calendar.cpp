@@ -395,6 +395,7 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   d.MoonSet = MoonEventOnDay(*positions_, &TRiseSetTimes::Set, zone, d.LocalDate, ut);
 
   d.MidnightUniversal = start;
+  d.NextPhaseFrom = start;
   d.MidnightPercent = Percent(MoonPhaseAngle(start));
   d.MidnightAge = MoonAge(start);
   bool found = false;
@@ -405,6 +406,19 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
     found = true;
   }
   return d;
+}
+
+void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TCalendarZone& zone) {
+  if (std::floor(local_now) != d.LocalDate) return;
+  const TDateTime universal_now = ToUniversal(zone, local_now);
+  d.NextPhaseFrom = universal_now;
+  bool found = false;
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
+    const TDateTime t = NextPhase(phase, universal_now);
+    if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
+    found = true;
+  }
 }
 
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
@@ -467,7 +481,7 @@ std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
       {Translated("LunarCalendar", "Moon set"), FormatDayEvent(d.MoonSet)},
       {Translated("LunarCalendar", "Lit at midnight"), lit},
       {Translated("LunarCalendar", "Age at midnight"), WithArgs(Translated("LunarCalendar", "%1 days"), {age})},
-      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.MidnightUniversal)},
+      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.NextPhaseFrom)},
   };
 }
 

@@ -112,9 +112,16 @@ struct TCalendarDayDetails {
   TDayEvent MoonRise, MoonTransit, MoonSet;
   int MidnightPercent = 0;      // lit at local midnight, rounded
   Extended MidnightAge = 0;     // days
-  TPrincipalPhase NextPhase{};  // the first after local midnight
+  TPrincipalPhase NextPhase{};  // the first after NextPhaseFrom
   TDateTime MidnightUniversal = 0;
+  // Local midnight (universal), or for today the moment it was seen.
+  TDateTime NextPhaseFrom = 0;
 };
+
+// Today's details count the next phase from now, not from the midnight
+// that has passed: `local_now` on the day makes NextPhase the first phase
+// after it, counted from it. Another day's details stay as they are.
+void CountNextPhaseFromNow(TCalendarDayDetails& details, TDateTime local_now, const TCalendarZone& zone);
 
 TCalendarDayDetails ComputeDay(int year, int month, int day, const TCalendarPlace& place, const TCalendarZone& zone);
 

@@ -156,10 +156,9 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
   record.Server = server;
   record.OffsetNs = offset_ms * 1'000'000;
   try {
-    // Date and time of day in one call, from one reading of the clock.
-    const TDateTime t = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
-    const TDateTimeParts p = DecodeDateTime(t);
-    clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+    // By the offset, from the clock's own reading: local date fields would
+    // land an hour off in the repeated hour of a daylight-saving night.
+    clock_.Step(offset_ms * 1'000'000);
   } catch (const std::exception& e) {
     // Not set: say why, and keep the offset so the user can try again.
     record.Outcome = std::string("not set: ") + e.what();

@@ -336,6 +336,13 @@ void TProgram::Heartbeat(TDateTime now) {
   // The bell shows before the alarm sounds.
   if (form5_) form5_->refresh(now);
   form1_->SoundAlarm();
+  if (calendar_) {
+    try {
+      calendar_->Beat(now);
+    } catch (...) {
+      ShowCurrentException(calendar_.get());
+    }
+  }
 }
 
 void TProgram::CreateClockWindow() {
@@ -377,19 +384,28 @@ void TProgram::CreateAboutWindow() {
   form2_ = std::make_unique<TForm2>(std::move(about), form1_.get());
 }
 
+TSharedPlace& TProgram::MoonPlace() {
+  if (!moon_place_read_) {
+    moon_place_read_ = true;
+    if (TIniFile* store = form1_->SettingsStore()) moon_place_.Set(ReadLocationSettings(*store));
+  }
+  return moon_place_;
+}
+
 void TProgram::CreateMoreDataWindow() {
   if (frm_more_) return;
   TMoreDataHooks hooks;
   hooks.Now = [this] { return services_.Clock->Now(); };
   // The place lives in the settings store while it is open; without it the
-  // fields keep what they hold.
+  // window shows the place as held.
   hooks.ReadPlace = [this] {
     TIniFile* store = form1_->SettingsStore();
-    return store ? ReadLocationSettings(*store) : frm_more_->Place();
+    return store ? ReadLocationSettings(*store) : MoonPlace().Get();
   };
   hooks.WritePlace = [this](const TMoreDataPlace& place) {
     if (TIniFile* store = form1_->SettingsStore()) WriteLocationSettings(*store, place);
   };
+  hooks.Place = &MoonPlace();
   hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
   MoreDataStayOnTopDuty();
@@ -399,18 +415,8 @@ void TProgram::CreateCalendarWindow() {
   if (calendar_) return;
   TCalendarHooks hooks;
   hooks.Now = [this] { return services_.Clock->Now(); };
-  // One place for both windows: what the More Data window holds while it is
-  // open, else the settings' Location keys.
-  hooks.ReadPlace = [this] {
-    if (frm_more_ && frm_more_->isVisible()) return frm_more_->Place();
-    TIniFile* store = form1_->SettingsStore();
-    return store ? ReadLocationSettings(*store) : TMoreDataPlace{};
-  };
-  hooks.PlaceSaved = [this] {
-    TIniFile* store = form1_->SettingsStore();
-    return (frm_more_ && frm_more_->isVisible()) || (store && LocationSaved(*store));
-  };
-  hooks.WritePlace = [this](const TMoreDataPlace& place) {
+  hooks.Place = &MoonPlace();
+  hooks.SavePlace = [this](const TMoreDataPlace& place) {
     if (TIniFile* store = form1_->SettingsStore()) WriteLocationSettings(*store, place);
   };
   hooks.Southern = [this] { return moon_ ? moon_->Southern() : form1_->Values().Southern; };

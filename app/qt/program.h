@@ -10,6 +10,7 @@
 #include "app/qt/timemain.h"
 #include "app/traymodule.h"
 #include "moonui/phase_reminder.h"
+#include "moonui/place.h"
 
 class QTimer;
 class TBackgroundCheck;
@@ -57,7 +58,7 @@ public:
   // second from StartClock on, whichever windows exist: the More Data
   // window's topmost state, the server list's tooltip, the background
   // check, the phase reminder, the alarm's check, the clock window, the
-  // alarm's sounds, then the moon's tick.
+  // alarm's sounds, the lunar calendar's today, then the moon's tick.
   void Heartbeat(TDateTime now);
 
   // Each window is made when first needed and then kept; these make it
@@ -65,8 +66,8 @@ public:
   // place from Form5 Top and Left; the Moon information window shows the
   // moon's tick; the More Data window reads and writes its place through
   // the settings store while that is open; the lunar calendar window is
-  // made hidden, at the place it was last left (Calendar Left and Top), its
-  // place of the moon the More Data window's.
+  // made hidden, at the place it was last left (Calendar Left and Top).
+  // The two moon windows share one place (MoonPlace).
   void CreateClockWindow();
   void CreateMoonInformationWindow();
   void CreateAboutWindow();
@@ -79,6 +80,10 @@ public:
   Tfrm_more* frm_more() const { return frm_more_.get(); }
   TLunarCalendarForm* Calendar() const { return calendar_.get(); }
   const TMoonTicker* MoonTick() const { return moon_.get(); }
+  // The place of More Data and the lunar calendar, held once: the
+  // settings' Location keys as first read, then what either window makes
+  // of it.
+  TSharedPlace& MoonPlace();
   // The Compare and Clock history windows and the background check.
   TTimekeeping& Timekeeping() const { return *timekeeping_; }
   // Made when checks are first switched on; null before.
@@ -142,6 +147,9 @@ private:
   std::unique_ptr<TMainForm> main_form_;
   std::string moon_tooltip_;  // the moon's line of the tray tooltip
   std::unique_ptr<TForm2> form2_;
+  // Before the windows that listen to it.
+  TSharedPlace moon_place_;
+  bool moon_place_read_ = false;
   std::unique_ptr<Tfrm_more> frm_more_;
   std::unique_ptr<TLunarCalendarForm> calendar_;
   // Form5 Top and Left have been read (at StartClock or the window's creation).

@@ -121,7 +121,10 @@ void TCalendarGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window), hooks_(std::move(hooks)), zone_(hooks_.Zone ? *hooks_.Zone : SystemCalendarZone()) {
+    : QWidget(parent, Qt::Window),
+      hooks_(std::move(hooks)),
+      zone_(hooks_.Zone ? *hooks_.Zone : SystemCalendarZone()),
+      shared_place_(hooks_.Place ? hooks_.Place : &own_place_) {
   setObjectName(QStringLiteral("frm_calendar"));
   setWindowTitle(tr("Lunar calendar"));
   auto* layout = new QVBoxLayout(this);
@@ -204,9 +207,18 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   connect(btn_zonecity, &QPushButton::clicked, this, Guarded([this] { UseZoneCity(); }, this));
   setFocusPolicy(Qt::StrongFocus);
   SetAccessibleTexts();
+  place_listener_ =
+      shared_place_->Listen([this](const TMoreDataPlace&) { Guarded([this] { PlaceChanged(); }, this)(); });
 }
 
-TLunarCalendarForm::~TLunarCalendarForm() = default;
+TLunarCalendarForm::~TLunarCalendarForm() { shared_place_->Unlisten(place_listener_); }
+
+void TLunarCalendarForm::PlaceChanged() {
+  // Hidden, it is read at the next show.
+  if (!shown_once_ || !isVisible()) return;
+  ReadPlace();
+  Recompute(true);
+}
 
 void TLunarCalendarForm::SetAccessibleTexts() {
   if (auto* previous = findChild<QPushButton*>(QStringLiteral("btn_previous")))
@@ -235,7 +247,6 @@ void TLunarCalendarForm::ShowWindow() {
 }
 
 void TLunarCalendarForm::showEvent(QShowEvent* event) {
-  // The place may have changed in the More Data window meanwhile.
   try {
     ReadPlace();
     if (!shown_once_) {
@@ -255,12 +266,12 @@ void TLunarCalendarForm::showEvent(QShowEvent* event) {
 }
 
 void TLunarCalendarForm::ReadPlace() {
-  TMoreDataPlace place = hooks_.ReadPlace ? hooks_.ReadPlace() : TMoreDataPlace{};
+  TMoreDataPlace place = shared_place_->Get();
   place.Latitude = std::clamp(place.Latitude, -90, 90);
   place.Longitude = std::clamp(place.Longitude, -180, 180);
-  const bool saved = hooks_.PlaceSaved ? hooks_.PlaceSaved() : true;
   const std::optional<TZoneCity> city =
-      saved ? std::nullopt : (hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name));
+      shared_place_->Given() ? std::nullopt
+                             : (hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name));
   if (city) {
     btn_zonecity->setText(
         tr("&Use my time zone's city: %1, %2")
@@ -269,8 +280,7 @@ void TLunarCalendarForm::ReadPlace() {
                                                    static_cast<Extended>(WholeDegrees(city->Longitude))}))));
   }
   btn_zonecity->setVisible(city.has_value());
-  if (!place_known_ || place.Latitude != place_.Latitude || place.Longitude != place_.Longitude ||
-      place.Name != place_.Name) {
+  if (!place_known_ || place != place_) {
     place_ = place;
     place_known_ = true;
     calendar_ = std::make_unique<TLunarCalendar>(
@@ -287,16 +297,9 @@ void TLunarCalendarForm::UseZoneCity() {
   const std::optional<TZoneCity> city = hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name);
   if (!city) return;
   const TMoreDataPlace place{city->Name, WholeDegrees(city->Longitude), WholeDegrees(city->Latitude)};
-  if (hooks_.WritePlace) hooks_.WritePlace(place);
-  ReadPlace();
-  // Without a store behind the hooks the offer is taken as it stands.
-  if (!hooks_.ReadPlace) {
-    place_ = place;
-    calendar_ = std::make_unique<TLunarCalendar>(
-        TCalendarPlace{static_cast<Extended>(place.Latitude), static_cast<Extended>(place.Longitude)}, zone_);
-    btn_zonecity->hide();
-  }
-  Recompute(true);
+  // Both windows show it at once (this one through its listener).
+  shared_place_->Set(place);
+  if (hooks_.SavePlace) hooks_.SavePlace(place);
 }
 
 void TLunarCalendarForm::Select(TDateTime local_date) {
@@ -337,12 +340,29 @@ void TLunarCalendarForm::Recompute(bool month_changed) {
     moon.SetPhaseAngle(day.NoonPhaseAngle);
     pictures.push_back(moon.IconImage(QSize(32, 32)));
   }
-  grid->SetMonth(month_, pictures, Today(), selected_, FormatSettings());
+  today_shown_ = Today();
+  grid->SetMonth(month_, pictures, today_shown_, selected_, FormatSettings());
   updating_chooser_ = true;
   cbo_month->setCurrentIndex(m - 1);
   edt_year->setValue(y);
   updating_chooser_ = false;
   details_ = calendar_->Day(y, m, d);
+  const TDateTime now = hooks_.Now ? hooks_.Now() : ::Now();
+  CountNextPhaseFromNow(details_, now, zone_);
+  minute_counted_ = static_cast<std::int64_t>(std::floor(now * 1440));
+  ShowDetails();
+}
+
+void TLunarCalendarForm::Beat(TDateTime now) {
+  if (!shown_once_ || !isVisible()) return;
+  if (std::floor(now) != today_shown_) {
+    Recompute(true);
+    return;
+  }
+  const auto minute = static_cast<std::int64_t>(std::floor(now * 1440));
+  if (selected_ != today_shown_ || minute == minute_counted_) return;
+  minute_counted_ = minute;
+  CountNextPhaseFromNow(details_, now, zone_);
   ShowDetails();
 }
 

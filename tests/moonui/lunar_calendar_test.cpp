@@ -199,6 +199,31 @@ TEST(LunarCalendarDay, MoonAndNextPhaseAtLocalMidnight) {
   EXPECT_TRUE(d.MoonRise && d.MoonSet && d.MoonTransit);
 }
 
+// Today's "Next phase" counts from now: a phase earlier today is no longer
+// next, and the span is the one left. Another day counts from its midnight.
+TEST(LunarCalendarDay, TodaysNextPhaseCountsFromNow) {
+  const struct {
+    int day;
+    TDateTime now;  // local
+    const char* text;
+  } rows[] = {
+      // The full moon of 31 August 2023, 03:36 CEST.
+      {28, EncodeDate(2023, 8, 28) + EncodeTime(10, 30, 0, 0), "Full moon in 2 days 17 hours"},
+      {28, EncodeDate(2023, 8, 28), "Full moon in 3 days 3 hours"},
+      // Passed at 10:30 on its day: the last quarter of 7 September, 00:21 CEST.
+      {31, EncodeDate(2023, 8, 31) + EncodeTime(10, 30, 0, 0), "Last quarter in 6 days 13 hours"},
+      {31, EncodeDate(2023, 8, 31) + EncodeTime(3, 0, 0, 0), "Full moon in 36 minutes"},
+      // Not today: from midnight.
+      {31, EncodeDate(2023, 8, 30) + EncodeTime(10, 30, 0, 0), "Full moon in 3 hours"},
+      {31, EncodeDate(2023, 9, 1), "Full moon in 3 hours"},
+  };
+  for (const auto& row : rows) {
+    TCalendarDayDetails d = ComputeDay(2023, 8, row.day, {52, -13}, Berlin());
+    CountNextPhaseFromNow(d, row.now, Berlin());
+    EXPECT_EQ(DetailLines(d).back().Value, row.text) << row.day << " " << DateTimeToStr(row.now);
+  }
+}
+
 TEST(LunarCalendarTexts, CountdownDayLengthAndPlace) {
   const TDateTime from = EncodeDate(2024, 1, 1);
   const struct {

@@ -125,7 +125,9 @@ TEST(Selection, IntervalsFollowEachProtocolsPrecision) {
 class TRealClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override { ADD_FAILURE() << "a comparison set the clock"; }
+
+protected:
+  void StepBy(std::int64_t) override { ADD_FAILURE() << "a comparison set the clock"; }
 };
 
 std::string Ntp(const TSntpServer& server) { return "ntp://127.0.0.1:" + std::to_string(server.Port()); }

@@ -9,8 +9,11 @@
 #include "astro/moonphase.h"
 #include "fixtures/scoped_time_zone.h"
 #include "mainwindow_fixture.h"
+#include "moonui/qt/More.h"
 #include "moonui/qt/lunarcalendar.h"
 #include "moonui/qt/main.h"
+#include "moonui/zone_city.h"
+#include "platform/qt/spinedit.h"
 #include "platform/timezone.h"
 
 namespace {
@@ -44,6 +47,52 @@ TEST_F(MainWindowTest, TheCalendarIsMadeOnFirstUseFromEitherMenuAndKeepsItsPlace
   const TIniFile ini(paths.SettingsFile);
   EXPECT_EQ(ini.ReadString("Calendar", "Left", ""), "120");
   EXPECT_EQ(ini.ReadString("Calendar", "Top", ""), "130");
+}
+
+// One place, held once: what More Data's fields are given the calendar shows
+// at once, and the time zone's city taken in the calendar is in More Data's
+// fields at once and what its close writes.
+TEST_F(MainWindowTest, TheCalendarAndMoreDataShowAndChangeOnePlace) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
+  const fixtures::TScopedTimeZone zone("Europe/Berlin");
+  if (!SystemZoneCity("Europe/Berlin")) GTEST_SKIP() << "no zone1970.tab with Europe/Berlin here";
+  clock.SetNow(EncodeDate(2024, 6, 21) + 0.5);
+  Create();
+  program->CreateMoonInformationWindow();
+
+  // (c) More Data opened and closed on the design place writes it unasked;
+  // that is no place given: the calendar offers the city.
+  program->CreateMoreDataWindow();
+  Tfrm_more* more = program->frm_more();
+  more->ShowWindow();
+  more->close();
+  program->ShowCalendar();
+  TLunarCalendarForm* calendar = program->Calendar();
+  const auto place_shown = [&] { return calendar->lbl_place->text().toStdString(); };
+  ASSERT_TRUE(calendar->btn_zonecity->isVisible()) << place_shown();
+
+  // (b) the city taken with More Data open: its fields show it at once, and
+  // its close writes it.
+  more->ShowWindow();
+  QTest::mouseClick(calendar->btn_zonecity, Qt::LeftButton);
+  EXPECT_EQ(more->Place(), (TMoreDataPlace{"Berlin", -13, 52}));
+  EXPECT_NE(place_shown().find("Berlin, 52° N, 13° E"), std::string::npos) << place_shown();
+  EXPECT_FALSE(calendar->btn_zonecity->isVisible());
+  more->close();
+  EXPECT_EQ(ReadLocationSettings(TIniFile(paths.SettingsFile)), (TMoreDataPlace{"Berlin", -13, 52}));
+
+  // (a) typed into More Data while the calendar is open: shown at once, and
+  // still after More Data has closed.
+  more->ShowWindow();
+  more->edt_location()->setText(QStringLiteral("Tromsø"));
+  more->edt_latitude()->setText(QStringLiteral("70"));
+  more->edt_longitude()->setText(QStringLiteral("-19"));
+  EXPECT_NE(place_shown().find("Tromsø, 70° N, 19° E"), std::string::npos) << place_shown();
+  EXPECT_TRUE(calendar->DetailTexts().contains(QStringLiteral("sun up all day")));
+  more->close();
+  QTest::keyClick(calendar, Qt::Key_PageDown);
+  EXPECT_NE(place_shown().find("Tromsø, 70° N, 19° E"), std::string::npos) << place_shown();
+  EXPECT_EQ(ReadLocationSettings(TIniFile(paths.SettingsFile)), (TMoreDataPlace{"Tromsø", -19, 70}));
 }
 
 TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {

@@ -179,7 +179,7 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    clock = TFakeSystemClock(pc);
+    clock.Reset(pc);
     boxes.shown.clear();
     const std::string host = row.udp_port ? "ntp://127.0.0.1:" + std::to_string(row.udp_port) : "127.0.0.1";
     WriteFile(paths.ServerListFile, "[ Lab ]- " + host + "\r\n");

@@ -26,18 +26,20 @@ using fixtures::TSntpServer;
 class TRecordingClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    std::lock_guard lock(mutex);
-    ++sets;
-    asked_when_set = may_ask;
-    if (!refusal.empty()) throw ESystemClockError(refusal);
-  }
   void SetMayAsk(bool ask) override { may_ask = ask; }
   std::mutex mutex;
   int sets = 0;
   std::string refusal;
   bool may_ask = true;
   bool asked_when_set = true;
+
+protected:
+  void StepBy(std::int64_t) override {
+    std::lock_guard lock(mutex);
+    ++sets;
+    asked_when_set = may_ask;
+    if (!refusal.empty()) throw ESystemClockError(refusal);
+  }
 };
 
 // A lookup that fails as it does with no network.

@@ -19,7 +19,9 @@ using fixtures::TSntpServer;
 class TRealClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override { ADD_FAILURE() << "the window set the clock"; }
+
+protected:
+  void StepBy(std::int64_t) override { ADD_FAILURE() << "the window set the clock"; }
 };
 
 constexpr auto Item = fixtures::ServerItem;
