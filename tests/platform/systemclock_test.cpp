@@ -108,7 +108,7 @@ TEST(FakeSystemClock, RecordsRefusesAdvancesAndMovesByTheStep) {
   EXPECT_TRUE(clock.SetCalls().empty());
   clock.Accept();
   clock.SetNow(EncodeDate(2000, 1, 1));
-  clock.Step(-1500 * 1'000'000);
+  clock.Step(-1'500'000'000);
   ASSERT_EQ(clock.SetCalls().size(), 1u);
   EXPECT_EQ(clock.SetCalls()[0].OffsetNs, -1'500'000'000);
   EXPECT_EQ(clock.SetCalls()[0].Year, 1999);
