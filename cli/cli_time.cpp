@@ -3,6 +3,7 @@
 // host panel would show; for an SNTP server also the round-trip delay and
 // the server's stratum. With several hosts, or --all for the server list,
 // it compares them: one line each and the verdict. It never sets the clock.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -16,14 +17,15 @@
 #include "timekeeping/builddate.h"
 #include "timekeeping/compare.h"
 #include "timekeeping/getset.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/serverlist.h"
 #include "timekeeping/timesource.h"
 
 namespace {
 
 constexpr const char* kTimeUsage =
-    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
-    "[--precise]";
+    "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
+    "[--timeout S] [--ca-file FILE] [--precise]";
 
 // What the host panel would show, with the SNTP delay and stratum after
 // it; `precise`: the SNTP offset and delay to the microsecond.
@@ -35,8 +37,8 @@ std::string ReadingLine(const std::string& label, const TTimeReading& reading, b
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
     line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
-  return line + " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " +
-         std::to_string(reading.Stratum);
+  line += " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " + std::to_string(reading.Stratum);
+  return reading.Authenticated ? line + " authenticated" : line;
 }
 
 std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
@@ -52,12 +54,11 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
   return line;
 }
 
-int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::chrono::milliseconds timeout,
-               bool precise, TSystemClock& clock, TDateTime build_date) {
-  TTimeClientSource source(port, timeout);
+int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock) {
+  TTimeClientSource source(options.Port, options.Timeout);
   TSilentGetSetView view;
   TGetSet workflow(source, clock, view);
-  workflow.SetBuildDate(build_date);
+  workflow.SetBuildDate(options.BuildDate);
   if (!workflow.GetFromHost(host)) {
     // The reason names the host as typed: a control byte in it must not
     // reach the terminal.
@@ -112,6 +113,7 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::chrono::milliseconds timeout = kDefaultTimeout;
   bool all = false, precise = false;
   std::optional<std::string> config_dir;
+  std::string ca_file;
   TCliOptions options("time", kTimeUsage);
   options
       .Value("--port", "a port number",
@@ -134,6 +136,12 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
                config_dir = value;
                return {};
              })
+      .Value("--ca-file", "a file",
+             [&](const std::string& value) -> std::string {
+               if (value.empty()) return "--ca-file needs a file of certificates";
+               ca_file = value;
+               return {};
+             })
       .Flag("--all", [&] { all = true; })
       .Flag("--precise", [&] { precise = true; })
       .Operands([&](const std::string& word) -> std::string {
@@ -142,7 +150,15 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       });
   if (const auto usage = options.Parse(args)) return *usage;
   if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
-  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  const bool nts = std::any_of(hosts.begin(), hosts.end(), [](const std::string& host) {
+    try {
+      return ParseTimeServerHost(host).Protocol == TTimeProtocol::Nts;
+    } catch (const ETimeServerError&) {
+      return false;
+    }
+  });
+  // The place of the server list, and of the cookies nts:// servers gave.
+  if (config_dir && !all && !nts) return options.Fail("--config-dir goes with --all or an nts:// host");
   if (!all && hosts.empty()) return options.Fail("a host is needed");
 
   for (const std::string& host : hosts) {
@@ -153,11 +169,20 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       // The workflow reports it like any other failed get.
     }
   }
-  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date);
+  TServerComparison::TOptions compare;
+  compare.Port = port;
+  compare.Timeout = timeout;
+  compare.BuildDate = build_date;
+  RunNts().SetCaFile(ca_file);
+  const TConfigPaths paths = FindConfigPaths(config_dir.value_or(""));
+  // Only a run that may ask nts:// servers touches their cookies.
+  std::optional<TKeptNtsCookies> kept;
+  if (nts || all) kept.emplace(paths.Directory, paths.Refused.empty(), RunNts().Jar());
+  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), compare, precise, clock);
 
   std::vector<TCompareEntry> entries;
   if (all) {
-    entries = CompareEntriesFromList(LoadServerList(FindConfigPaths(config_dir.value_or("")).ServerListFile));
+    entries = CompareEntriesFromList(LoadServerList(paths.ServerListFile));
     if (entries.empty()) {
       std::cerr << "orvale: the server list is empty\n";
       return kExitFailure;
@@ -165,9 +190,5 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   } else {
     for (const std::string& host : hosts) entries.push_back({host, host});
   }
-  TServerComparison::TOptions compare;
-  compare.Port = port;
-  compare.Timeout = timeout;
-  compare.BuildDate = build_date;
   return RunComparison(std::move(entries), compare, precise, clock);
 }

@@ -109,7 +109,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error,
-                         const std::size_t* tail_from) {
+                         const std::size_t* tail_from, TFileAccess access) {
   if (path.empty()) {
     errno = ENOENT;
     return Fail(error);
@@ -163,6 +163,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  if (access == TFileAccess::OwnerOnly) mode = S_IRUSR | S_IWUSR;
   if (::fchmod(temp.fd, mode) != 0) return abandon();
 
   if (!WriteAll(temp.fd, content.data(), content.size())) return abandon();

@@ -114,7 +114,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error,
-                         const std::size_t* tail_from) {
+                         const std::size_t* tail_from, TFileAccess) {
   if (path.empty()) return Fail(error, ERROR_PATH_NOT_FOUND);
   const std::string& target = path;
   const std::wstring wide_target = Widen(target);

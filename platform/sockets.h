@@ -89,6 +89,11 @@ struct TSocketAddress {
   bool operator==(const TSocketAddress&) const = default;
 };
 
+// The same host and port (the scope of an IPv6 address aside).
+inline bool SameEndpoint(const TSocketAddress& a, const TSocketAddress& b) {
+  return a.V6 == b.V6 && a.Bytes == b.Bytes && a.Port == b.Port;
+}
+
 // "10.0.0.5", or the IPv6 text "::1" (RFC 5952 form).
 std::string AddressText(const TSocketAddress& address);
 // An IPv6 address in its text form ("::1", "fe80::1%2"), without brackets;
@@ -138,6 +143,21 @@ TSocket NewStreamSocket(bool v6);
 TSocket NewDatagramSocket(bool v6);
 // 0, or -1 on failure.
 int CloseSocket(TSocket socket);
+
+// A socket closed when it goes out of scope.
+class TOwnedSocket {
+public:
+  explicit TOwnedSocket(TSocket socket) : socket_(socket) {}
+  ~TOwnedSocket() {
+    if (socket_ != kInvalidSocket) CloseSocket(socket_);
+  }
+  TOwnedSocket(const TOwnedSocket&) = delete;
+  TOwnedSocket& operator=(const TOwnedSocket&) = delete;
+  TSocket Get() const { return socket_; }
+
+private:
+  TSocket socket_;
+};
 // Connects within the time-out (kErrTimedOut when it passes); 0 or -1.
 int Connect(TSocket socket, const TSockAddrIn& address, std::chrono::milliseconds timeout);
 // The same for an address of either family. A datagram socket is only

@@ -35,7 +35,7 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
   record.Event = THistoryEvent::Check;
   record.Server = answer.Server.Name.empty() ? answer.Server.Host : answer.Server.Name;
   record.Host = answer.Server.Host;
-  if (answer.Protocol) record.Protocol = *answer.Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  if (answer.Protocol) record.Protocol = ProtocolName(*answer.Protocol);
   if (answer.State == TAnswerState::Answered) {
     record.OffsetNs = answer.OffsetNs;
     record.DelayNs = answer.DelayNs;
@@ -73,6 +73,7 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
     if (answer.State == TAnswerState::Answered) {
       result.Kind = TCheckResult::TKind::Agrees;
       result.OffsetNs = answer.OffsetNs;
+      result.Authenticated = answer.Reading.Authenticated;
     } else {
       result.Kind = all_offline ? TCheckResult::TKind::NoNetwork : TCheckResult::TKind::Failed;
       result.Reason = result.Record.Outcome;
@@ -91,6 +92,9 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   } else if (selection.Majority) {
     result.Kind = TCheckResult::TKind::Agrees;
     result.OffsetNs = selection.OffsetNs;
+    result.Authenticated = true;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      if (selection.Agrees[i] && !answers[i].Reading.Authenticated) result.Authenticated = false;
   } else {
     result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
                                               : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
@@ -119,15 +123,17 @@ std::string AgoText(std::int64_t ms) {
 TClockCheck::TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks)
     : clock_(clock), timer_(timer), hooks_(std::move(hooks)) {}
 
-void TClockCheck::Start(int every, bool keep) {
+void TClockCheck::Start(int every, bool keep, bool only_authenticated) {
   keep_ = keep;
+  only_authenticated_ = only_authenticated;
   period_ = CheckPeriod(every);
   if (!period_) return;
   Plan(clock_.WallMs() + kCheckSettleDelay.count());
 }
 
-void TClockCheck::Change(int every, bool keep) {
+void TClockCheck::Change(int every, bool keep, bool only_authenticated) {
   keep_ = keep;
+  only_authenticated_ = only_authenticated;
   const std::optional<std::chrono::milliseconds> period = CheckPeriod(every);
   if (period == period_) return;
   const bool was_on = period_.has_value();
@@ -238,6 +244,12 @@ void TClockCheck::Finished(const TCheckResult& result) {
         action_ = TCheckAction::SystemKeeps;
         break;
       }
+      if (only_authenticated_ && !result.Authenticated) {
+        // Time anyone on the way could have forged steps nothing.
+        not_set_reason_ = Translated("ClockCheck", "not authenticated");
+        action_ = TCheckAction::NotSet;
+        break;
+      }
       if (std::llabs(offset_ms) > kUnattendedStepLimit * 1000) {
         // More likely a bad server than a clock that far off: the user's
         // to judge, told once until a check comes back within the limit.
@@ -273,7 +285,10 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
   const TCheckResult& r = *result_;
   const std::string ago = AgoText(now_ms - *last_check_ms_);
   const std::string& server = r.ShownServer.empty() ? r.Server : r.ShownServer;
-  const std::string where = server.empty() ? " (" + ago + ")" : " (" + server + ", " + ago + ")";
+  std::string source = server;
+  if (r.Kind == TCheckResult::TKind::Agrees && r.Authenticated)
+    source = (source.empty() ? "" : source + ", ") + Translated("ClockCheck", "authenticated");
+  const std::string where = source.empty() ? " (" + ago + ")" : " (" + source + ", " + ago + ")";
   // The reasons are English for the history; the fixed ones are shown translated.
   std::string reason = Translated("ClockCheck", r.Reason.c_str());
   if (reason == r.Reason) reason = Translated("Compare", r.Reason.c_str());

@@ -69,7 +69,10 @@ struct TCheckResult {
   std::string Server;         // the server's name, or "N of M servers"
   std::string ShownServer;    // the same in the window's language (empty: Server)
   std::string Reason;         // why it failed
-  THistoryRecord Record;      // the check as the history keeps it
+  // The offset came from authenticated answers only (NTS): the one server,
+  // or every server of the agreeing majority.
+  bool Authenticated = false;
+  THistoryRecord Record;  // the check as the history keeps it
 };
 
 // A finished comparison as a check: a list of one entry is the selected
@@ -106,10 +109,11 @@ public:
 
   // The settings as read at start-up: the first check after the settling
   // delay (or when the previous run's last check makes it due).
-  void Start(int every, bool keep);
+  // `only_authenticated`: Keep steps only by an authenticated offset.
+  void Start(int every, bool keep, bool only_authenticated = false);
   // The user changed them: a check soon when just switched on, the plan
   // kept when only Keep changed.
-  void Change(int every, bool keep);
+  void Change(int every, bool keep, bool only_authenticated = false);
   // The timer's expiry.
   void TimerFired();
   // The program's heartbeat: notices a sleep (or a step of the clock) by
@@ -145,6 +149,7 @@ private:
   THooks hooks_;
   std::optional<std::chrono::milliseconds> period_;
   bool keep_ = false;
+  bool only_authenticated_ = false;
   std::optional<std::int64_t> due_ms_;
   std::optional<std::int64_t> last_check_ms_;  // wall time of the last finished check
   bool history_asked_ = false;

@@ -268,15 +268,29 @@ std::vector<TServerAnswer> TServerComparison::Answers() const {
 
 TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
 
+void TServerComparison::ClockStepped(std::int64_t offset_ns) {
+  std::lock_guard lock(mutex_);
+  ++steps_;
+  for (TServerAnswer& answer : answers_) {
+    if (answer.State == TAnswerState::Waiting || answer.Label.empty()) continue;
+    // Server minus PC: the PC moved on by the step.
+    answer.OffsetNs -= offset_ns;
+    answer.Interval.OffsetNs -= offset_ns;
+    if (answer.Reading.Measured) answer.Reading.OffsetNs -= offset_ns;
+  }
+}
+
 void TServerComparison::Work() {
   for (;;) {
     std::size_t index = 0;
+    std::uint64_t steps = 0;
     TCompareEntry entry;
     {
       std::lock_guard lock(mutex_);
       if (cancelled_ || next_ >= answers_.size()) break;
       index = next_++;
       entry = answers_[index].Server;
+      steps = steps_;
     }
     TServerAnswer answer = Ask(entry);
     TReportHook report;
@@ -284,6 +298,12 @@ void TServerComparison::Work() {
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) break;
+      if (steps != steps_ && !answer.Label.empty()) {
+        // Its timestamps straddle a step: neither side's offset.
+        answer.State = TAnswerState::Failed;
+        answer.Label.clear();
+        answer.Outcome = QT_TRANSLATE_NOOP("Compare", "the clock was set meanwhile");
+      }
       answer.Protocol = answers_[index].Protocol;
       answers_[index] = std::move(answer);
       what.Finished = ++finished_ == answers_.size();

@@ -142,6 +142,11 @@ public:
   // True while a thread of the comparison still runs.
   bool Running() const;
 
+  // The clock was stepped by `offset_ns`: the answers already in are
+  // shifted by it, so they stay true of the clock as it now is; a fetch under
+  // way measured across the step and fails ("the clock was set meanwhile").
+  void ClockStepped(std::int64_t offset_ns);
+
   std::vector<TServerAnswer> Answers() const;
   // The selection over the answers so far.
   TSelection Selection() const;
@@ -162,6 +167,7 @@ private:
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
   std::size_t running_threads_ = 0;
+  std::uint64_t steps_ = 0;  // steps of the clock since the start
   bool cancelled_ = false;
   std::vector<std::thread> threads_;
 };

@@ -177,7 +177,7 @@ void TGetSet::Record(THistoryRecord record, const std::string& host) const {
   record.Host = host;
   if (record.Server.empty()) record.Server = host;
   try {
-    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+    if (!host.empty()) record.Protocol = ProtocolName(ParseTimeServerHost(host).Protocol);
   } catch (const ETimeServerError&) {
   }
   recorder_(std::move(record));
@@ -198,6 +198,9 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
   return TGetSetOutcome::Done;
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
+void TGetSet::ClockStepped() {
+  if (set_enabled_ || time_offset_ms_ != 0 || !label_text_.empty()) ClearDisplay();
+}
 void TGetSet::ClearDisplay() {
   label_text_.clear();
   time_text_.clear();

@@ -129,6 +129,11 @@ public:
   TGetSetOutcome GetAndSet(const std::string& selected, TGetSetMode mode = TGetSetMode::Asked);
   // The user picked another server: clear the display.
   void SelectionChanged();
+  // The clock was stepped, by this workflow or any other holder of an
+  // offset (the Compare window, the background check): the offset shown is
+  // no longer the clock's, so the display is cleared, as after a Set, and
+  // one measurement never makes two steps.
+  void ClockStepped();
 
   // Called with a record of every get (sound or failed) and every set that
   // tried to step the clock, for the clock's history; the recorder stamps

@@ -118,6 +118,14 @@
         <source>Clock %1%2</source>
         <translation>Uhr geht %1%2</translation>
     </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>nicht authentifiziert</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -160,6 +168,10 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>zu weit von seiner Referenzuhr entfernt</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>die Uhr wurde inzwischen gestellt</translation>
     </message>
 </context>
 <context>
@@ -325,6 +337,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, Ortszeit (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>die ganze Nacht hell</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>keine Dämmerung</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>Mond den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>Mond den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -471,6 +503,10 @@
         <source>Keep the clock &amp;set</source>
         <translation>Uhr &amp;gestellt halten</translation>
     </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Nur von &amp;authentifizierten Servern</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -610,6 +646,10 @@
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
     </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1: ein in dieser Zeitzone übersprungenes Datum</translation>
+    </message>
 </context>
 <context>
     <name>TCompareWindow</name>
@@ -717,6 +757,18 @@
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Jede Prüfung von „Uhr prüfen“ fragt alle Server der Liste, nicht nur den gewählten</translation>
     </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiziert</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -823,6 +875,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -875,9 +931,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Ein Time-Protocol-Server (TCP-Port 37): sein Name oder seine Adresse, z. B. time.example.org, 10.0.0.5 oder ::1.
-Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.</translation>
+Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.
+Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mit nts:// davor, z. B. nts://time.cloudflare.com oder nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -1034,6 +1092,10 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>
@@ -1339,12 +1401,12 @@ Unt %3</translation>
         <translation>ein leerer Teil zwischen zwei Punkten</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>nur ntp://, nts:// oder ein bloßer Hostname</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>nur ntp://-Server nehmen einen Port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>nur ntp:// und nts:// nehmen einen Port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

@@ -118,6 +118,14 @@
         <source>Clock %1%2</source>
         <translation>Horloge %1%2</translation>
     </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>non authentifiée</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -160,6 +168,10 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>trop loin de son horloge de référence</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>l’horloge a été réglée entre-temps</translation>
     </message>
 </context>
 <context>
@@ -325,6 +337,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, heures locales (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>clair toute la nuit</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>pas de crépuscule</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>lune levée toute la journée</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>lune couchée toute la journée</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, une date sautée dans ce fuseau horaire (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -471,6 +503,10 @@
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
     </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Seulement des serveurs &amp;authentifiés</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -610,6 +646,10 @@
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
     </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1 : une date sautée dans ce fuseau horaire</translation>
+    </message>
 </context>
 <context>
     <name>TCompareWindow</name>
@@ -717,6 +757,18 @@
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Chaque vérification de « Vérifier l’horloge en arrière-fond » interroge tous les serveurs de la liste, pas seulement celui choisi</translation>
     </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiée</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
 </context>
 <context>
     <name>TDBusSystemClock</name>
@@ -823,6 +875,10 @@
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -875,9 +931,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Un serveur Time Protocol (port TCP 37) : son nom ou son adresse, p. ex. time.example.org, 10.0.0.5 ou ::1.
-Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.</translation>
+Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.
+Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : précédé de nts://, p. ex. nts://time.cloudflare.com ou nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -1034,6 +1092,10 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>sautée</translation>
     </message>
 </context>
 <context>
@@ -1339,12 +1401,12 @@ couch. %3</translation>
         <translation>une partie vide entre deux points</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>seulement ntp://, nts:// ou un simple nom d’hôte</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>seuls les serveurs ntp:// prennent un port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>seuls ntp:// et nts:// prennent un port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

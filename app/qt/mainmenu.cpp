@@ -116,6 +116,8 @@ const TMenuRow kRows[] = {
     In("Checkclock1", Separator("N8")),
     In("Checkclock1", Check("Keepclockset1", QT_TRANSLATE_NOOP("MainMenu", "Keep the clock &set"), kNoShortcut,
                             &F::Keepclockset1, &S::KeepClockSet, &F::CheckClockChange)),
+    In("Checkclock1", Check("Keepauthenticated1", QT_TRANSLATE_NOOP("MainMenu", "Only from &authenticated servers"),
+                            kNoShortcut, &F::Keepauthenticated1, &S::KeepOnlyAuthenticated, &F::CheckClockChange)),
     Separator("N2"),
     Item("CLOSE1", QT_TRANSLATE_NOOP("MainMenu", "Cl&ose"), Qt::ALT | Qt::Key_F4, &F::CLOSE1, &F::CLOSE1Click),
     Separator("N4"),

@@ -40,6 +40,7 @@
 #include "platform/sockets.h"
 #include "platform/timezone.h"
 #include "timekeeping/history.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/qt/timekeeping.h"
 #include "timekeeping/timesource.h"
 
@@ -143,6 +144,8 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   // Run all the same; the close says it again, for each file.
   if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
+  // The nts:// servers' cookies of the last run, and this run's at the end.
+  const TKeptNtsCookies nts_cookies(paths.Directory, paths.Refused.empty(), RunNts().Jar());
   const std::unique_ptr<TSystemClock> clock = MakeSystemClock();
 
   // 1. The main window: its creation handler loads the server list, reads
@@ -221,7 +224,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   };
   timekeeping.Choice = [this] {
     const TSettings& v = form1_->Values();
-    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing};
+    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing, v.KeepOnlyAuthenticated};
   };
   timekeeping.SetCompare = [this](bool on) { form1_->Values().CheckByComparing = on; };
   timekeeping.CheckClock = services_.CheckClock;

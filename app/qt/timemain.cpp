@@ -97,6 +97,7 @@ TForm1::TForm1(TServices services, TProgram& program)
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
                                  [this]() -> QWidget* {
@@ -254,6 +255,10 @@ void TForm1::FormCreate() {
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
   // What cannot be read keeps its design value.
   ReadMainWindowSettings(*Settings, setting_values_);
+  // Never set before: the list says, on where it has an nts:// server.
+  if (Settings->ReadString("Check", "Authenticated", "?") == "?")
+    setting_values_.KeepOnlyAuthenticated = HasNtsServer(server_list_.Items);
+  RunNts().SetCaFile(setting_values_.NtsCaFile);
   // A value the menu has no item for checks nothing, and says so.
   if (!CheckPeriod(setting_values_.CheckEvery)) setting_values_.CheckEvery = static_cast<int>(TCheckEvery::Off);
   ShowSettings();
@@ -277,6 +282,7 @@ void TForm1::CheckClockChange() {
   for (const TMenuRow& row : MainMenuRows())
     if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
   setting_values_.KeepClockSet = Keepclockset1->isChecked();
+  setting_values_.KeepOnlyAuthenticated = Keepauthenticated1->isChecked();
   program_.Timekeeping().ApplyClockCheck(false);
 }
 
@@ -399,7 +405,10 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
-  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
+  // An authenticated reading says so after its offset.
+  QString offset = Local(getset_->OffsetText());
+  if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), offset);
   ShowAccessibleOffset();
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());

@@ -195,6 +195,7 @@ public:
   QAction* Checksixhours1 = nullptr;
   QAction* Checkday1 = nullptr;
   QAction* Keepclockset1 = nullptr;
+  QAction* Keepauthenticated1 = nullptr;
   QAction* CLOSE1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -251,6 +252,8 @@ private:
   TSettings setting_values_;
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  // Every step of the clock, whoever made it, clears the offset shown.
+  TSystemClock::TStepSubscription clock_steps_;
   std::unique_ptr<TWindowMode> window_mode_;
   // Declared in this order so that the binding (which lets go of the alarm)
   // goes first, then the alarm and its sounds; the clock window, the

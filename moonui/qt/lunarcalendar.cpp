@@ -48,11 +48,13 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    QString text = tr("%1: moon %2 % lit at noon, rise %3, set %4")
-                       .arg(Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings)))
-                       .arg(day.NoonPercent)
-                       .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
-                            QString::fromStdString(FormatDayEvent(day.MoonSet)));
+    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
+                               : tr("%1: moon %2 % lit at noon, rise %3, set %4")
+                                     .arg(date)
+                                     .arg(day.NoonPercent)
+                                     .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
+                                          QString::fromStdString(FormatDayEvent(day.MoonSet)));
     for (const TPrincipalPhase& phase : day.Phases) text += QStringLiteral(", ") + Local8(PhaseCellText(phase));
     if (accessibleName() != text) setAccessibleName(text);
   }
@@ -92,11 +94,17 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
       p.drawRect(r.adjusted(2, 2, -2, -2));
     }
     const std::size_t index = static_cast<std::size_t>(day.Day - 1);
-    if (index < pictures_.size()) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
-    p.setPen(pal.color(QPalette::Text));
+    if (index < pictures_.size() && !day.Skipped) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
+    p.setPen(pal.color(day.Skipped ? QPalette::PlaceholderText : QPalette::Text));
     p.setFont(bold);
     p.drawText(r.adjusted(5, 3, -4, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.Day));
     p.setFont(small);
+    if (day.Skipped) {
+      // The zone's clocks jumped over this date: nothing happened on it.
+      p.drawText(r.adjusted(5, 3, -4, -3), Qt::AlignLeft | Qt::AlignBottom, TLunarCalendarForm::tr("skipped"));
+      p.setPen(pal.color(QPalette::Text));
+      continue;
+    }
     const QString lines = TLunarCalendarForm::tr("%1%\nrise %2\nset %3")
                               .arg(day.NoonPercent)
                               .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),

@@ -338,6 +338,56 @@ TEST(ClockCheck, DISABLED_AStepOf1000SecondsLeavesTheCheckJustNow) {
   EXPECT_TRUE(s.notices.empty());
 }
 
+// "Only from authenticated servers": an offset nobody could forge on the
+// way steps the clock, any other is shown and left.
+TEST(ClockCheck, KeepOnlyFromAuthenticatedServers) {
+  const struct {
+    const char* name;
+    bool only_authenticated;
+    bool authenticated;
+    TCheckAction action;
+    std::vector<std::int64_t> steps;
+    std::string line;
+  } cases[] = {
+      {"authenticated",
+       true,
+       true,
+       TCheckAction::Stepped,
+       {2000},
+       "Clock set, it was 2.000 s slow (NTP Pool, authenticated, just now)"},
+      {"plain",
+       true,
+       false,
+       TCheckAction::NotSet,
+       {},
+       "Clock 2.000 s slow (NTP Pool, just now), not set: not authenticated"},
+      {"plain, any server",
+       false,
+       false,
+       TCheckAction::Stepped,
+       {2000},
+       "Clock set, it was 2.000 s slow (NTP Pool, just now)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.check.Start(1, true, c.only_authenticated);
+    TCheckResult result = Agrees(2'000'000'000);
+    result.Authenticated = c.authenticated;
+    s.CheckWith(result);
+    EXPECT_EQ(s.check.Action(), c.action);
+    EXPECT_EQ(s.steps, c.steps);
+    EXPECT_EQ(s.check.TooltipLine(), c.line);
+  }
+  // Switched on later, from the menu: the next check keeps to it.
+  TSchedule s;
+  s.check.Start(1, true);
+  s.check.Change(1, true, true);
+  s.CheckWith(Agrees(2'000'000'000));
+  EXPECT_EQ(s.check.Action(), TCheckAction::NotSet);
+  EXPECT_TRUE(s.steps.empty());
+}
+
 TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLimit) {
   TSchedule s;
   s.check.Start(1, true);
@@ -452,4 +502,27 @@ TEST(ClockCheck, ResultOfAComparison) {
       EXPECT_EQ(r.Server, c.server);
     }
   }
+}
+
+TEST(ClockCheck, AComparisonIsAuthenticatedOnlyWhenEveryAgreeingServerIs) {
+  const auto answered = [](const char* name, std::int64_t offset_ns, bool authenticated) {
+    TServerAnswer a;
+    a.Server = {name, std::string(name) + ".example"};
+    a.Protocol = authenticated ? TTimeProtocol::Nts : TTimeProtocol::Sntp;
+    a.State = TAnswerState::Answered;
+    a.Reading.Measured = true;
+    a.Reading.Authenticated = authenticated;
+    a.OffsetNs = offset_ns;
+    a.DelayNs = 2'000'000;
+    a.Interval = {offset_ns, 1'000'000};
+    return a;
+  };
+  EXPECT_TRUE(CheckResultOf({answered("A", 0, true)}, false).Authenticated);
+  EXPECT_FALSE(CheckResultOf({answered("A", 0, false)}, false).Authenticated);
+  // A plain liar outvoted takes nothing away; a plain server agreeing does.
+  EXPECT_TRUE(
+      CheckResultOf({answered("A", 0, true), answered("B", 0, true), answered("Liar", 9'000'000'000, false)}, true)
+          .Authenticated);
+  EXPECT_FALSE(
+      CheckResultOf({answered("A", 0, true), answered("B", 0, false), answered("C", 0, true)}, true).Authenticated);
 }

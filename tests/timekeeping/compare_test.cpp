@@ -274,6 +274,44 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
   EXPECT_LT(calls.load(), 10);
 }
 
+// Answers "ntp://now" at once, 5 s ahead, and "ntp://later" once released.
+class TGatedSource final : public TTimeSource {
+public:
+  explicit TGatedSource(std::atomic<bool>& open) : open_(open) {}
+  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
+    if (host == "ntp://later")
+      while (!open_.load()) std::this_thread::sleep_for(1ms);
+    TTimeReading reading;
+    reading.ServerTime = clock.Now() + 5.0 / 86400;
+    reading.Measured = true;
+    reading.OffsetNs = 5000 * kMs;
+    return reading;
+  }
+
+private:
+  std::atomic<bool>& open_;
+};
+
+TEST(Comparison, AStepShiftsTheAnswersInAndFailsTheFetchesItCrossed) {
+  std::atomic<bool> open{false};
+  std::atomic<int> answered{0};
+  TRealClock clock;
+  TServerComparison comparison(
+      {{"Now", "ntp://now"}, {"Later", "ntp://later"}}, clock, Options(1000ms),
+      [&open](const TServerComparison::TOptions&) { return std::make_unique<TGatedSource>(open); });
+  comparison.Start([&answered](std::size_t) { ++answered; });
+  while (answered.load() < 1) std::this_thread::sleep_for(1ms);
+  comparison.ClockStepped(5000 * kMs);
+  open = true;
+  comparison.Wait();
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  EXPECT_EQ(answers[0].State, TAnswerState::Answered);
+  EXPECT_EQ(answers[0].OffsetNs, 0);
+  EXPECT_EQ(answers[0].Interval.OffsetNs, 0);
+  EXPECT_EQ(answers[1].State, TAnswerState::Failed);
+  EXPECT_EQ(answers[1].Outcome, "the clock was set meanwhile");
+}
+
 #ifndef _WIN32
 TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   fixtures::TChronyServer chrony;

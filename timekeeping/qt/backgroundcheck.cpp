@@ -96,14 +96,14 @@ TBackgroundCheck::~TBackgroundCheck() {
   comparison_.reset();
 }
 
-void TBackgroundCheck::Start(int every, bool keep, bool compare) {
+void TBackgroundCheck::Start(int every, bool keep, bool compare, bool only_authenticated) {
   compare_ = compare;
-  schedule_->Start(every, keep);
+  schedule_->Start(every, keep, only_authenticated);
 }
 
-void TBackgroundCheck::Change(int every, bool keep, bool compare) {
+void TBackgroundCheck::Change(int every, bool keep, bool compare, bool only_authenticated) {
   compare_ = compare;
-  schedule_->Change(every, keep);
+  schedule_->Change(every, keep, only_authenticated);
   if (services_.TooltipChanged) services_.TooltipChanged();
 }
 

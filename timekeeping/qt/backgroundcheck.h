@@ -49,8 +49,8 @@ public:
 
   // `every` as the "Check Every" setting; `compare`: each check compares the
   // whole list.
-  void Start(int every, bool keep, bool compare);
-  void Change(int every, bool keep, bool compare);
+  void Start(int every, bool keep, bool compare, bool only_authenticated = false);
+  void Change(int every, bool keep, bool compare, bool only_authenticated = false);
   // The heartbeat's share: a sleep noticed, the tooltip line's age.
   void Beat();
   std::string TooltipLine() { return schedule_->TooltipLine(); }

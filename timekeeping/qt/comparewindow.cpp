@@ -16,7 +16,7 @@
 
 namespace {
 
-enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kColumns };
+enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kAuthenticated, kColumns };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -28,8 +28,8 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   setWindowTitle(tr("Compare servers"));
   table_ = new QTableWidget(0, kColumns, this);
   table_->setObjectName(QStringLiteral("CompareTable"));
-  table_->setHorizontalHeaderLabels(
-      {tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"), tr("Stratum"), tr("Outcome")});
+  table_->setHorizontalHeaderLabels({tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"),
+                                     tr("Stratum"), tr("Outcome"), tr("Authenticated")});
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -79,6 +79,9 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   connect(checks_compare_, &QCheckBox::toggled, this, [this](bool on) {
     if (services_.SetChecksCompare) services_.SetChecksCompare(on);
   });
+  // Whoever steps the clock (this window, the main window, the background
+  // check), the offsets here are shifted by it.
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TCompareWindow::~TCompareWindow() = default;
@@ -105,6 +108,7 @@ void TCompareWindow::Compare() {
   options.Port = services_.Port;
   comparison_ = std::make_unique<TServerComparison>(entries, *services_.Clock, options);
   recorded_ = false;
+  stepped_ = false;
   selection_ = {};
   set_time_->setEnabled(false);
   table_->setRowCount(static_cast<int>(entries.size()));
@@ -124,7 +128,10 @@ void TCompareWindow::Refresh() {
     const TServerAnswer& a = answers[i];
     const int row = static_cast<int>(i);
     QString protocol;
-    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : tr("Time");
+    if (a.Protocol)
+      protocol = *a.Protocol == TTimeProtocol::Nts    ? QStringLiteral("NTS")
+                 : *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP")
+                                                      : tr("Time");
     QString offset, delay, stratum, outcome;
     if (a.State == TAnswerState::Waiting) {
       outcome = tr("waiting");
@@ -141,8 +148,11 @@ void TCompareWindow::Refresh() {
                 : !selection_.Majority ? tr("no majority")
                 : selection_.Agrees[i] ? tr("agrees")
                                        : tr("disagrees");
+    // Whether anyone on the way could have forged the answer (NTS or not).
+    const QString authenticated =
+        a.State == TAnswerState::Answered ? (a.Reading.Authenticated ? tr("yes") : tr("no")) : QString();
     const QString cells[kColumns] = {
-        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome};
+        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome, authenticated};
     for (int column = 0; column < kColumns; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column >= kOffset && column <= kStratum) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -164,8 +174,10 @@ void TCompareWindow::Refresh() {
 
 void TCompareWindow::Finish() {
   table_->resizeColumnsToContents();
-  verdict_->setText(Text(VerdictText(selection_)));
-  set_time_->setEnabled(selection_.Majority);
+  // After a step the verdict is of the clock as it now is, and one
+  // measurement makes one step at most.
+  verdict_->setText(Text(VerdictText(selection_)) + (stepped_ ? tr(" (the clock was set)") : QString()));
+  set_time_->setEnabled(selection_.Majority && !stepped_);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
   recorded_ = true;
 }
@@ -178,16 +190,23 @@ void TCompareWindow::Cancel() {
 }
 
 void TCompareWindow::SetTimeClick() {
-  if (!selection_.Majority || !services_.SetTime) return;
+  if (!selection_.Majority || stepped_ || !services_.SetTime) return;
   const std::int64_t offset_ms = NearestMillisecond(selection_.OffsetNs);
   const std::string what =
       std::to_string(selection_.Agreeing) + " of " + std::to_string(selection_.Candidates) + " servers";
-  if (services_.SetTime(offset_ms, what)) {
-    // The offsets shown are the clock's before the step.
+  // A step made is told back through the clock (ClockStepped).
+  if (services_.SetTime(offset_ms, what) && offset_ms == 0) {
     set_time_->setEnabled(false);
-    verdict_->setText(Text(VerdictText(selection_)) +
-                      (offset_ms == 0 ? tr(" (nothing to set)") : tr(" (the clock was set)")));
+    verdict_->setText(Text(VerdictText(selection_)) + tr(" (nothing to set)"));
   }
+}
+
+void TCompareWindow::ClockStepped(std::int64_t offset_ns) {
+  if (!comparison_) return;
+  comparison_->ClockStepped(offset_ns);
+  stepped_ = true;
+  set_time_->setEnabled(false);
+  Refresh();
 }
 
 void TCompareWindow::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@ struct TClockCheckChoice {
   int Every = 0;  // as the "Check Every" setting
   bool Keep = false;
   bool Compare = false;
+  bool OnlyAuthenticated = false;  // keep it set only from authenticated answers
 };
 
 class TTimekeeping final {

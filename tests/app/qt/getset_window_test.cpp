@@ -115,6 +115,25 @@ TEST_F(MainWindowTest, SetAppliesTheOffsetOnceAndClears) {
   EXPECT_EQ(clock.SetCalls().size(), 1u);
 }
 
+// One measurement, one step: once the Compare window or the background
+// check has stepped the clock (through the same clock), the offset the main
+// window shows is no longer the clock's and is not applied again.
+TEST_F(MainWindowTest, AStepMadeElsewhereClearsTheOffsetShown) {
+  WriteFiveServers();
+  Create();
+  UserSelects(0);
+  source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
+  form->Button1Click();
+  ASSERT_TRUE(SetEnabled());
+  clock.Step(90'000'000'000);
+  EXPECT_EQ(Label2(), QString());
+  EXPECT_FALSE(SetEnabled());
+  EXPECT_EQ(form->TimeOffset(), 0);
+  form->Button2Click();
+  form->SetTime1->trigger();
+  EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
 TEST_F(MainWindowTest, SetWithOffsetZeroLeavesTheClockAlone) {
   WriteFiveServers();
   Create();

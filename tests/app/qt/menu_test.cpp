@@ -14,6 +14,7 @@
 #include "app/qt/pictures.h"
 #include "mainwindow_fixture.h"
 #include "platform/qt/windowhints.h"
+#include "timekeeping/serverlist.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"Checkday1", "Every &day", "", -1, "choice", "Checkclock1", on, "Check Every=3"},
       {"N8", "-", "", -1, "-", "Checkclock1", on, nullptr},
       {"Keepclockset1", "Keep the clock &set", "", -1, "check", "Checkclock1", on, "Check Keep"},
+      {"Keepauthenticated1", "Only from &authenticated servers", "", -1, "check", "Checkclock1", on,
+       "Check Authenticated"},
       {"N2", "-", "", -1, "-", nullptr, on, nullptr},
       {"CLOSE1", "Cl&ose", "Alt+F4", -1, "", nullptr, on, nullptr},
       {"N4", "-", "", -1, "-", nullptr, on, nullptr},
@@ -205,7 +208,11 @@ TEST_F(MainWindowTest, EachCheckItemIsItsKeyOfTheSettingsFile) {
     Create(true);
     for (const TMenuRow& row : MainMenuRows()) {
       if (!row.Setting) continue;
-      EXPECT_EQ((form->*row.Action)->isChecked(), (&row == &linked) != (design.*row.Setting)) << row.Name;
+      // Never set, "Only from authenticated servers" follows the list (the
+      // shipped one has nts:// servers).
+      const bool absent =
+          row.Setting == &TSettings::KeepOnlyAuthenticated ? HasNtsServer(DefaultServerList()) : design.*row.Setting;
+      EXPECT_EQ((form->*row.Action)->isChecked(), &row == &linked ? !(design.*row.Setting) : absent) << row.Name;
     }
     (form->*linked.Action)->setChecked(design_mark);
     program->FormCloseQuery(false);

@@ -65,7 +65,7 @@ TEST_F(ServerDialogTest, TheDialogIsAFixedToolWindowOnTop) {
 // beside the button and in its tooltip.
 TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsableAndSaysWhyNot) {
   Create();
-  const QString no_port = QStringLiteral("Only ntp:// servers take a port");
+  const QString no_port = QStringLiteral("Only ntp:// and nts:// take a port");
   const QString bad_port = QStringLiteral("The port must be from 1 to 65535");
   const struct {
     const char* name;

@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
   const std::string ini = ReadFile(paths.SettingsFile);
   EXPECT_EQ(Sections(ini),
             (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run", "Timer", "Sound",
-                                      "Host", "Try", "Form5", "View", "Calendar", "Check"}));
+                                      "Host", "Try", "Form5", "View", "Calendar", "Check", "Nts"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;
@@ -77,6 +77,9 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
       {"Check", "Every", "0"},
       {"Check", "Keep", "0"},
       {"Check", "Compare", "0"},
+      // The shipped list has nts:// servers: set only from them.
+      {"Check", "Authenticated", "1"},
+      {"Nts", "CaFile", ""},
   };
   for (const auto& k : keys)
     EXPECT_EQ(settings.ReadString(k.section, k.key, "<missing>"), k.value) << k.section << " " << k.key;

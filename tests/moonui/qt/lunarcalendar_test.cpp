@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -168,3 +169,29 @@ TEST_F(LunarCalendarWindow, AChangedPlaceShowsAtOnceOrOnTheNextShow) {
 }
 
 }  // namespace
+
+// Apia skipped 30 December 2011: its cell says so and shows no picture, its
+// details are "---", and the days around it are whole days. The window can
+// be looked at: ORVALE_SHOTS=DIR writes its picture there.
+TEST_F(LunarCalendarWindow, ASkippedDateShowsAsSkipped) {
+  const TDateTime jump = EncodeDate(2011, 12, 30) + EncodeTime(10, 0, 0, 0);
+  hooks.Zone = TCalendarZone{[jump](TDateTime u) { return u < jump ? 600 : -840; }, "Pacific/Apia"};
+  place.Set({"Apia", 172, -14});
+  now = EncodeDate(2011, 12, 31) + EncodeTime(12, 0, 0, 0);
+  Create();
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 31));
+  QTest::keyClick(form.get(), Qt::Key_Left);
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 30));
+  for (const QString& text : form->DetailTexts()) EXPECT_EQ(text, QStringLiteral("---"));
+  EXPECT_TRUE(form->grid->accessibleName().contains(QStringLiteral("a date skipped in this time zone")))
+      << form->grid->accessibleName().toStdString();
+  if (const char* dir = std::getenv("ORVALE_SHOTS")) {
+    form->resize(form->sizeHint().expandedTo(QSize(560, 760)));
+    form->grab().save(QString::fromUtf8(dir) + "/skipped.png");
+  }
+  QTest::keyClick(form.get(), Qt::Key_Left);
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 29));
+  const QStringList before = form->DetailTexts();
+  ASSERT_EQ(before.size(), 16);
+  EXPECT_TRUE(before[9].startsWith(QStringLiteral("12 h 5"))) << before[9].toStdString();  // the day length
+}
