@@ -299,7 +299,7 @@ TEST(Comparison, AStepShiftsTheAnswersInAndFailsTheFetchesItCrossed) {
   TServerComparison comparison(
       {{"Now", "ntp://now"}, {"Later", "ntp://later"}}, clock, Options(1000ms),
       [&open](const TServerComparison::TOptions&) { return std::make_unique<TGatedSource>(open); });
-  comparison.Start([&answered](std::size_t) { ++answered; });
+  comparison.Start([&answered](const TComparisonReport&) { ++answered; });
   while (answered.load() < 1) std::this_thread::sleep_for(1ms);
   comparison.ClockStepped(5000 * kMs);
   open = true;
