@@ -119,6 +119,14 @@
         <translation>Horloge %1%2</translation>
     </message>
     <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus qu’une horloge ne dérive depuis la dernière vérification (%2 s), Orvale ne l’a donc pas réglée. Le serveur se trompe peut-être, ou l’horloge a été changée à la main ou a perdu du temps pendant une veille. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
+    </message>
+    <message>
         <source>not authenticated</source>
         <translation>non authentifiée</translation>
     </message>
@@ -392,14 +400,6 @@
         <translation>Obtenir &amp;et régler l’heure</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>&amp;Comparer les serveurs</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Historique de l’horloge</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>&amp;Ajouter un serveur à la liste</translation>
     </message>
@@ -414,10 +414,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>Informations sur la &amp;LUNE</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Calendrier l&amp;unaire</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -480,10 +476,6 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
-        <source>Check the &amp;clock</source>
-        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
-    </message>
-    <message>
         <source>&amp;Off</source>
         <translation>&amp;Désactivé</translation>
     </message>
@@ -502,6 +494,22 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
     </message>
     <message>
         <source>Only from &amp;authenticated servers</source>
@@ -876,6 +884,14 @@
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
     <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
+    <message>
         <source>authenticated</source>
         <translation>authentifiée</translation>
     </message>
@@ -973,10 +989,6 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
         <translation>Horloge d&apos;Orvale</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Horloge</translation>
     </message>
@@ -1003,6 +1015,10 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
     <message>
         <source>Alarm at %1, off</source>
         <translation>Réveil à %1, désactivé</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Clic droit ou Maj+F10 pour le menu ; glisser pour déplacer</translation>
     </message>
 </context>
 <context>
@@ -1092,6 +1108,10 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire</translation>
     </message>
     <message>
         <source>skipped</source>

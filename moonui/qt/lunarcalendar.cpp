@@ -153,10 +153,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   auto* today = new QPushButton(tr("T&oday"), this);
   today->setObjectName(QStringLiteral("btn_today"));
   today->setToolTip(tr("Today (Home)"));
-  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) {
-    w->setFocusPolicy(w == cbo_month || w == edt_year ? Qt::ClickFocus : Qt::NoFocus);
-    title->addWidget(w);
-  }
+  // Each takes the focus by Tab, in the order they are made: the screen's.
+  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) title->addWidget(w);
   title->addStretch();
   layout->addLayout(title);
 
@@ -164,7 +162,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   lbl_place->setObjectName(QStringLiteral("lbl_place"));
   lbl_place->setWordWrap(true);
   layout->addWidget(lbl_place);
-  btn_zonecity = new QPushButton(this);
+  // Named before it names a city: a screen reader meets it hidden too.
+  btn_zonecity = new QPushButton(tr("&Use my time zone's city"), this);
   btn_zonecity->setObjectName(QStringLiteral("btn_zonecity"));
   btn_zonecity->hide();
   layout->addWidget(btn_zonecity, 0, Qt::AlignLeft);
@@ -215,6 +214,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   connect(btn_zonecity, &QPushButton::clicked, this, Guarded([this] { UseZoneCity(); }, this));
   setFocusPolicy(Qt::StrongFocus);
   SetAccessibleTexts();
+  // The window opens with the month's days in hand, not the first button.
+  grid->setFocus();
   place_listener_ =
       shared_place_->Listen([this](const TMoreDataPlace&) { Guarded([this] { PlaceChanged(); }, this)(); });
 }
@@ -232,10 +233,8 @@ void TLunarCalendarForm::SetAccessibleTexts() {
   if (auto* previous = findChild<QPushButton*>(QStringLiteral("btn_previous")))
     previous->setAccessibleName(tr("Month before"));
   if (auto* next = findChild<QPushButton*>(QStringLiteral("btn_next"))) next->setAccessibleName(tr("Month after"));
-  // A combo box reads its value as its name on Linux; what it is, is said by
-  // its description.
-  cbo_month->setAccessibleName(tr("Month"));
-  cbo_month->setAccessibleDescription(tr("Month"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*cbo_month, tr("Month"));
   edt_year->setAccessibleName(tr("Year"));
   SetAccessibleRole(grid, QAccessible::Canvas);
   grid->setAccessibleDescription(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <cstdlib>
 #include <optional>
+
+#include "support/tab_chain.h"
 
 namespace {
 
@@ -166,6 +169,27 @@ TEST_F(LunarCalendarWindow, AChangedPlaceShowsAtOnceOrOnTheNextShow) {
   place.Set({});
   EXPECT_TRUE(form->btn_zonecity->isVisible());
   EXPECT_EQ(writes, 0);
+}
+
+// Every control by Tab, in the order of the screen: the title row, the
+// offer of the zone's city where there is one, the month's grid (which
+// takes the focus when the window opens).
+TEST_F(LunarCalendarWindow, TabReachesEveryControlInScreenOrder) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered ? "the zone's city offered" : "a place saved");
+    if (offered) place.Set({});
+    Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(form->focusWidget(), form->grid);
+    EXPECT_EQ(orvale_test::TabChain(*form),
+              std::string("grid, btn_previous, cbo_month, edt_year, btn_next, btn_today") +
+                  (offered ? ", btn_zonecity" : ""));
+    // The buttons do what they say from the keyboard too.
+    form->findChild<QPushButton*>(QStringLiteral("btn_next"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(form->Selected(), EncodeDate(2023, 9, 28));
+    form.reset();
+  }
 }
 
 }  // namespace
