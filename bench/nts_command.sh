@@ -7,7 +7,8 @@
 # sealing. Then the first fetch, with its TLS key exchange (no cookies
 # kept), beside chronyd's own NTS client (`chronyd -Q`, polling as fast as
 # it lets itself) on the same server. Needs root (chronyd), openssl and
-# hyperfine.
+# hyperfine. Then the same requests inside one process (bench_nts_exchange),
+# where the library's loading and set-up are paid once, as in the tray.
 #   [RUNS=200] [COLD_RUNS=50] bench/nts_command.sh [hyperfine options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -84,3 +85,8 @@ hyperfine --warmup 3 --min-runs "${COLD_RUNS:-50}" "$@" \
   --command-name "orvale time nts:// (key exchange first)" "$cold"
 hyperfine --warmup 1 --min-runs 10 "$@" \
   --command-name "chronyd -Q (NTS, fastest polling)" "chronyd -Q -u root -t 10 -f $dir/query.conf"
+echo
+echo "In a running program (OpenSSL loaded once), one request each:"
+cmake --build "$(dirname "$ORVALE")" --target bench_nts_exchange >/dev/null
+NTP_PORT=$port NTS_PORT=$nts_port NTS_CA=$dir/cert.pem "$(dirname "$ORVALE")/bench/bench_nts_exchange" \
+  --benchmark_min_time=2
