@@ -36,7 +36,7 @@ struct TSettings {
   bool TellPhases = false;               // View Phases: "&Tell me at new and full moon"
   int CalendarLeft = -1;                 // Calendar Left; -1: centred on the screen
   int CalendarTop = -1;                  // Calendar Top
-  int CheckEvery = 0;                    // Check Every: "Check the &clock", 0 Off, 1 hour, 2 six hours, 3 day
+  int CheckEvery = 0;                    // Check Every: "Chec&k the clock", 0 Off, 1 hour, 2 six hours, 3 day
   bool KeepClockSet = false;             // Check Keep: "Keep the clock &set"
   bool CheckByComparing = false;         // Check Compare: each check compares the whole list
   // Check Authenticated: "Only from &authenticated servers"; where the file

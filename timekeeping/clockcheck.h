@@ -16,7 +16,7 @@
 #include "timekeeping/compare.h"
 #include "timekeeping/history.h"
 
-// The "Check the &clock" setting's values.
+// The "Chec&k the clock" setting's values.
 enum class TCheckEvery : int { Off = 0, Hour = 1, SixHours = 2, Day = 3 };
 // The time between checks; none for Off and for a value the program does
 // not know (a hand-edited file checks nothing rather than guess).

@@ -337,6 +337,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, Ortszeit (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>die ganze Nacht hell</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>keine Dämmerung</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>Mond den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>Mond den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -372,14 +392,6 @@
         <translation>Zeit abfragen &amp;und stellen</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>Server &amp;vergleichen</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Gangverlauf der Uhr</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>Server &amp;hinzufügen</translation>
     </message>
@@ -394,10 +406,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>&amp;MOND-Informationen</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Mond&amp;kalender</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -457,11 +465,7 @@
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation>Ü&amp;ber Orvale</translation>
-    </message>
-    <message>
-        <source>Check the &amp;clock</source>
-        <translation>Uhr prü&amp;fen</translation>
+        <translation>Über &amp;Orvale</translation>
     </message>
     <message>
         <source>&amp;Off</source>
@@ -484,8 +488,24 @@
         <translation>Uhr &amp;gestellt halten</translation>
     </message>
     <message>
+        <source>Com&amp;pare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
         <source>Only from &amp;authenticated servers</source>
-        <translation>Nur von &amp;authentifizierten Servern</translation>
+        <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
 </context>
 <context>
@@ -625,6 +645,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1: ein in dieser Zeitzone übersprungenes Datum</translation>
     </message>
 </context>
 <context>
@@ -852,6 +876,14 @@
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
     <message>
+        <source>Asking %1...</source>
+        <translation>Frage %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
+    </message>
+    <message>
         <source>authenticated</source>
         <translation>authentifiziert</translation>
     </message>
@@ -949,10 +981,6 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
         <translation>Orvale-Uhr</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Uhr</translation>
     </message>
@@ -979,6 +1007,10 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
     <message>
         <source>Alarm at %1, off</source>
         <translation>Wecker um %1, aus</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Rechtsklick oder Umschalt+F10 öffnet das Menü; Ziehen verschiebt</translation>
     </message>
 </context>
 <context>
@@ -1068,6 +1100,14 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>

@@ -337,6 +337,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, heures locales (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>clair toute la nuit</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>pas de crépuscule</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>lune levée toute la journée</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>lune couchée toute la journée</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, une date sautée dans ce fuseau horaire (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -372,14 +392,6 @@
         <translation>Obtenir &amp;et régler l’heure</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>&amp;Comparer les serveurs</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Historique de l’horloge</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>&amp;Ajouter un serveur à la liste</translation>
     </message>
@@ -394,10 +406,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>Informations sur la &amp;LUNE</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Calendrier l&amp;unaire</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -460,10 +468,6 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
-        <source>Check the &amp;clock</source>
-        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
-    </message>
-    <message>
         <source>&amp;Off</source>
         <translation>&amp;Désactivé</translation>
     </message>
@@ -482,6 +486,22 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
     </message>
     <message>
         <source>Only from &amp;authenticated servers</source>
@@ -625,6 +645,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1 : une date sautée dans ce fuseau horaire</translation>
     </message>
 </context>
 <context>
@@ -852,6 +876,14 @@
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
     <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
+    <message>
         <source>authenticated</source>
         <translation>authentifiée</translation>
     </message>
@@ -949,10 +981,6 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
         <translation>Horloge d&apos;Orvale</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Horloge</translation>
     </message>
@@ -979,6 +1007,10 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
     <message>
         <source>Alarm at %1, off</source>
         <translation>Réveil à %1, désactivé</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Clic droit ou Maj+F10 pour le menu ; glisser pour déplacer</translation>
     </message>
 </context>
 <context>
@@ -1068,6 +1100,14 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>sautée</translation>
     </message>
 </context>
 <context>

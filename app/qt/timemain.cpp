@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -26,12 +25,15 @@
 #include "app/qt/pictures.h"
 #include "app/qt/program.h"
 #include "app/qt/windowmode.h"
+#include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/Unit4.h"
+#include "timekeeping/qt/backgroundget.h"
 #include "timekeeping/qt/offsetlabel.h"
 #include "timekeeping/qt/timekeeping.h"
 #include "ui_timemain.h"
@@ -49,26 +51,6 @@ void ShowRefusal(QWidget* box, const QString& message) {
 }
 
 }  // namespace
-
-// A slow server holds the thread for up to the time-out: the busy cursor
-// says so while a fetch waits, and goes before any box about its outcome.
-class TForm1::TBusySource final : public TTimeSource {
-public:
-  TBusySource(TTimeSource& source, const TProgram& program) : source_(source), program_(program) {}
-  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The thread blocks next: let the window system see the cursor first.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // That may have taken a signal to end: no fetch after the close.
-    if (program_.Closed()) throw Exception("The program is closing");
-    return source_.Fetch(host, clock);
-  }
-
-private:
-  TTimeSource& source_;
-  const TProgram& program_;
-};
 
 TForm1::TForm1(TServices services, TProgram& program)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -91,12 +73,16 @@ TForm1::TForm1(TServices services, TProgram& program)
   const QIcon program_icon = ProgramIcon();
   setWindowIcon(program_icon);
 
-  busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, program_);
-  getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
+  getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
   getset_->SetBuildDate(services_.BuildDate);
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
+  background_get_ = std::make_unique<TBackgroundGet>(*getset_);
+  // While a server is asked, Escape lets it go.
+  cancel_get_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  cancel_get_->setEnabled(false);
+  connect(cancel_get_, &QShortcut::activated, this, Guarded([this] { CancelGet(); }, this));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
@@ -119,12 +105,7 @@ TForm1::TForm1(TServices services, TProgram& program)
   // A right click and the Menu key open the program's menu on every
   // control, the alarm boxes' own edit menu included; Shift+F10 too.
   for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
-  // The Menu key as a shortcut too: the X11 platform of this toolkit sends
-  // no context-menu request for it.
-  auto* menu_key = new QShortcut(this);
-  menu_key->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-  menu_key->setObjectName(QStringLiteral("MenuKey"));
-  connect(menu_key, &QShortcut::activated, this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
+  OpenMenuOnMenuKeys(*this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
 
   if (services_.Sounds) {
     sounds_ = services_.Sounds;
@@ -193,7 +174,8 @@ void TForm1::ShowMenuPictures() {
 
 void TForm1::SetAccessibleTexts() {
   ui_->GroupBox1->setAccessibleName(tr("Host name"));
-  ui_->Edit1->setAccessibleName(tr("Host name"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*ui_->Edit1, tr("Host name"));
   ui_->Edit1->setAccessibleDescription(tr("The time server that Get Time asks"));
   ui_->GroupBox3->setAccessibleName(tr("Server Time-Offset"));
   ui_->Button1->setAccessibleDescription(tr("Asks the server for its time and shows how far this PC's clock is off"));
@@ -267,9 +249,27 @@ void TForm1::FormCreate() {
     server_list_.SelectIndex(setting_values_.SelectedServer);
     ShowSelectedServer();
   }
-  // Unattended: a large step is left for the user to confirm.
-  if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
+  // Unattended, before any window shows: a large step is left for the user
+  // to confirm.
+  if (Gettimeonstartup1->isChecked()) StartupGetAndSet();
   program_.Timekeeping().ApplyClockCheck(true);
+}
+
+void TForm1::StartupGetAndSet() {
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  // No window shows yet, so the fetch may hold the thread; the busy cursor
+  // says so, and goes before any box about its outcome.
+  std::optional<TGetResult> result;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // Let the window system see the cursor; that may take a signal to end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (program_.Closed()) return;
+    result = getset_->Measure(*request);
+  }
+  getset_->AcceptAndSet(std::move(*result), TGetSetMode::Unattended);
 }
 
 void TForm1::CloseSettingsStore() { Settings.reset(); }
@@ -371,15 +371,69 @@ void TForm1::PopupMenuFromKeyboard() {
 
 // Get and set time ----------------------------------------------------------
 
-void TForm1::Button1Click() { getset_->Get(server_list_.Text()); }
+void TForm1::Button1Click() { StartGet(false); }
 
-void TForm1::Button2Click() { getset_->Set(); }
+void TForm1::Button2Click() {
+  if (background_get_->Waiting()) return;
+  getset_->Set();
+}
 
-void TForm1::GetSetTime1Click() { getset_->GetAndSet(server_list_.Text()); }
+void TForm1::GetSetTime1Click() { StartGet(true); }
+
+void TForm1::StartGet(bool then_set) {
+  // One at a time: the buttons wait while a server is asked.
+  if (background_get_->Waiting() || program_.Closed()) return;
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  background_get_->Start(*request, [this, then_set](TGetResult result) {
+    Guarded(
+        [&] {
+          ShowWaiting(QString());
+          // As Get and Get-and-Set: the outcome shown, Set only after a
+          // sound get.
+          if (then_set)
+            getset_->AcceptAndSet(std::move(result));
+          else
+            getset_->Accept(std::move(result));
+        },
+        this)();
+  });
+  ShowWaiting(QString::fromStdString(request->Server.empty() ? request->Host : request->Server));
+}
+
+bool TForm1::GetWaiting() const { return background_get_->Waiting(); }
+
+void TForm1::CancelGet() {
+  if (!background_get_->Waiting()) return;
+  background_get_->Cancel();
+  ShowWaiting(QString());
+}
+
+void TForm1::ShowWaiting(const QString& server) {
+  const bool waiting = !server.isEmpty();
+  cancel_get_->setEnabled(waiting);
+  ui_->Button1->setEnabled(!waiting);
+  GetTime1->setEnabled(!waiting);
+  GetSetTime1->setEnabled(!waiting);
+  if (waiting) {
+    ShowTimeAndOffset(*ui_->Label2, tr("Asking %1...").arg(server), QString());
+    ui_->Label2->setToolTip(tr("Waiting for %1's answer; Escape lets it go").arg(server));
+    ui_->Label2->setAccessibleName(ui_->Label2->toolTip());
+    ui_->Button2->setEnabled(false);
+    SetTime1->setEnabled(false);
+    ui_->GroupBox3->setCursor(Qt::BusyCursor);
+  } else {
+    ui_->GroupBox3->unsetCursor();
+    // The display as the workflow holds it.
+    OffsetDisplayChanged();
+  }
+}
 
 void TForm1::Edit1Change(int index) {
   ServerListTooltipDuty();
   if (updating_list_) return;
+  // The server asked is no longer the one chosen.
+  CancelGet();
   server_list_.ItemIndex = index;
   // Clears the display, which reaches the label through OffsetDisplayChanged.
   getset_->SelectionChanged();
@@ -405,6 +459,8 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
+  // Waiting, the panel says so; the display follows when the wait ends.
+  if (background_get_ && background_get_->Waiting()) return;
   // An authenticated reading says so after its offset.
   QString offset = Local(getset_->OffsetText());
   if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");

@@ -80,6 +80,7 @@ Tfrm_more::~Tfrm_more() {
 }
 
 void Tfrm_more::SetAccessibleTexts() {
+  SetAccessibleRole(this, QAccessible::Window);
   // The fields are named by their captions; the captions' tooltips (degrees
   // north, degrees west) are the fields' too.
   ui_->lbl_location->setBuddy(ui_->edt_location);

@@ -48,11 +48,13 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    QString text = tr("%1: moon %2 % lit at noon, rise %3, set %4")
-                       .arg(Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings)))
-                       .arg(day.NoonPercent)
-                       .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
-                            QString::fromStdString(FormatDayEvent(day.MoonSet)));
+    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
+                               : tr("%1: moon %2 % lit at noon, rise %3, set %4")
+                                     .arg(date)
+                                     .arg(day.NoonPercent)
+                                     .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
+                                          QString::fromStdString(FormatDayEvent(day.MoonSet)));
     for (const TPrincipalPhase& phase : day.Phases) text += QStringLiteral(", ") + Local8(PhaseCellText(phase));
     if (accessibleName() != text) setAccessibleName(text);
   }
@@ -92,11 +94,17 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
       p.drawRect(r.adjusted(2, 2, -2, -2));
     }
     const std::size_t index = static_cast<std::size_t>(day.Day - 1);
-    if (index < pictures_.size()) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
-    p.setPen(pal.color(QPalette::Text));
+    if (index < pictures_.size() && !day.Skipped) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
+    p.setPen(pal.color(day.Skipped ? QPalette::PlaceholderText : QPalette::Text));
     p.setFont(bold);
     p.drawText(r.adjusted(5, 3, -4, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.Day));
     p.setFont(small);
+    if (day.Skipped) {
+      // The zone's clocks jumped over this date: nothing happened on it.
+      p.drawText(r.adjusted(5, 3, -4, -3), Qt::AlignLeft | Qt::AlignBottom, TLunarCalendarForm::tr("skipped"));
+      p.setPen(pal.color(QPalette::Text));
+      continue;
+    }
     const QString lines = TLunarCalendarForm::tr("%1%\nrise %2\nset %3")
                               .arg(day.NoonPercent)
                               .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
@@ -145,10 +153,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   auto* today = new QPushButton(tr("T&oday"), this);
   today->setObjectName(QStringLiteral("btn_today"));
   today->setToolTip(tr("Today (Home)"));
-  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) {
-    w->setFocusPolicy(w == cbo_month || w == edt_year ? Qt::ClickFocus : Qt::NoFocus);
-    title->addWidget(w);
-  }
+  // Each takes the focus by Tab, in the order they are made: the screen's.
+  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) title->addWidget(w);
   title->addStretch();
   layout->addLayout(title);
 
@@ -156,7 +162,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   lbl_place->setObjectName(QStringLiteral("lbl_place"));
   lbl_place->setWordWrap(true);
   layout->addWidget(lbl_place);
-  btn_zonecity = new QPushButton(this);
+  // Named before it names a city: a screen reader meets it hidden too.
+  btn_zonecity = new QPushButton(tr("&Use my time zone's city"), this);
   btn_zonecity->setObjectName(QStringLiteral("btn_zonecity"));
   btn_zonecity->hide();
   layout->addWidget(btn_zonecity, 0, Qt::AlignLeft);
@@ -207,6 +214,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   connect(btn_zonecity, &QPushButton::clicked, this, Guarded([this] { UseZoneCity(); }, this));
   setFocusPolicy(Qt::StrongFocus);
   SetAccessibleTexts();
+  // The window opens with the month's days in hand, not the first button.
+  grid->setFocus();
   place_listener_ =
       shared_place_->Listen([this](const TMoreDataPlace&) { Guarded([this] { PlaceChanged(); }, this)(); });
 }
@@ -224,10 +233,8 @@ void TLunarCalendarForm::SetAccessibleTexts() {
   if (auto* previous = findChild<QPushButton*>(QStringLiteral("btn_previous")))
     previous->setAccessibleName(tr("Month before"));
   if (auto* next = findChild<QPushButton*>(QStringLiteral("btn_next"))) next->setAccessibleName(tr("Month after"));
-  // A combo box reads its value as its name on Linux; what it is, is said by
-  // its description.
-  cbo_month->setAccessibleName(tr("Month"));
-  cbo_month->setAccessibleDescription(tr("Month"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*cbo_month, tr("Month"));
   edt_year->setAccessibleName(tr("Year"));
   SetAccessibleRole(grid, QAccessible::Canvas);
   grid->setAccessibleDescription(

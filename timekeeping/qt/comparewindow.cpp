@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
 
 namespace {
@@ -34,6 +36,8 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
+  // One stop of the Tab chain: the arrows move inside it.
+  table_->setTabKeyNavigation(false);
   verdict_ = new QLabel(this);
   verdict_->setObjectName(QStringLiteral("CompareVerdict"));
   verdict_->setWordWrap(true);
@@ -64,8 +68,16 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   layout->addWidget(verdict_);
   layout->addWidget(checks_compare_);
   layout->addLayout(buttons);
+  // Tab follows the screen: the table, the check box under it, the buttons.
+  QWidget::setTabOrder(table_, checks_compare_);
+  QWidget::setTabOrder(checks_compare_, compare_);
+  QWidget::setTabOrder(compare_, set_time_);
+  QWidget::setTabOrder(set_time_, history);
+  QWidget::setTabOrder(history, close_button);
+  CloseOnEscape(*this);
   resize(800, 360);
   // For a screen reader: the table's cells read their texts.
+  SetAccessibleRole(this, QAccessible::Window);
   table_->setAccessibleName(tr("Servers compared"));
   verdict_->setAccessibleDescription(tr("Verdict"));
 

@@ -1,4 +1,4 @@
-// The menu's "Check the &clock" and "Keep the clock &set" as settings of the
+// The menu's "Chec&k the clock" and "Keep the clock &set" as settings of the
 // main window, and a failed check as the main window shows it: no box, the
 // tooltip.
 #include <gtest/gtest.h>

@@ -1,10 +1,14 @@
 // The popup menu: items, shortcuts, enabled states and commands; the tray
 // icon and minimising.
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/pictures.h"
+#include "app/qt/translations.h"
 #include "mainwindow_fixture.h"
 #include "platform/qt/windowhints.h"
 #include "timekeeping/serverlist.h"
@@ -29,6 +34,17 @@ std::string ShortcutText(QKeyCombination shortcut) {
 }
 
 bool Same(const char* a, const char* b) { return (!a && !b) || (a && b && std::string(a) == b); }
+
+// The letters a caption marks with "&" ("&&" is a plain ampersand), lower case.
+QString Letters(const QString& caption) {
+  QString letters;
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] != QLatin1Char('&')) letters += caption[i + 1].toLower();
+    ++i;
+  }
+  return letters;
+}
 
 }  // namespace
 
@@ -51,15 +67,15 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"GetTime1", "&Get time", "Alt+G", kPictureGetTime, "", nullptr, on, nullptr},
       {"SetTime1", "&Set time", "Alt+S", kPictureSetTime, "", nullptr, TMenuItemStart::Disabled, nullptr},
       {"GetSetTime1", "G&et and Set time", "PgUp", -1, "", nullptr, on, nullptr},
-      {"Compareservers1", "Co&mpare servers", "Alt+P", -1, "", nullptr, on, nullptr},
-      {"Clockhistory1", "Clock &history", "Alt+H", -1, "", nullptr, on, nullptr},
+      {"Compareservers1", "Com&pare servers", "Alt+P", -1, "", nullptr, on, nullptr},
+      {"Clockhistory1", "Clock histo&ry", "Alt+H", -1, "", nullptr, on, nullptr},
       {"N3", "-", "", -1, "-", nullptr, on, nullptr},
       {"Addservertothelis1", "&Add server to the list", "Alt+Ins", -1, "", nullptr, on, nullptr},
       {"Deleteserverfromlist1", "&Delete server from list", "Alt+Del", -1, "", nullptr, on, nullptr},
       {"Editselectedhost1", "Edit selected server", "Alt+E", -1, "", nullptr, on, nullptr},
       {"N7", "-", "", -1, "-", nullptr, on, nullptr},
       {"MOONinformation1", "&MOON information", "Alt+I", kPictureMoon, "", nullptr, on, nullptr},
-      {"LunarCalendar1", "Lunar &calendar", "Alt+L", -1, "", nullptr, on, nullptr},
+      {"LunarCalendar1", "Lu&nar calendar", "Alt+L", -1, "", nullptr, on, nullptr},
       {"N5", "-", "", -1, "-", nullptr, on, nullptr},
       {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
       {"N6", "-", "", -1, "-", nullptr, on, nullptr},
@@ -75,7 +91,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"Gettimeonstartup1", "Get a&nd Set time", "Alt+D", -1, "check", "Onstartup1", on, "Host G"},
       {"R1", "&Run on Windows startup", "Alt+R", -1, "check", "Onstartup1", on, "Run Checked"},
       {"Minimizetotry1", "Minimize to system &tray", "Alt+M", -1, "check", "Onstartup1", on, "Try Y"},
-      {"Checkclock1", "Check the &clock", "", -1, "sub", nullptr, on, nullptr},
+      {"Checkclock1", "Chec&k the clock", "", -1, "sub", nullptr, on, nullptr},
       {"Checkoff1", "&Off", "", -1, "choice", "Checkclock1", on, "Check Every=0"},
       {"Checkhour1", "Every &hour", "", -1, "choice", "Checkclock1", on, "Check Every=1"},
       {"Checksixhours1", "Every &6 hours", "", -1, "choice", "Checkclock1", on, "Check Every=2"},
@@ -125,6 +141,50 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       else if (row.Choice && key.Member == TSettingKey<TSettings>::TMember(row.Choice))
         setting_name = std::string(key.Section) + " " + key.Key + "=" + std::to_string(row.ChoiceValue);
     EXPECT_EQ(setting_name, doc.setting ? doc.setting : "");
+  }
+}
+
+// A letter chooses its item when the menu is open, so within one menu (the
+// menu itself, each submenu) no two items share one, in English and in
+// every translation; an item with a letter in English has exactly one in
+// each language. The inherited captions share two letters among
+// themselves ("&MOON information" and "Alar&m sound", "Alarm clock &on"
+// and "Cl&ose"), which they keep; the items added since have their own.
+TEST(MainMenuTable, EveryItemHasALetterOfItsOwnInEveryLanguage) {
+  const std::set<std::pair<std::string, std::string>> inherited = {{"MOONinformation1", "Sound1"},
+                                                                   {"Timer3", "CLOSE1"}};
+  QStringList languages = {QString()};
+  for (const QString& file : QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("orvale_*.qm")}))
+    languages << file.mid(7).chopped(3);
+  ASSERT_GE(languages.size(), 3) << "English, German and French";
+  for (const QString& language : languages) {
+    SCOPED_TRACE(language.isEmpty() ? "en" : language.toStdString());
+    const auto remove = qScopeGuard([] { RemoveTranslations(); });
+    if (!language.isEmpty()) {
+      ASSERT_EQ(InstallTranslations({language}), language);
+    }
+    // The items of each menu level, by their letter.
+    std::map<std::pair<std::string, QChar>, std::vector<std::string>> holders;
+    for (const TMenuRow& row : MainMenuRows()) {
+      if (row.Kind == TMenuItemKind::Separator) continue;
+      SCOPED_TRACE(row.Name);
+      const QString caption = QCoreApplication::translate("MainMenu", row.Caption);
+      const QString letters = Letters(caption);
+      EXPECT_LE(letters.size(), 1) << caption.toStdString();
+      if (!Letters(QString::fromLatin1(row.Caption)).isEmpty()) {
+        EXPECT_EQ(letters.size(), 1) << caption.toStdString() << " has no letter";
+      }
+      if (letters.isEmpty()) continue;
+      holders[{row.Submenu ? row.Submenu : "", letters[0]}].push_back(row.Name);
+    }
+    for (const auto& [level, names] : holders) {
+      if (names.size() < 2) continue;
+      const bool kept = language.isEmpty() && names.size() == 2 && inherited.count({names[0], names[1]});
+      if (!kept)
+        ADD_FAILURE() << "'" << QString(level.second).toStdString() << "' in menu '"
+                      << (level.first.empty() ? "PopupMenu1" : level.first) << "' is the letter of "
+                      << testing::PrintToString(names);
+    }
   }
 }
 
@@ -260,6 +320,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   source.answer = [this](const std::string&) { return clock.Now() + 2.0 / 86400; };
 
   QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 1u);
   EXPECT_TRUE(SetEnabled());
   QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
@@ -267,6 +328,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   // The list has the focus: Page Up still runs get and set.
   Edit1()->setFocus();
   QTest::keyClick(Edit1(), Qt::Key_PageUp);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 2u);
   EXPECT_EQ(clock.SetCalls().size(), 2u);
   EXPECT_EQ(Edit1()->currentIndex(), 0) << "Page Up must not move the selection";

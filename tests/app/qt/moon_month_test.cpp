@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, TheCalendarIsMadeOnFirstUseFromEitherMenuAndKeepsItsPlace
   EXPECT_EQ(program->Calendar(), nullptr);
   QAction* item = MenuItem(*form, "LunarCalendar1");
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->text(), QStringLiteral("Lunar &calendar"));
+  EXPECT_EQ(item->text(), QStringLiteral("Lu&nar calendar"));
   EXPECT_EQ(item->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
   item->trigger();
   TLunarCalendarForm* calendar = program->Calendar();

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cstdlib>
 #include <optional>
+
+#include "support/tab_chain.h"
 
 namespace {
 
@@ -167,4 +171,51 @@ TEST_F(LunarCalendarWindow, AChangedPlaceShowsAtOnceOrOnTheNextShow) {
   EXPECT_EQ(writes, 0);
 }
 
+// Every control by Tab, in the order of the screen: the title row, the
+// offer of the zone's city where there is one, the month's grid (which
+// takes the focus when the window opens).
+TEST_F(LunarCalendarWindow, TabReachesEveryControlInScreenOrder) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered ? "the zone's city offered" : "a place saved");
+    if (offered) place.Set({});
+    Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(form->focusWidget(), form->grid);
+    EXPECT_EQ(orvale_test::TabChain(*form),
+              std::string("grid, btn_previous, cbo_month, edt_year, btn_next, btn_today") +
+                  (offered ? ", btn_zonecity" : ""));
+    // The buttons do what they say from the keyboard too.
+    form->findChild<QPushButton*>(QStringLiteral("btn_next"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(form->Selected(), EncodeDate(2023, 9, 28));
+    form.reset();
+  }
+}
+
 }  // namespace
+
+// Apia skipped 30 December 2011: its cell says so and shows no picture, its
+// details are "---", and the days around it are whole days. The window can
+// be looked at: ORVALE_SHOTS=DIR writes its picture there.
+TEST_F(LunarCalendarWindow, ASkippedDateShowsAsSkipped) {
+  const TDateTime jump = EncodeDate(2011, 12, 30) + EncodeTime(10, 0, 0, 0);
+  hooks.Zone = TCalendarZone{[jump](TDateTime u) { return u < jump ? 600 : -840; }, "Pacific/Apia"};
+  place.Set({"Apia", 172, -14});
+  now = EncodeDate(2011, 12, 31) + EncodeTime(12, 0, 0, 0);
+  Create();
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 31));
+  QTest::keyClick(form.get(), Qt::Key_Left);
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 30));
+  for (const QString& text : form->DetailTexts()) EXPECT_EQ(text, QStringLiteral("---"));
+  EXPECT_TRUE(form->grid->accessibleName().contains(QStringLiteral("a date skipped in this time zone")))
+      << form->grid->accessibleName().toStdString();
+  if (const char* dir = std::getenv("ORVALE_SHOTS")) {
+    form->resize(form->sizeHint().expandedTo(QSize(560, 760)));
+    form->grab().save(QString::fromUtf8(dir) + "/skipped.png");
+  }
+  QTest::keyClick(form.get(), Qt::Key_Left);
+  EXPECT_EQ(form->Selected(), EncodeDate(2011, 12, 29));
+  const QStringList before = form->DetailTexts();
+  ASSERT_EQ(before.size(), 16);
+  EXPECT_TRUE(before[9].startsWith(QStringLiteral("12 h 5"))) << before[9].toStdString();  // the day length
+}

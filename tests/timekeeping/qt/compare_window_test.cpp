@@ -9,6 +9,7 @@
 
 #include "fixtures/fake_system_clock.h"
 #include "fixtures/sntp_server.h"
+#include "support/tab_chain.h"
 #include "timekeeping/qt/comparewindow.h"
 
 namespace {
@@ -137,6 +138,29 @@ TEST(CompareWindow, ClosingCancelsWhatIsStillWaiting) {
   QTest::qWait(1200);
   EXPECT_TRUE(t.records.empty());
   EXPECT_EQ(t.Cell(0, 6), QStringLiteral("waiting"));
+}
+
+// The keyboard alone: the table is one stop of the Tab chain (the arrows
+// move in it), the order is the screen's, and Escape closes the window,
+// cancelling what it still waits for.
+TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
+  TSntpServer a(Honest(0)), b(Honest(1)), silent(TSntpReply::Drop());
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.window.get()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  ASSERT_TRUE(t.SetTime()->isEnabled());
+  t.Table()->setFocus();
+  EXPECT_EQ(orvale_test::TabChain(*t.window),
+            "CompareTable, CompareForChecks, CompareAgain, CompareSetTime, CompareHistory, CompareClose");
+  t.items.push_back(Item("Silent", silent));
+  t.window->Compare();
+  ASSERT_TRUE(t.window->Waiting());
+  t.Table()->setFocus();
+  QTest::keyClick(t.Table(), Qt::Key_Escape);
+  EXPECT_FALSE(t.window->isVisible());
+  EXPECT_FALSE(t.window->Waiting());
 }
 
 }  // namespace
