@@ -32,7 +32,6 @@ class TCurve {
 public:
   TCurve(const TDailyPosition& position, Extended latitude, Extended longitude, const TEventAltitude& altitude)
       : position_(position),
-        latitude_(latitude),
         longitude_(longitude),
         altitude_(altitude),
         sin_phi_(SinDeg(latitude)),
@@ -159,7 +158,7 @@ private:
   }
 
   const TDailyPosition& position_;
-  Extended latitude_, longitude_;
+  Extended longitude_;
   TEventAltitude altitude_;
   Extended sin_phi_, cos_phi_;
   std::deque<TDay> days_;  // references stay valid as it grows

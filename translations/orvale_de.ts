@@ -119,6 +119,14 @@
         <translation>Uhr geht %1%2</translation>
     </message>
     <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr, als eine Uhr seit der letzten Prüfung abweichen kann (%2 s), daher hat Orvale sie nicht gestellt. Der Server kann falsch gehen, oder die Uhr wurde von Hand verstellt oder hat im Ruhezustand Zeit verloren. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Uhr geht %1%2, nicht gestellt: mehr, als eine Uhr seit der letzten Prüfung abweicht (%3 s)</translation>
+    </message>
+    <message>
         <source>not authenticated</source>
         <translation>nicht authentifiziert</translation>
     </message>

@@ -119,6 +119,14 @@
         <translation>Horloge %1%2</translation>
     </message>
     <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus qu’une horloge ne dérive depuis la dernière vérification (%2 s), Orvale ne l’a donc pas réglée. Le serveur se trompe peut-être, ou l’horloge a été changée à la main ou a perdu du temps pendant une veille. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
+    </message>
+    <message>
         <source>not authenticated</source>
         <translation>non authentifiée</translation>
     </message>

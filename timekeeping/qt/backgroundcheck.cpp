@@ -91,6 +91,7 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
     return last->UnixMs;
   };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TBackgroundCheck::~TBackgroundCheck() {
@@ -158,6 +159,22 @@ void TBackgroundCheck::Done() {
   const TCheckResult result = CheckResultOf(comparison->Answers(), compared_);
   RecordInHistory(services_.HistoryPath, result.Record);
   schedule_->Finished(result);
+  // An offset left to the user is recorded as the step not made.
+  if (std::string outcome = schedule_->NotSetRecord(); !outcome.empty()) {
+    THistoryRecord record;
+    record.Event = THistoryEvent::Set;
+    record.Server = result.Server;
+    record.OffsetNs = result.OffsetNs;
+    record.Outcome = std::move(outcome);
+    RecordInHistory(services_.HistoryPath, std::move(record));
+  }
+  if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::ClockStepped(std::int64_t offset_ns) {
+  // A check under way measured across the step: its fetches say so.
+  if (comparison_) comparison_->ClockStepped(offset_ns);
+  schedule_->ClockStepped(offset_ns);
   if (services_.TooltipChanged) services_.TooltipChanged();
 }
 

@@ -67,6 +67,7 @@ private:
   void Run();
   void Done();
   std::string Step(std::int64_t offset_ms, const std::string& server);
+  void ClockStepped(std::int64_t offset_ns);
 
   TServices services_;
   std::unique_ptr<TQtClock> own_clock_;
@@ -77,4 +78,6 @@ private:
   std::unique_ptr<TServerComparison> comparison_;
   bool compare_ = false;
   bool compared_ = false;  // the check under way compares the list
+  // Every step of the clock, this check's own or another's.
+  TSystemClock::TStepSubscription clock_steps_;
 };
