@@ -125,6 +125,8 @@ sockets::TSocket ConnectToKe(const std::string& host, std::uint16_t port, steady
     const sockets::TSocket socket = sockets::NewStreamSocket(address.V6);
     if (socket == sockets::kInvalidSocket) throw ESocketError(static_cast<std::uint16_t>(sockets::LastError()));
     if (sockets::Connect(socket, address, sockets::TimeLeft(address_deadline)) == 0) {
+      // The handshake's last flight and the request go at once.
+      sockets::SetNoDelay(socket);
       peer = address;
       return socket;
     }

@@ -35,15 +35,16 @@ public:
   virtual void ShowHeldOffset(const std::string& text) { ShowWarning(text); }
 };
 
-// A get-and-set view that shows nothing: the comparison and the command
-// line report the outcome themselves.
+// A get-and-set view that shows nothing: the comparison, the command line
+// and the background check report the outcome themselves. The last warning
+// (a held offset's too) is kept for whoever wants its reason.
 class TSilentGetSetView final : public TGetSetView {
 public:
   void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
+  void ShowWarning(const std::string& text) override { Warning = text; }
   void Beep() override {}
   void OffsetDisplayChanged() override {}
-  void ShowHeldOffset(const std::string&) override {}
+  std::string Warning;
 };
 
 extern const char* const kSelectHostMessage;   // "Please select the host!"

@@ -46,21 +46,6 @@
 
 namespace {
 
-// ORVALE_CLOCK=readonly: the clock is read but never set; a set is refused
-// with a reason. For trying the program out, above all as root, where the
-// real clock would be set without asking.
-class TReadOnlyClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-
-protected:
-  void StepBy(std::int64_t) override {
-    throw ESystemClockError(
-        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
-            .toStdString());
-  }
-};
-
 // ORVALE_CLOCK is "readonly" or nothing (unset or empty). Anything else is
 // refused rather than read as nothing: a typo must not switch setting the
 // clock back on.
@@ -75,7 +60,13 @@ bool ClockChoiceKnown(std::string* refusal) {
 
 std::unique_ptr<TSystemClock> MakeSystemClock() {
   const char* choice = std::getenv("ORVALE_CLOCK");
-  if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
+  // ORVALE_CLOCK=readonly: the clock is read but never set; a set is
+  // refused with a reason. For trying the program out, above all as root,
+  // where the real clock would be set without asking.
+  if (choice && std::strcmp(choice, "readonly") == 0)
+    return std::make_unique<TReadOnlyClock>(
+        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
+            .toStdString());
   return std::make_unique<TDBusSystemClock>();
 }
 

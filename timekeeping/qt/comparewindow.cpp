@@ -14,6 +14,7 @@
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
+#include "timekeeping/qt/postedreports.h"
 
 namespace {
 
@@ -125,17 +126,10 @@ void TCompareWindow::Compare() {
   table_->setRowCount(static_cast<int>(entries.size()));
   Refresh();
   if (entries.empty()) return;
-  TServerComparison* running = comparison_.get();
   // Worker threads report; the window refreshes on its own thread. A report
   // for a comparison the window has let go of is dropped.
-  comparison_->Start([this, running](std::size_t) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, running] {
-          if (comparison_.get() == running) Refresh();
-        },
-        Qt::QueuedConnection);
-  });
+  comparison_->Start(PostedReports(
+      this, [this] { return comparison_.get(); }, [this](const TComparisonReport&) { Refresh(); }));
 }
 
 void TCompareWindow::Refresh() {
