@@ -515,6 +515,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Bei Neu- und Vollmon&amp;d benachrichtigen</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -552,6 +556,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = Neumond, 100 % = Vollmond)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Schnelllauf, simuliert: %1</translation>
     </message>
 </context>
 <context>

@@ -515,6 +515,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>Seulement des serveurs &amp;authentifiés</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Avertir au&amp;x nouvelles et pleines lunes</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -552,6 +556,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = nouvelle, 100 % = pleine)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Mode rapide, simulé : %1</translation>
     </message>
 </context>
 <context>

@@ -96,6 +96,10 @@ public:
   void ShowCalendar();
   void ShowAbout();
 
+  // "Tell me at new and full moon", from the tray menu or the Moon
+  // information window: the reminder, both marks and View Phases.
+  void SetTellPhases(bool on);
+
   // The tray icon's tooltip from what there is to tell: a ringing alarm,
   // the moon's phase, the background check.
   void ShowTrayTooltip();

@@ -535,6 +535,8 @@ void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
 
 void TForm1::LunarCalendar1Click() { program_.ShowCalendar(); }
 
+void TForm1::TellPhases1Click() { program_.SetTellPhases(TellPhases1->isChecked()); }
+
 void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(); }
 
 void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(); }

@@ -154,6 +154,7 @@ public:
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
   void LunarCalendar1Click();   // "Lu&nar calendar", here and in Moon information
+  void TellPhases1Click();      // "Tell me at new and &full moon", as in Moon information
   void Compareservers1Click();  // "Com&pare servers": the Compare window, made on first use
   void Clockhistory1Click();    // "Clock histo&ry": the history window, made on first use
   void CheckClockChange();      // "Chec&k the clock" or "Keep the clock &set" changed
@@ -185,6 +186,7 @@ public:
   QAction* Editselectedhost1 = nullptr;
   QAction* MOONinformation1 = nullptr;
   QAction* LunarCalendar1 = nullptr;
+  QAction* TellPhases1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
