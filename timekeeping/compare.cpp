@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "net/ip_misc.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
 #include "platform/texts.h"
@@ -74,24 +75,20 @@ std::string FailureOutcome(const TWatchedSource& source, const std::string& reas
   return reason;
 }
 
-// A lookup that failed or a network that cannot be reached: the machine is
-// offline, not the server at fault.
-bool NoNetwork(const std::exception_ptr& error) {
+// A lookup that failed for want of a network, or a network that cannot be
+// reached: the machine is offline, not the server at fault.
+bool NoNetwork(const std::exception_ptr& error, const std::function<bool()>& route_exists) {
   if (!error) return false;
   try {
     std::rethrow_exception(error);
+  } catch (const EResolveError& lookup) {
+    // The routing table is asked only where the code alone cannot say.
+    if (LookupFailureMeansNoNetwork(lookup.ErrorCode, true)) return true;
+    if (!LookupFailureMeansNoNetwork(lookup.ErrorCode, false)) return false;
+    return !(route_exists ? route_exists() : NetworkRouteExists());
   } catch (const ESocketError& socket_error) {
-    switch (socket_error.ErrorCode) {
-      case sockets::kErrHostNotFound:
-      case sockets::kErrTryAgain:
-      case sockets::kErrNoRecovery:
-      case sockets::kErrNoData:
-      case sockets::kErrNetworkDown:
-      case sockets::kErrNetworkUnreachable:
-        return true;
-      default:
-        return false;
-    }
+    return socket_error.ErrorCode == sockets::kErrNetworkDown ||
+           socket_error.ErrorCode == sockets::kErrNetworkUnreachable;
   } catch (...) {
     return false;
   }
@@ -333,7 +330,7 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
       answer.Outcome = workflow.FailureReason();
     else
       answer.Outcome = FailureOutcome(source, workflow.FailureReason(), options_.Timeout);
-    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error());
+    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error(), options_.RouteExists);
     return answer;
   }
   answer.Label = workflow.LabelText();

@@ -93,7 +93,8 @@ struct TServerAnswer {
   // "" for a sound answer, else "no answer", "kiss-o'-death RATE", "before
   // the build date", or the precise reason.
   std::string Outcome;
-  // The failure was the lookup's or an unreachable network's: no network.
+  // The failure was a lookup's for want of a network, or an unreachable
+  // network's: no network.
   bool NoNetwork = false;
 };
 
@@ -119,6 +120,9 @@ public:
     std::chrono::milliseconds Timeout = kDefaultTimeout;
     TDateTime BuildDate = 0;
     std::size_t Parallel = 16;
+    // Whether any network is there, asked when a lookup found no such
+    // name (NetworkRouteExists when empty).
+    std::function<bool()> RouteExists;
   };
   using TSourceFactory = std::function<std::unique_ptr<TTimeSource>(const TOptions&)>;
   using TReportHook = std::function<void(const TComparisonReport& report)>;

@@ -13,6 +13,8 @@
 
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
+#include "net/sntp.h"
+#include "platform/sockets.h"
 #ifndef _WIN32
 #include "fixtures/chrony_server.h"
 #endif
@@ -272,6 +274,47 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     EXPECT_FALSE(comparison.Finished());
   }
   EXPECT_LT(calls.load(), 10);
+}
+
+// The SNTP client itself, asked for a name the lookup refuses (no such
+// host, as a name service of the machine's own says with no network), or
+// failing as a silent name service does (EAI_AGAIN).
+class TLookupFailureSource final : public TTimeSource {
+public:
+  TTimeReading Fetch(const std::string& host, TSystemClock&) override {
+    if (host == "ntp://silent") throw EResolveError("silent", sockets::kErrTryAgain);
+    T_Sntp client;
+    client.Hostname = std::string("no\0such", 7);
+    client.Fetch();
+    return {};
+  }
+};
+
+TEST(Comparison, AFailedLookupIsNoNetworkByItsReason) {
+  const struct {
+    const char* host;
+    bool route;
+    bool no_network;
+  } cases[] = {
+      {"ntp://silent", true, true},
+      {"ntp://nosuch", false, true},  // no route anywhere: offline
+      {"ntp://nosuch", true, false},  // a route, and still no such name: a wrong entry
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + (c.route ? ", a route" : ", no route"));
+    TRealClock clock;
+    auto options = Options(1000ms);
+    options.RouteExists = [&c] { return c.route; };
+    TServerComparison comparison({{"X", c.host}}, clock, options, [](const TServerComparison::TOptions&) {
+      return std::make_unique<TLookupFailureSource>();
+    });
+    comparison.Start();
+    comparison.Wait();
+    const TServerAnswer answer = comparison.Answers().at(0);
+    EXPECT_EQ(answer.State, TAnswerState::Failed);
+    EXPECT_EQ(answer.NoNetwork, c.no_network) << answer.Outcome;
+    EXPECT_EQ(answer.Outcome.rfind("Couldn't resolve hostname ", 0), 0u) << answer.Outcome;
+  }
 }
 
 // Answers "ntp://now" at once, 5 s ahead, and "ntp://later" once released.
