@@ -372,7 +372,7 @@ void TProgram::CreateMoonInformationWindow() {
   if (main_form_) return;
   StartMoonTick();
   main_form_ = std::make_unique<TMainForm>(*moon_);
-  main_form_->SetCalendarHandler([this] { ShowCalendar(); });
+  main_form_->SetCalendarHandler([this] { ShowCalendar(main_form_.get()); });
   main_form_->SetTellPhases(form1_->Values().TellPhases);
   main_form_->SetTellPhasesHandler([this](bool on) { SetTellPhases(on); });
   ConnectMoreData();
@@ -430,9 +430,9 @@ void TProgram::CreateCalendarWindow() {
     calendar_->move(ReachablePlace(QPoint(values.CalendarLeft, values.CalendarTop), QPoint(0, 0), calendar_->size()));
 }
 
-void TProgram::ShowCalendar() {
+void TProgram::ShowCalendar(const QWidget* beside) {
   CreateCalendarWindow();
-  calendar_->ShowWindow();
+  calendar_->ShowWindow(beside);
 }
 
 void TProgram::SetTellPhases(bool on) {

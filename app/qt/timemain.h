@@ -244,6 +244,9 @@ private:
   void FollowRinging();
   // The popup menu at the focused control (the Menu key, Shift+F10).
   void PopupMenuFromKeyboard();
+  // The window a command came from, for the window it opens: the main
+  // window, else the clock window, where it shows.
+  const QWidget* CommandWindow() const;
   // "Get a&nd Set time" at start-up, under the busy cursor.
   void StartupGetAndSet();
   void StartGet(bool then_set);
