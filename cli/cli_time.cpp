@@ -101,11 +101,9 @@ std::optional<std::uint16_t> ParsePort(const std::string& text) {
 
 // Seconds, fractions allowed, from 1 ms to a day.
 std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
-  double seconds = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
-  if (ec != std::errc() || ptr != end || !(seconds >= 0.001 && seconds <= 86400)) return std::nullopt;
-  return std::chrono::milliseconds(std::llround(seconds * 1000));
+  const std::optional<double> seconds = OptionNumber(text, 0.001, 86400);
+  if (!seconds) return std::nullopt;
+  return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
 }  // namespace
