@@ -12,6 +12,8 @@
 #include "cli/cli_options.h"
 #include "moonui/lunar_calendar.h"
 #include "moonui/zone_city.h"
+#include "platform/sysutils.h"
+#include "platform/zonename.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
     month = day_month;
   }
 
+  if (const std::string unknown = UnknownTzZone(); !unknown.empty())
+    std::cerr << "orvale calendar: this system has no time zone '" << PrintableText(unknown)
+              << "' (TZ); the times are UTC\n";
   TCalendarPlace place;
   if (!latitude || !longitude) {
     TMoreDataPlace saved;

@@ -205,7 +205,8 @@ constexpr std::array<TMoonPhase, 4> kPhases = {TMoonPhase::NewMoon, TMoonPhase::
 TCalendarZone SystemCalendarZone() {
   TCalendarZone zone;
   zone.BiasAt = [](TDateTime universal) { return GetTimeZoneInformationAt(UnixSeconds(universal)).Bias; };
-  zone.Name = SystemZoneName();
+  // A zone the system does not have is UTC to the C library: say so.
+  zone.Name = UnknownTzZone().empty() ? SystemZoneName() : "UTC";
   if (zone.Name.empty()) zone.Name = Translated("LunarCalendar", "this computer's time zone");
   return zone;
 }

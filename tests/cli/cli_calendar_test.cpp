@@ -132,4 +132,22 @@ TEST(CliCalendar, DecimalDegreesCountInEveryLocale) {
   EXPECT_NE(comma.err.find("decimals after a point"), std::string::npos) << comma.err;
 }
 
+// A zone the system lacks is UTC to the C library: the times are labelled
+// UTC, and standard error says why.
+TEST(CliCalendar, AnUnknownZoneIsSaidAndTheTimesAreLabelledUtc) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
+  const std::vector<std::string> args = {"--day", "2023-08-28", "--lat", "52", "--lon", "-13"};
+  const TRun utc = [&] {
+    const fixtures::TScopedTimeZone zone("UTC");
+    return RunCalendar(args);
+  }();
+  const fixtures::TScopedTimeZone zone("Europe/Nowhere");
+  const TRun run = RunCalendar(args);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "orvale calendar: this system has no time zone 'Europe/Nowhere' (TZ); the times are UTC\n");
+  EXPECT_EQ(run.out.find("Nowhere"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "August 2023, 52\xC2\xB0 N, 13\xC2\xB0 E, times local (UTC)");
+  EXPECT_EQ(run.out, utc.out);
+}
+
 }  // namespace
