@@ -41,12 +41,10 @@ protected:
 std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
   if (!reading.Measured) return label;
   const int decimals = precise ? 6 : 3;
-  // The decimal sign of the label's offset.
-  const std::string& sign = FormatSettings().DecimalSeparator;
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
-    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
-  line += " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " + std::to_string(reading.Stratum);
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals) + ")";
+  line += " delay " + SecondsText(reading.DelayNs, decimals) + " stratum " + std::to_string(reading.Stratum);
   return reading.Authenticated ? line + " authenticated" : line;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/scoped_format_settings.h"
 #include "support/fake_check_clock.h"
 
 namespace {
@@ -517,4 +518,15 @@ TEST(ClockCheck, AComparisonIsAuthenticatedOnlyWhenEveryAgreeingServerIs) {
           .Authenticated);
   EXPECT_FALSE(
       CheckResultOf({answered("A", 0, true), answered("B", 0, false), answered("C", 0, true)}, true).Authenticated);
+}
+
+// The tooltip's seconds take the locale's decimal sign.
+TEST(ClockCheck, TheTooltipWritesTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSchedule s;
+  s.check.Start(1, false);
+  s.CheckWith(Agrees(5'000'000'000));
+  EXPECT_EQ(s.check.TooltipLine(), "Clock 5,000 s slow (NTP Pool, just now)");
+  s.CheckWith(Agrees(400'000));
+  EXPECT_EQ(s.check.TooltipLine(), "Clock right (NTP Pool, just now)");
 }
