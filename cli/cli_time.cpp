@@ -27,15 +27,6 @@ constexpr const char* kTimeUsage =
     "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
     "[--timeout S] [--ca-file FILE] [--precise]";
 
-// The PC clock as the command reads it; it is never set.
-class TReadingClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-
-protected:
-  void StepBy(std::int64_t) override { throw ESystemClockError("orvale time never sets the clock"); }
-};
-
 // What the host panel would show, with the SNTP delay and stratum after
 // it; `precise`: the SNTP offset and delay to the microsecond.
 std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
@@ -107,7 +98,8 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
-  TReadingClock clock;
+  // The PC clock as the command reads it; it is never set.
+  TReadOnlyClock clock("orvale time never sets the clock");
   return RunTimeCommand(args, clock, ProgramBuildDate());
 }
 

@@ -4,12 +4,18 @@
 #include <exception>
 #include <utility>
 
+#include "net/ip_misc.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
 #include "platform/texts.h"
 #include "timekeeping/serverlist.h"
 
 namespace {
+
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 std::int64_t Magnitude(std::int64_t ns) { return ns < 0 ? -ns : ns; }
 
@@ -69,24 +75,20 @@ std::string FailureOutcome(const TWatchedSource& source, const std::string& reas
   return reason;
 }
 
-// A lookup that failed or a network that cannot be reached: the machine is
-// offline, not the server at fault.
-bool NoNetwork(const std::exception_ptr& error) {
+// A lookup that failed for want of a network, or a network that cannot be
+// reached: the machine is offline, not the server at fault.
+bool NoNetwork(const std::exception_ptr& error, const std::function<bool()>& route_exists) {
   if (!error) return false;
   try {
     std::rethrow_exception(error);
+  } catch (const EResolveError& lookup) {
+    // The routing table is asked only where the code alone cannot say.
+    if (LookupFailureMeansNoNetwork(lookup.ErrorCode, true)) return true;
+    if (!LookupFailureMeansNoNetwork(lookup.ErrorCode, false)) return false;
+    return !(route_exists ? route_exists() : NetworkRouteExists());
   } catch (const ESocketError& socket_error) {
-    switch (socket_error.ErrorCode) {
-      case sockets::kErrHostNotFound:
-      case sockets::kErrTryAgain:
-      case sockets::kErrNoRecovery:
-      case sockets::kErrNoData:
-      case sockets::kErrNetworkDown:
-      case sockets::kErrNetworkUnreachable:
-        return true;
-      default:
-        return false;
-    }
+    return socket_error.ErrorCode == sockets::kErrNetworkDown ||
+           socket_error.ErrorCode == sockets::kErrNetworkUnreachable;
   } catch (...) {
     return false;
   }
@@ -205,7 +207,7 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
-    : clock_(clock), options_(options), factory_(std::move(factory)) {
+    : clock_(clock), options_(options), factory_(std::move(factory)), generation_(NextGeneration()) {
   if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());
@@ -227,10 +229,10 @@ TServerComparison::~TServerComparison() {
     if (thread.joinable()) thread.join();
 }
 
-void TServerComparison::Start(std::function<void(std::size_t)> on_answer) {
+void TServerComparison::Start(TReportHook report) {
   std::lock_guard lock(mutex_);
   if (!threads_.empty() || cancelled_) return;
-  on_answer_ = std::move(on_answer);
+  report_ = std::move(report);
   const std::size_t count = std::min(options_.Parallel, answers_.size());
   running_threads_ = count;
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
@@ -239,7 +241,7 @@ void TServerComparison::Start(std::function<void(std::size_t)> on_answer) {
 void TServerComparison::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
-  on_answer_ = nullptr;
+  report_ = nullptr;
 }
 
 bool TServerComparison::Running() const {
@@ -289,7 +291,8 @@ void TServerComparison::Work() {
       steps = steps_;
     }
     TServerAnswer answer = Ask(entry);
-    std::function<void(std::size_t)> notify;
+    TReportHook report;
+    TComparisonReport what{generation_, index, false};
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) break;
@@ -301,10 +304,10 @@ void TServerComparison::Work() {
       }
       answer.Protocol = answers_[index].Protocol;
       answers_[index] = std::move(answer);
-      ++finished_;
-      notify = on_answer_;
+      what.Finished = ++finished_ == answers_.size();
+      report = report_;
     }
-    if (notify) notify(index);
+    if (report) report(what);
   }
   std::lock_guard lock(mutex_);
   if (--running_threads_ == 0) done_.notify_all();
@@ -328,7 +331,7 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
       answer.Outcome = workflow.FailureReason();
     else
       answer.Outcome = FailureOutcome(source, workflow.FailureReason(), options_.Timeout);
-    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error());
+    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error(), options_.RouteExists);
     return answer;
   }
   answer.Label = workflow.LabelText();

@@ -93,14 +93,26 @@ struct TServerAnswer {
   // "" for a sound answer, else "no answer", "kiss-o'-death RATE", "before
   // the build date", or the precise reason.
   std::string Outcome;
-  // The failure was the lookup's or an unreachable network's: no network.
+  // The failure was a lookup's for want of a network, or an unreachable
+  // network's: no network.
   bool NoNetwork = false;
+};
+
+// What a worker thread of a comparison tells after each answer: the
+// comparison's generation (a number no other comparison of the process has,
+// so that a report handed to another thread is matched to the comparison
+// current there by number, not by a pointer to one that may be gone), the
+// entry that answered, and whether that was the last answer.
+struct TComparisonReport {
+  std::uint64_t Generation = 0;
+  std::size_t Index = 0;
+  bool Finished = false;
 };
 
 // Every entry asked on its own thread, at most Parallel at a time, each
 // within the one time-out, through the get-and-set workflow's Get (so each
-// answer passes the same checks as the main window's). The callback runs on
-// the worker's thread after each answer.
+// answer passes the same checks as the main window's). The report hook runs
+// on the worker's thread after each answer.
 class TServerComparison {
 public:
   struct TOptions {
@@ -108,8 +120,12 @@ public:
     std::chrono::milliseconds Timeout = kDefaultTimeout;
     TDateTime BuildDate = 0;
     std::size_t Parallel = 16;
+    // Whether any network is there, asked when a lookup found no such
+    // name (NetworkRouteExists when empty).
+    std::function<bool()> RouteExists;
   };
   using TSourceFactory = std::function<std::unique_ptr<TTimeSource>(const TOptions&)>;
+  using TReportHook = std::function<void(const TComparisonReport& report)>;
 
   TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                     TSourceFactory factory = {});
@@ -119,8 +135,8 @@ public:
   TServerComparison(const TServerComparison&) = delete;
   TServerComparison& operator=(const TServerComparison&) = delete;
 
-  void Start(std::function<void(std::size_t index)> on_answer = {});
-  // No fetch starts after this and no callback runs; fetches under way end
+  void Start(TReportHook report = {});
+  // No fetch starts after this and no report is made; fetches under way end
   // within their time-out and are dropped.
   void Cancel();
   // Until every entry has answered or failed (or the comparison was cancelled
@@ -138,6 +154,7 @@ public:
   std::vector<TServerAnswer> Answers() const;
   // The selection over the answers so far.
   TSelection Selection() const;
+  std::uint64_t Generation() const { return generation_; }
 
 private:
   void Work();
@@ -146,7 +163,8 @@ private:
   TSystemClock& clock_;
   TOptions options_;
   TSourceFactory factory_;
-  std::function<void(std::size_t)> on_answer_;
+  const std::uint64_t generation_;
+  TReportHook report_;
   mutable std::mutex mutex_;
   std::condition_variable done_;
   std::vector<TServerAnswer> answers_;

@@ -91,6 +91,14 @@
         <translation>Uhr geht %1%2</translation>
     </message>
     <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr, als eine Uhr seit der letzten Prüfung abweichen kann (%2 s), daher hat Orvale sie nicht gestellt. Der Server kann falsch gehen, oder die Uhr wurde von Hand verstellt oder hat im Ruhezustand Zeit verloren. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Uhr geht %1%2, nicht gestellt: mehr, als eine Uhr seit der letzten Prüfung abweicht (%3 s)</translation>
+    </message>
+    <message>
         <source>not authenticated</source>
         <translation>nicht authentifiziert</translation>
     </message>
@@ -519,6 +527,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Bei Neu- und Vollmon&amp;d benachrichtigen</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -556,6 +568,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = Neumond, 100 % = Vollmond)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Schnelllauf, simuliert: %1</translation>
     </message>
 </context>
 <context>
@@ -886,6 +905,14 @@
     <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
+    </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Frage %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
     </message>
     <message>
         <source>authenticated</source>

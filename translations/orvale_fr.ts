@@ -91,6 +91,14 @@
         <translation>Horloge %1%2</translation>
     </message>
     <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus qu’une horloge ne dérive depuis la dernière vérification (%2 s), Orvale ne l’a donc pas réglée. Le serveur se trompe peut-être, ou l’horloge a été changée à la main ou a perdu du temps pendant une veille. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
+    </message>
+    <message>
         <source>not authenticated</source>
         <translation>non authentifiée</translation>
     </message>
@@ -519,6 +527,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>Seulement des serveurs &amp;authentifiés</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Avertir au&amp;x nouvelles et pleines lunes</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -556,6 +568,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = nouvelle, 100 % = pleine)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Mode rapide, simulé : %1</translation>
     </message>
 </context>
 <context>
@@ -886,6 +905,14 @@
     <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
+    </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
     </message>
     <message>
         <source>authenticated</source>

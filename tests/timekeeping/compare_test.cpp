@@ -14,6 +14,8 @@
 #include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
+#include "net/sntp.h"
+#include "platform/sockets.h"
 #include "timekeeping/secondstext.h"
 #ifndef _WIN32
 #include "fixtures/chrony_server.h"
@@ -157,14 +159,26 @@ TEST(Comparison, NamesTheLiarAndTheSilentAndCombinesTheRest) {
   options.Port = e.Port();  // the one entry that names no port
   std::vector<TCompareEntry> entries = {{"A", Ntp(a)},      {"B", Ntp(b)},       {"C", Ntp(c)},          {"D", Ntp(d)},
                                         {"E", "127.0.0.1"}, {"Liar", Ntp(liar)}, {"Silent", Ntp(silent)}};
-  std::atomic<int> callbacks{0};
+  std::atomic<int> callbacks{0}, last{0}, foreign{0};
+  std::atomic<std::uint64_t> indices{0};
   const auto start = std::chrono::steady_clock::now();
   TServerComparison comparison(entries, clock, options);
-  comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+  comparison.Start([&, generation = comparison.Generation()](const TComparisonReport& report) {
+    ++callbacks;
+    if (report.Finished) ++last;
+    if (report.Generation != generation) ++foreign;
+    indices |= 1u << report.Index;
+  });
   comparison.Wait();
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(comparison.Finished());
+  // One report an answer, each entry's once, the last one marked as such.
   EXPECT_EQ(callbacks.load(), 7);
+  EXPECT_EQ(indices.load(), 0x7Fu);
+  EXPECT_EQ(last.load(), 1);
+  EXPECT_EQ(foreign.load(), 0);
+  // Every comparison has a number of its own.
+  EXPECT_NE(TServerComparison({}, clock, options).Generation(), comparison.Generation());
 
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection s = SelectAnswers(answers);
@@ -253,7 +267,7 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     TServerComparison comparison(entries, clock, options, [&](const TServerComparison::TOptions&) {
       return std::make_unique<TCountingSource>(running, peak, calls);
     });
-    comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+    comparison.Start([&callbacks](const TComparisonReport&) { ++callbacks; });
     std::this_thread::sleep_for(45ms);
     comparison.Cancel();
     const int reported = callbacks.load();
@@ -262,6 +276,47 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     EXPECT_FALSE(comparison.Finished());
   }
   EXPECT_LT(calls.load(), 10);
+}
+
+// The SNTP client itself, asked for a name the lookup refuses (no such
+// host, as a name service of the machine's own says with no network), or
+// failing as a silent name service does (EAI_AGAIN).
+class TLookupFailureSource final : public TTimeSource {
+public:
+  TTimeReading Fetch(const std::string& host, TSystemClock&) override {
+    if (host == "ntp://silent") throw EResolveError("silent", sockets::kErrTryAgain);
+    T_Sntp client;
+    client.Hostname = std::string("no\0such", 7);
+    client.Fetch();
+    return {};
+  }
+};
+
+TEST(Comparison, AFailedLookupIsNoNetworkByItsReason) {
+  const struct {
+    const char* host;
+    bool route;
+    bool no_network;
+  } cases[] = {
+      {"ntp://silent", true, true},
+      {"ntp://nosuch", false, true},  // no route anywhere: offline
+      {"ntp://nosuch", true, false},  // a route, and still no such name: a wrong entry
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + (c.route ? ", a route" : ", no route"));
+    TRealClock clock;
+    auto options = Options(1000ms);
+    options.RouteExists = [&c] { return c.route; };
+    TServerComparison comparison({{"X", c.host}}, clock, options, [](const TServerComparison::TOptions&) {
+      return std::make_unique<TLookupFailureSource>();
+    });
+    comparison.Start();
+    comparison.Wait();
+    const TServerAnswer answer = comparison.Answers().at(0);
+    EXPECT_EQ(answer.State, TAnswerState::Failed);
+    EXPECT_EQ(answer.NoNetwork, c.no_network) << answer.Outcome;
+    EXPECT_EQ(answer.Outcome.rfind("Couldn't resolve hostname ", 0), 0u) << answer.Outcome;
+  }
 }
 
 // Answers "ntp://now" at once, 5 s ahead, and "ntp://later" once released.
@@ -289,7 +344,7 @@ TEST(Comparison, AStepShiftsTheAnswersInAndFailsTheFetchesItCrossed) {
   TServerComparison comparison(
       {{"Now", "ntp://now"}, {"Later", "ntp://later"}}, clock, Options(1000ms),
       [&open](const TServerComparison::TOptions&) { return std::make_unique<TGatedSource>(open); });
-  comparison.Start([&answered](std::size_t) { ++answered; });
+  comparison.Start([&answered](const TComparisonReport&) { ++answered; });
   while (answered.load() < 1) std::this_thread::sleep_for(1ms);
   comparison.ClockStepped(5000 * kMs);
   open = true;
@@ -318,8 +373,10 @@ TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   const auto answers = comparison.Answers();
   ASSERT_EQ(answers[0].State, TAnswerState::Answered) << answers[0].Outcome;
   EXPECT_EQ(answers[0].Reading.Stratum, 8);
-  // chronyd keeps this machine's time: its offset is what the wire adds.
-  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs);
+  // chronyd keeps this machine's time: its offset is what the wire adds,
+  // within a millisecond give or take half its round trip on a busy machine.
+  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs + answers[0].DelayNs / 2)
+      << answers[0].OffsetNs << " delay " << answers[0].DelayNs;
   const TSelection s = SelectAnswers(answers);
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, false}));
 }

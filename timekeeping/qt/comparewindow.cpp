@@ -15,6 +15,7 @@
 #include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
 #include "platform/texts.h"
+#include "timekeeping/qt/postedreports.h"
 
 namespace {
 
@@ -126,17 +127,10 @@ void TCompareWindow::Compare() {
   table_->setRowCount(static_cast<int>(entries.size()));
   Refresh();
   if (entries.empty()) return;
-  TServerComparison* running = comparison_.get();
   // Worker threads report; the window refreshes on its own thread. A report
   // for a comparison the window has let go of is dropped.
-  comparison_->Start([this, running](std::size_t) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, running] {
-          if (comparison_.get() == running) Refresh();
-        },
-        Qt::QueuedConnection);
-  });
+  comparison_->Start(PostedReports(
+      this, [this] { return comparison_.get(); }, [this](const TComparisonReport&) { Refresh(); }));
 }
 
 void TCompareWindow::Refresh() {
