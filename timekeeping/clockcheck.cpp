@@ -337,7 +337,9 @@ std::string TClockCheck::NotSetRecord() const {
     case TCheckAction::Held:
       return "not set: more than 1000 s";
     case TCheckAction::Implausible:
-      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3) + " s)";
+      // The history file's, in English with a point.
+      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3, kFileNumbers) +
+             " s)";
     default:
       return {};
   }
