@@ -138,6 +138,15 @@
             <numerusform>%1 von %n Servern</numerusform>
         </translation>
     </message>
+    <message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Uhr geht %1%2, nicht gestellt: nur %3 der %4 aufgeführten Server stimmen überein</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -188,6 +197,15 @@
             <numerusform>%1 von %n Server stimmt überein: %2</numerusform>
             <numerusform>%1 von %n Servern stimmen überein: %2</numerusform>
         </translation>
+    </message>
+    <message>
+    <message>
+        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
+        <translation>Keine klare Mehrheit: %1 von %2 Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</translation>
+    </message>
+    <message>
+        <source> (%1 of %2 listed servers answered)</source>
+        <translation> (%1 der %2 aufgeführten Server haben geantwortet)</translation>
     </message>
 </context>
 <context>
@@ -803,6 +821,14 @@
             <numerusform>Warte auf %1 von %n Server …</numerusform>
             <numerusform>Warte auf %1 von %n Servern …</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>derselbe Server wie %1</translation>
     </message>
 </context>
 <context>

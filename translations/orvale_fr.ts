@@ -138,6 +138,15 @@
             <numerusform>%1 sur %n serveurs</numerusform>
         </translation>
     </message>
+    <message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Horloge %1%2, non réglée : seuls %3 des %4 serveurs de la liste sont d’accord</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -188,6 +197,15 @@
             <numerusform>%1 serveur sur %n est d’accord : %2</numerusform>
             <numerusform>%1 sur %n serveurs d’accord : %2</numerusform>
         </translation>
+    </message>
+    <message>
+    <message>
+        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
+        <translation>Pas de majorité claire : %1 serveurs sur %2 s’accordent sur un décalage, autant sur un autre</translation>
+    </message>
+    <message>
+        <source> (%1 of %2 listed servers answered)</source>
+        <translation> (%1 des %2 serveurs de la liste ont répondu)</translation>
     </message>
 </context>
 <context>
@@ -803,6 +821,14 @@
             <numerusform>En attente de %1 serveur sur %n…</numerusform>
             <numerusform>En attente de %1 sur %n serveurs…</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>même serveur que %1</translation>
     </message>
 </context>
 <context>
