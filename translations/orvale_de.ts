@@ -139,7 +139,6 @@
         </translation>
     </message>
     <message>
-    <message>
         <source>no clear majority</source>
         <translation>keine klare Mehrheit</translation>
     </message>
@@ -198,14 +197,21 @@
             <numerusform>%1 von %n Servern stimmen überein: %2</numerusform>
         </translation>
     </message>
-    <message>
-    <message>
-        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
-        <translation>Keine klare Mehrheit: %1 von %2 Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</translation>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Keine klare Mehrheit: %1 von %n Server stimmt in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+            <numerusform>Keine klare Mehrheit: %1 von %n Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+        </translation>
     </message>
-    <message>
-        <source> (%1 of %2 listed servers answered)</source>
-        <translation> (%1 der %2 aufgeführten Server haben geantwortet)</translation>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 des %n aufgeführten Servers hat geantwortet)</numerusform>
+            <numerusform>%1 (%2 der %n aufgeführten Server haben geantwortet)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -139,7 +139,6 @@
         </translation>
     </message>
     <message>
-    <message>
         <source>no clear majority</source>
         <translation>pas de majorité claire</translation>
     </message>
@@ -198,14 +197,21 @@
             <numerusform>%1 sur %n serveurs d’accord : %2</numerusform>
         </translation>
     </message>
-    <message>
-    <message>
-        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
-        <translation>Pas de majorité claire : %1 serveurs sur %2 s’accordent sur un décalage, autant sur un autre</translation>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Pas de majorité claire : %1 serveur sur %n s’accorde sur un décalage, autant sur un autre</numerusform>
+            <numerusform>Pas de majorité claire : %1 sur %n serveurs s’accordent sur un décalage, autant sur un autre</numerusform>
+        </translation>
     </message>
-    <message>
-        <source> (%1 of %2 listed servers answered)</source>
-        <translation> (%1 des %2 serveurs de la liste ont répondu)</translation>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 serveur sur %n de la liste a répondu)</numerusform>
+            <numerusform>%1 (%2 sur %n serveurs de la liste ont répondu)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
