@@ -176,10 +176,10 @@ std::string VerdictText(const TSelection& selection, int decimals) {
   // The count is of the servers that answered: the noun after it.
   const auto candidates = static_cast<long long>(selection.Candidates);
   if (selection.Tie)
-    return WithArgs(TranslatedN("Compare", "No clear majority: %1 of %n servers agree on one offset, as many on another",
-                                "No clear majority: %1 of %n server agrees on one offset, as many on another",
-                                candidates),
-                    {agreeing});
+    return WithArgs(
+        TranslatedN("Compare", "No clear majority: %1 of %n servers agree on one offset, as many on another",
+                    "No clear majority: %1 of %n server agrees on one offset, as many on another", candidates),
+        {agreeing});
   if (!selection.Majority)
     return WithArgs(TranslatedN("Compare", "No majority agrees: at most %1 of %n servers agree",
                                 "No majority agrees: at most %1 of %n server agrees", candidates),
@@ -197,9 +197,9 @@ std::string VerdictText(const TSelection& selection, int decimals) {
   // Those that did not answer weaken it: say so.
   const auto listed = static_cast<long long>(selection.Listed);
   if (selection.Listed > selection.Candidates)
-    verdict = WithArgs(TranslatedN("Compare", "%1 (%2 of %n listed servers answered)",
-                                   "%1 (%2 of %n listed server answered)", listed),
-                       {verdict, std::to_string(selection.Candidates)});
+    verdict = WithArgs(
+        TranslatedN("Compare", "%1 (%2 of %n listed servers answered)", "%1 (%2 of %n listed server answered)", listed),
+        {verdict, std::to_string(selection.Candidates)});
   return verdict;
 }
 
