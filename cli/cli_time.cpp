@@ -41,10 +41,15 @@ std::string ReadingLine(const std::string& label, const TTimeReading& reading, b
   return reading.Authenticated ? line + " authenticated" : line;
 }
 
-std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
+std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise, const std::string& same_as) {
   std::string line = answer.Server.Name == answer.Server.Host ? answer.Server.Host
                                                               : answer.Server.Name + " (" + answer.Server.Host + ")";
   line += ": ";
+  // A copy of an earlier entry's server: its answer is that server's.
+  if (!same_as.empty()) {
+    if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
+    return line + "same server as " + same_as;
+  }
   if (answer.State != TAnswerState::Answered) {
     if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
     return line + answer.Outcome;
@@ -76,8 +81,11 @@ int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOption
   comparison.Wait();
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection selection = SelectAnswers(answers);
-  for (std::size_t i = 0; i < answers.size(); ++i)
-    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise)) << "\n";
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const std::string same_as = answers[i].SameAs ? answers[*answers[i].SameAs].Server.Name : std::string();
+    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise, same_as))
+              << "\n";
+  }
   std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
   return selection.Majority ? kExitOk : kExitFailure;
 }

@@ -93,6 +93,9 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   } else if (selection.Majority) {
     result.Kind = TCheckResult::TKind::Agrees;
     result.OffsetNs = selection.OffsetNs;
+    result.MayStep = selection.MajorityOfListed();
+    result.Agreeing = selection.Agreeing;
+    result.Listed = selection.Listed;
     // The agreeing intervals' shared part holds the truth.
     result.UncertaintyNs = std::max(selection.OffsetNs - selection.LowNs, selection.HighNs - selection.OffsetNs);
     result.Authenticated = true;
@@ -100,6 +103,7 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
       if (selection.Agrees[i] && !answers[i].Reading.Authenticated) result.Authenticated = false;
   } else {
     result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
+                    : selection.Tie           ? QT_TRANSLATE_NOOP("ClockCheck", "no clear majority")
                                               : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
     result.Record.Outcome = result.Reason;
   }
@@ -256,8 +260,9 @@ void TClockCheck::Finished(const TCheckResult& result) {
       const std::optional<std::int64_t> bound = DriftBoundNs(result);
       const bool plausible = !bound || std::llabs(result.OffsetNs - baseline_->OffsetNs) <= *bound;
       const bool within_limit = std::llabs(offset_ms) <= kUnattendedStepLimit * 1000;
-      // Only what a clock can have done becomes the measure of the next.
-      if (plausible && within_limit)
+      // Only what a clock can have done, by enough servers, becomes the
+      // measure of the next.
+      if (plausible && within_limit && result.MayStep)
         baseline_ = TBaseline{result.OffsetNs, now, clock_.MonotonicMs(), result.UncertaintyNs};
       if (!keep_ || std::llabs(offset_ms) <= kKeepSetThresholdMs) {
         held_told_ = false;
@@ -271,6 +276,11 @@ void TClockCheck::Finished(const TCheckResult& result) {
         // Time anyone on the way could have forged steps nothing.
         not_set_reason_ = Translated("ClockCheck", "not authenticated");
         action_ = TCheckAction::NotSet;
+        break;
+      }
+      if (!result.MayStep) {
+        // One liar answering while the others are silent is no majority.
+        action_ = TCheckAction::TooFew;
         break;
       }
       if (!within_limit) {
@@ -346,6 +356,10 @@ std::string TClockCheck::NotSetRecord() const {
       return "not set: more than 1000 s";
     case TCheckAction::Implausible:
       return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3) + " s)";
+    case TCheckAction::TooFew:
+      return result_ ? "not set: only " + std::to_string(result_->Agreeing) + " of the " +
+                           std::to_string(result_->Listed) + " servers listed agree"
+                     : std::string();
     default:
       return {};
   }
@@ -393,6 +407,10 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
       line = WithArgs(
           Translated("ClockCheck", "Clock %1%2, not set: more than a clock drifts since the last check (%3 s)"),
           {SlowOrFast(r.OffsetNs), where, SecondsText(bound_ns_, 3)});
+      break;
+    case TCheckAction::TooFew:
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2, not set: only %3 of the %4 servers listed agree"),
+                      {SlowOrFast(r.OffsetNs), where, std::to_string(r.Agreeing), std::to_string(r.Listed)});
       break;
     case TCheckAction::None:
     case TCheckAction::SystemKeeps:

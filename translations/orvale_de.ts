@@ -134,6 +134,14 @@
         <source>authenticated</source>
         <translation>authentifiziert</translation>
     </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Uhr geht %1%2, nicht gestellt: nur %3 der %4 aufgeführten Server stimmen überein</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -180,6 +188,14 @@
     <message>
         <source>the clock was set meanwhile</source>
         <translation>die Uhr wurde inzwischen gestellt</translation>
+    </message>
+    <message>
+        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
+        <translation>Keine klare Mehrheit: %1 von %2 Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</translation>
+    </message>
+    <message>
+        <source> (%1 of %2 listed servers answered)</source>
+        <translation> (%1 der %2 aufgeführten Server haben geantwortet)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +531,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Bei Neu- und Vollmon&amp;d benachrichtigen</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -552,6 +572,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = Neumond, 100 % = Vollmond)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Schnelllauf, simuliert: %1</translation>
     </message>
 </context>
 <context>
@@ -776,6 +803,14 @@
     <message>
         <source>no</source>
         <translation>nein</translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>derselbe Server wie %1</translation>
     </message>
 </context>
 <context>

@@ -134,6 +134,14 @@
         <source>authenticated</source>
         <translation>authentifiée</translation>
     </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Horloge %1%2, non réglée : seuls %3 des %4 serveurs de la liste sont d’accord</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -180,6 +188,14 @@
     <message>
         <source>the clock was set meanwhile</source>
         <translation>l’horloge a été réglée entre-temps</translation>
+    </message>
+    <message>
+        <source>No clear majority: %1 of %2 servers agree on one offset, as many on another</source>
+        <translation>Pas de majorité claire : %1 serveurs sur %2 s’accordent sur un décalage, autant sur un autre</translation>
+    </message>
+    <message>
+        <source> (%1 of %2 listed servers answered)</source>
+        <translation> (%1 des %2 serveurs de la liste ont répondu)</translation>
     </message>
 </context>
 <context>
@@ -515,6 +531,10 @@
         <source>Only from &amp;authenticated servers</source>
         <translation>Seulement des serveurs &amp;authentifiés</translation>
     </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Avertir au&amp;x nouvelles et pleines lunes</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -552,6 +572,13 @@
     <message>
         <source>%1% (0% = New, 100% = Full)</source>
         <translation>%1 % (0 % = nouvelle, 100 % = pleine)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Mode rapide, simulé : %1</translation>
     </message>
 </context>
 <context>
@@ -776,6 +803,14 @@
     <message>
         <source>no</source>
         <translation>non</translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>même serveur que %1</translation>
     </message>
 </context>
 <context>

@@ -207,7 +207,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   if (!services_.PhaseNotice) {
     // Through the alarm's path, as a notice of its own that the alarm's
     // does not replace.
-    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle), TNoticeKind::Notice);
     services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   form1_ = std::make_unique<TForm1>(services_, *this);
@@ -289,6 +289,7 @@ void TProgram::StartMoonTick() {
   if (TIniFile* store = form1_->SettingsStore()) ReadMoonWindowSettings(*store, values);
   moon_->SetSouthern(values.Southern);
   phase_reminder_.SetOn(values.TellPhases, UniversalNow());
+  form1_->TellPhases1->setChecked(values.TellPhases);
   try {
     moon_->Create();
   } catch (...) {
@@ -371,12 +372,9 @@ void TProgram::CreateMoonInformationWindow() {
   if (main_form_) return;
   StartMoonTick();
   main_form_ = std::make_unique<TMainForm>(*moon_);
-  main_form_->SetCalendarHandler([this] { ShowCalendar(); });
+  main_form_->SetCalendarHandler([this] { ShowCalendar(main_form_.get()); });
   main_form_->SetTellPhases(form1_->Values().TellPhases);
-  main_form_->SetTellPhasesHandler([this](bool on) {
-    form1_->Values().TellPhases = on;
-    phase_reminder_.SetOn(on, UniversalNow());
-  });
+  main_form_->SetTellPhasesHandler([this](bool on) { SetTellPhases(on); });
   ConnectMoreData();
 }
 
@@ -432,9 +430,16 @@ void TProgram::CreateCalendarWindow() {
     calendar_->move(ReachablePlace(QPoint(values.CalendarLeft, values.CalendarTop), QPoint(0, 0), calendar_->size()));
 }
 
-void TProgram::ShowCalendar() {
+void TProgram::ShowCalendar(const QWidget* beside) {
   CreateCalendarWindow();
-  calendar_->ShowWindow();
+  calendar_->ShowWindow(beside);
+}
+
+void TProgram::SetTellPhases(bool on) {
+  form1_->Values().TellPhases = on;
+  phase_reminder_.SetOn(on, UniversalNow());
+  form1_->TellPhases1->setChecked(on);
+  if (main_form_) main_form_->SetTellPhases(on);
 }
 
 TDateTime TProgram::UniversalNow() const {

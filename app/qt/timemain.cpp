@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
@@ -533,11 +534,19 @@ void TForm1::Taskbar1Click() { RestoreApplication(); }
 
 void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
 
-void TForm1::LunarCalendar1Click() { program_.ShowCalendar(); }
+void TForm1::LunarCalendar1Click() { program_.ShowCalendar(CommandWindow()); }
 
-void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(); }
+void TForm1::TellPhases1Click() { program_.SetTellPhases(TellPhases1->isChecked()); }
 
-void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(); }
+void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(CommandWindow()); }
+
+void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(CommandWindow()); }
+
+const QWidget* TForm1::CommandWindow() const {
+  if (isVisible()) return this;
+  const TForm5* clock = program_.Form5();
+  return clock && clock->isVisible() ? clock : nullptr;
+}
 
 void TForm1::About1Click() { program_.ShowAbout(); }
 
@@ -567,8 +576,11 @@ void TForm1::ShowAlarmPanel(bool show) {
 
 void TForm1::Timer1Click() {
   // Also in clock mode, where the main window then stands beside the clock
-  // window until the panel is confirmed.
+  // window until the panel is confirmed: moved there where it would cover it.
   if (window_mode_->OutOfSight()) RestoreApplication();
+  if (const TForm5* clock = program_.Form5(); clock && clock->isVisible() && !isVisible() &&
+                                              QRect(pos(), frameGeometry().size()).intersects(clock->frameGeometry()))
+    MoveBeside(*this, clock);
   show();
   ShowAlarmPanel(true);
   raise();

@@ -221,8 +221,10 @@ void TMainForm::ShowInFront() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Only hidden: the timer goes on and keeps the icon current.
+  // Only hidden: the timer goes on and keeps the icon current. Fast Mode is
+  // for watching this window: closed, the tray shows the real moon again.
   event->ignore();
+  if (ticker_->FastMode()) mnu_fastClick();
   hide();
 }
 

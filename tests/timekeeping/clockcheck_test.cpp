@@ -500,6 +500,24 @@ TEST(ClockCheck, KeepOnlyFromAuthenticatedServers) {
   EXPECT_TRUE(s.steps.empty());
 }
 
+// A comparison whose agreeing servers are no majority of those listed (one
+// liar answering, the others silent) steps nothing.
+TEST(ClockCheck, TooFewOfTheServersListedStepNothing) {
+  TSchedule s;
+  s.check.Start(1, true);
+  TCheckResult one = Agrees(999'000'000'000, "1 of 1 servers");
+  one.MayStep = false;
+  one.Agreeing = 1;
+  one.Listed = 3;
+  s.CheckWith(one);
+  EXPECT_EQ(s.check.Action(), TCheckAction::TooFew);
+  EXPECT_TRUE(s.steps.empty());
+  EXPECT_EQ(s.check.TooltipLine(),
+            "Clock 999.000 s slow (1 of 1 servers, just now), not set: only 1 of the 3 servers "
+            "listed agree");
+  EXPECT_EQ(s.check.NotSetRecord(), "not set: only 1 of the 3 servers listed agree");
+}
+
 TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLimit) {
   TSchedule s;
   s.check.Start(1, true);

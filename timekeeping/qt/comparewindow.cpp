@@ -157,9 +157,13 @@ void TCompareWindow::Refresh() {
     if (a.State == TAnswerState::Failed) outcome = QCoreApplication::translate("Compare", a.Outcome.c_str());
     if (a.State == TAnswerState::Answered)
       outcome = !finished              ? tr("answered")
+                : selection_.Tie       ? tr("no clear majority")
                 : !selection_.Majority ? tr("no majority")
                 : selection_.Agrees[i] ? tr("agrees")
                                        : tr("disagrees");
+    // One server listed twice votes once: the copy says whose answer it is.
+    if (a.SameAs && *a.SameAs < answers.size())
+      outcome = tr("same server as %1").arg(Text(answers[*a.SameAs].Server.Name));
     // Whether anyone on the way could have forged the answer (NTS or not).
     const QString authenticated =
         a.State == TAnswerState::Answered ? (a.Reading.Authenticated ? tr("yes") : tr("no")) : QString();
