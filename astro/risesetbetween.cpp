@@ -32,7 +32,6 @@ class TCurve {
 public:
   TCurve(const TDailyPosition& position, Extended latitude, Extended longitude, const TEventAltitude& altitude)
       : position_(position),
-        latitude_(latitude),
         longitude_(longitude),
         altitude_(altitude),
         sin_phi_(SinDeg(latitude)),
@@ -159,7 +158,7 @@ private:
   }
 
   const TDailyPosition& position_;
-  Extended latitude_, longitude_;
+  Extended longitude_;
   TEventAltitude altitude_;
   Extended sin_phi_, cos_phi_;
   std::deque<TDay> days_;  // references stay valid as it grows
@@ -248,17 +247,17 @@ Extended Extreme(TCurve& curve, Extended a, Extended b, bool highest) {
 // after it; between its extremes, each found to a tenth of a second, the
 // altitude only climbs or only falls, so a change of side there is one event.
 void Scan(TCurve& curve, TDateTime start, TDateTime end, TEventsBetween& result) {
-  const int steps = static_cast<int>(std::ceil((end - start) / kScanStep)) + 2;
-  const Extended step = (end - start + 2 * kScanStep) / steps;
-  std::vector<Extended> samples(static_cast<std::size_t>(steps) + 1);
-  for (int i = 0; i <= steps; ++i) samples[static_cast<std::size_t>(i)] = curve.AboveAt(start - kScanStep + i * step);
+  const auto steps = static_cast<std::size_t>(std::ceil((end - start) / kScanStep)) + 2;
+  const Extended step = (end - start + 2 * kScanStep) / static_cast<Extended>(steps);
+  const auto at = [&](std::size_t i) { return start - kScanStep + static_cast<Extended>(i) * step; };
+  std::vector<Extended> samples(steps + 1);
+  for (std::size_t i = 0; i <= steps; ++i) samples[i] = curve.AboveAt(at(i));
   std::vector<Extended> breaks{start};
-  for (int i = 1; i < steps; ++i) {
-    const Extended before = samples[static_cast<std::size_t>(i)] - samples[static_cast<std::size_t>(i - 1)];
-    const Extended after = samples[static_cast<std::size_t>(i + 1)] - samples[static_cast<std::size_t>(i)];
+  for (std::size_t i = 1; i < steps; ++i) {
+    const Extended before = samples[i] - samples[i - 1];
+    const Extended after = samples[i + 1] - samples[i];
     if ((before > 0 && after <= 0) || (before < 0 && after >= 0)) {
-      const Extended t0 = start - kScanStep + i * step;
-      const Extended t = Extreme(curve, t0 - step, t0 + step, before > 0);
+      const Extended t = Extreme(curve, at(i) - step, at(i) + step, before > 0);
       if (t > start && t < end) breaks.push_back(t);
     }
   }

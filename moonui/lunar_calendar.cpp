@@ -159,11 +159,6 @@ std::string TwoDigits(int n) {
 // As the Moon information window writes its times.
 std::string HourMinute(TDateTime local) { return FormatDateTime("hh:nn", local); }
 
-// `one` or `many` ("%1 day", "%1 days") with `n` in it.
-std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
-}
-
 // "52° N": `positive` and `negative` are the compass letters, translated.
 std::string Degrees(Extended value, const char* positive, const char* negative) {
   const Extended magnitude = std::fabs(value);
@@ -183,29 +178,42 @@ std::string PadRight(const std::string& text, std::size_t width) {
   return chars >= width ? text : text + std::string(width - chars, ' ');
 }
 
-const char* ShortPhaseName(TMoonPhase phase) {
-  switch (phase) {
-    case TMoonPhase::NewMoon:
-      return "New";
-    case TMoonPhase::FirstQuarter:
-      return "First q";
-    case TMoonPhase::FullMoon:
-      return "Full";
-    case TMoonPhase::LastQuarter:
-      return "Last q";
-  }
-  return "";
-}
+// The principal phases in their order, with their names: in the day's
+// lines and the reminder; in the day's cell of the window, which is narrow
+// and may take shorter ones; in the printed month's cells (English only).
+struct TPhaseNames {
+  TMoonPhase Phase;
+  const char* Name;
+  const char* CellName;
+  const char* ShortName;
+};
+constexpr std::array<TPhaseNames, 4> kPhases = {{
+    {TMoonPhase::NewMoon, QT_TRANSLATE_NOOP("LunarCalendar", "New moon"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon"), "New"},
+    {TMoonPhase::FirstQuarter, QT_TRANSLATE_NOOP("LunarCalendar", "First quarter"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter"), "First q"},
+    {TMoonPhase::FullMoon, QT_TRANSLATE_NOOP("LunarCalendar", "Full moon"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon"), "Full"},
+    {TMoonPhase::LastQuarter, QT_TRANSLATE_NOOP("LunarCalendar", "Last quarter"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter"), "Last q"},
+}};
 
-constexpr std::array<TMoonPhase, 4> kPhases = {TMoonPhase::NewMoon, TMoonPhase::FirstQuarter, TMoonPhase::FullMoon,
-                                               TMoonPhase::LastQuarter};
+constexpr bool InPhaseOrder() {
+  for (std::size_t i = 0; i < kPhases.size(); ++i)
+    if (static_cast<std::size_t>(kPhases[i].Phase) != i) return false;
+  return true;
+}
+static_assert(InPhaseOrder(), "kPhases is indexed by the phase");
+
+const TPhaseNames& NamesOf(TMoonPhase phase) { return kPhases.at(static_cast<std::size_t>(phase)); }
 
 }  // namespace
 
 TCalendarZone SystemCalendarZone() {
   TCalendarZone zone;
   zone.BiasAt = [](TDateTime universal) { return GetTimeZoneInformationAt(UnixSeconds(universal)).Bias; };
-  zone.Name = SystemZoneName();
+  // A zone the system does not have is UTC to the C library: say so.
+  zone.Name = UnknownTzZone().empty() ? SystemZoneName() : "UTC";
   if (zone.Name.empty()) zone.Name = Translated("LunarCalendar", "this computer's time zone");
   return zone;
 }
@@ -235,19 +243,7 @@ int LocaleFirstDayOfWeek() {
 #endif
 }
 
-const char* PhaseName(TMoonPhase phase) {
-  switch (phase) {
-    case TMoonPhase::NewMoon:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "New moon");
-    case TMoonPhase::FirstQuarter:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "First quarter");
-    case TMoonPhase::FullMoon:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "Full moon");
-    case TMoonPhase::LastQuarter:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "Last quarter");
-  }
-  return "";
-}
+const char* PhaseName(TMoonPhase phase) { return NamesOf(phase).Name; }
 
 std::vector<std::vector<int>> TCalendarMonth::Weeks() const {
   std::vector<std::vector<int>> weeks;
@@ -312,7 +308,8 @@ TCalendarMonth TLunarCalendar::Month(int year, int month, int first_day_of_week)
   // local time falls in the month.
   const TDateTime from = ToUniversal(zone, first) - 2;
   const TDateTime to = ToUniversal(zone, next) + 2;
-  for (const TMoonPhase phase : kPhases) {
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
     for (TDateTime t = NextPhase(phase, from); t < to; t = NextPhase(phase, t + 1)) {
       const TDateTime local = ToLocal(zone, t);
       if (local < first || local >= next) continue;
@@ -365,7 +362,8 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   d.MidnightPercent = Percent(MoonPhaseAngle(start));
   d.MidnightAge = MoonAge(start);
   bool found = false;
-  for (const TMoonPhase phase : kPhases) {
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
     const TDateTime t = positions_->Next(phase, start);
     if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
     found = true;
@@ -378,7 +376,8 @@ void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TC
   const TDateTime universal_now = ToUniversal(zone, local_now);
   d.NextPhaseFrom = universal_now;
   bool found = false;
-  for (const TMoonPhase phase : kPhases) {
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
     const TDateTime t = NextPhase(phase, universal_now);
     if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
     found = true;
@@ -388,23 +387,7 @@ void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TC
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
 
 std::string PhaseCellText(const TPrincipalPhase& phase) {
-  // The day's cell is narrow: its names may be shorter than the phases'.
-  const char* name = "";
-  switch (phase.Phase) {
-    case TMoonPhase::NewMoon:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon");
-      break;
-    case TMoonPhase::FirstQuarter:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter");
-      break;
-    case TMoonPhase::FullMoon:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon");
-      break;
-    case TMoonPhase::LastQuarter:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter");
-      break;
-  }
-  return Translated("LunarCalendarCell", name) + " " + HourMinute(phase.Local);
+  return Translated("LunarCalendarCell", NamesOf(phase.Phase).CellName) + " " + HourMinute(phase.Local);
 }
 
 std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
@@ -414,13 +397,10 @@ std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
   // The spans of "Full moon in 3 days 4 hours": a context of their own, as
   // some languages decline them after "in".
   std::string span;
-  if (days == 0 && hours == 0)
-    span = Counted(minutes, QT_TRANSLATE_NOOP("NextPhase", "%1 minute"), QT_TRANSLATE_NOOP("NextPhase", "%1 minutes"));
-  if (days > 0)
-    span += Counted(days, QT_TRANSLATE_NOOP("NextPhase", "%1 day"), QT_TRANSLATE_NOOP("NextPhase", "%1 days"));
+  if (days == 0 && hours == 0) span = TranslatedN("NextPhase", "%n minutes", "%n minute", minutes);
+  if (days > 0) span += TranslatedN("NextPhase", "%n days", "%n day", days);
   if (days > 0 && hours > 0) span += " ";
-  if (hours > 0)
-    span += Counted(hours, QT_TRANSLATE_NOOP("NextPhase", "%1 hour"), QT_TRANSLATE_NOOP("NextPhase", "%1 hours"));
+  if (hours > 0) span += TranslatedN("NextPhase", "%n hours", "%n hour", hours);
   return WithArgs(Translated("LunarCalendar", "%1 in %2"), {Translated("LunarCalendar", PhaseName(phase.Phase)), span});
 }
 
@@ -508,7 +488,8 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
           cell[3] = "S " + FormatDayEvent(day.MoonSet);
         }
         if (!day.Phases.empty())
-          cell[4] = std::string(ShortPhaseName(day.Phases.front().Phase)) + " " + HourMinute(day.Phases.front().Local);
+          cell[4] =
+              std::string(NamesOf(day.Phases.front().Phase).ShortName) + " " + HourMinute(day.Phases.front().Local);
       }
       for (std::size_t l = 0; l < lines.size(); ++l) lines[l] += PadRight(cell[l], kCell);
     }

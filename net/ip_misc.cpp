@@ -63,14 +63,56 @@ std::optional<std::vector<sockets::TSocketAddress>> HostAddressesWithoutLookup(c
   return std::nullopt;
 }
 
-std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout) {
+std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout,
+                                                          int* error) {
+  int why = sockets::kErrHostNotFound;
+  std::vector<sockets::TSocketAddress> addresses;
   try {
-    if (auto known = HostAddressesWithoutLookup(host)) return std::move(*known);
-    std::vector<sockets::TSocketAddress> addresses;
-    if (sockets::LookupHostAddresses(host, addresses, timeout) != 0) return {};
-    return addresses;
+    if (auto known = HostAddressesWithoutLookup(host)) {
+      addresses = std::move(*known);
+    } else if (const int code = sockets::LookupHostAddresses(host, addresses, timeout); code != 0) {
+      addresses.clear();
+      why = code;
+    }
   } catch (...) {
-    return {};
+    addresses.clear();
+    why = sockets::kErrNoRecovery;
+  }
+  if (error) *error = addresses.empty() ? why : 0;
+  return addresses;
+}
+
+bool NetworkRouteExists() {
+  for (const bool v6 : {false, true}) {
+    sockets::TSocketAddress documentation;
+    if (v6) {
+      if (!sockets::ParseIPv6("2001:db8::1", documentation)) continue;
+    } else {
+      documentation = sockets::TSocketAddress::FromV4(sockets::InetAddr("192.0.2.1"));
+    }
+    documentation.Port = 9;
+    const sockets::TSocket socket = sockets::NewDatagramSocket(v6);
+    if (socket == sockets::kInvalidSocket) continue;
+    const bool routed = sockets::Connect(socket, documentation, std::chrono::milliseconds(0)) == 0;
+    sockets::CloseSocket(socket);
+    if (routed) return true;
+  }
+  return false;
+}
+
+bool LookupFailureMeansNoNetwork(int error, bool route_exists) {
+  switch (error) {
+    case sockets::kErrTryAgain:
+    case sockets::kErrTimedOut:
+    case sockets::kErrNetworkDown:
+    case sockets::kErrNetworkUnreachable:
+      return true;
+    case sockets::kErrHostNotFound:
+    case sockets::kErrNoData:
+    case sockets::kErrNoRecovery:
+      return !route_exists;
+    default:
+      return false;
   }
 }
 

@@ -8,53 +8,156 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <cstring>
+#include <type_traits>
+
+#include "platform/module.h"
+#include "platform/random.h"
 
 using std::chrono::steady_clock;
 
 namespace {
 
+// OpenSSL is loaded when nts:// is first used, not at the start: linked,
+// its libraries would cost every command (orvale moon, each minute of a
+// status bar) more than the command's own work. Every function this file
+// calls, from the library that has it.
+#define ORVALE_OPENSSL_FUNCTIONS(X)        \
+  X(crypto, ERR_get_error)                 \
+  X(crypto, ERR_reason_error_string)       \
+  X(crypto, ERR_clear_error)               \
+  X(crypto, EVP_CIPHER_fetch)              \
+  X(crypto, EVP_CIPHER_free)               \
+  X(crypto, EVP_CIPHER_CTX_new)            \
+  X(crypto, EVP_CIPHER_CTX_free)           \
+  X(crypto, EVP_CipherInit_ex2)            \
+  X(crypto, EVP_CipherUpdate)              \
+  X(crypto, EVP_CipherFinal_ex)            \
+  X(crypto, EVP_CIPHER_CTX_ctrl)           \
+  X(crypto, BIO_new)                       \
+  X(crypto, BIO_s_mem)                     \
+  X(crypto, BIO_free)                      \
+  X(crypto, BIO_read)                      \
+  X(crypto, BIO_write)                     \
+  X(crypto, BIO_ctrl)                      \
+  X(crypto, X509_VERIFY_PARAM_set1_ip_asc) \
+  X(crypto, X509_verify_cert_error_string) \
+  X(ssl, SSL_CTX_new)                      \
+  X(ssl, TLS_client_method)                \
+  X(ssl, SSL_CTX_ctrl)                     \
+  X(ssl, SSL_CTX_set_options)              \
+  X(ssl, SSL_CTX_set_verify)               \
+  X(ssl, SSL_CTX_set_default_verify_paths) \
+  X(ssl, SSL_CTX_load_verify_locations)    \
+  X(ssl, SSL_CTX_free)                     \
+  X(ssl, SSL_new)                          \
+  X(ssl, SSL_free)                         \
+  X(ssl, SSL_set_bio)                      \
+  X(ssl, SSL_get0_param)                   \
+  X(ssl, SSL_set_hostflags)                \
+  X(ssl, SSL_set1_host)                    \
+  X(ssl, SSL_ctrl)                         \
+  X(ssl, SSL_set_alpn_protos)              \
+  X(ssl, SSL_connect)                      \
+  X(ssl, SSL_get0_alpn_selected)           \
+  X(ssl, SSL_version)                      \
+  X(ssl, SSL_write)                        \
+  X(ssl, SSL_read)                         \
+  X(ssl, SSL_get_error)                    \
+  X(ssl, SSL_get_verify_result)            \
+  X(ssl, SSL_export_keying_material)       \
+  X(ssl, SSL_shutdown)
+
+struct TOpenSsl {
+  std::string Missing;  // why it cannot be used, empty when it can
+// `name` is a function's name, which no parentheses may enclose here.
+#define ORVALE_OPENSSL_MEMBER(library, name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+  ORVALE_OPENSSL_FUNCTIONS(ORVALE_OPENSSL_MEMBER)
+#undef ORVALE_OPENSSL_MEMBER
+};
+
+#ifdef _WIN32
+constexpr const char* kLibCrypto = "libcrypto-3-x64.dll";
+constexpr const char* kLibSsl = "libssl-3-x64.dll";
+#else
+constexpr const char* kLibCrypto = "libcrypto.so.3";
+constexpr const char* kLibSsl = "libssl.so.3";
+#endif
+
+TOpenSsl LoadOpenSsl() {
+  TOpenSsl o;
+  const auto find = [&o](const char* library, const char* name, auto& function) {
+    if (!o.Missing.empty()) return;
+    std::string error;
+    void* found = LoadModuleFunction(library, name, error);
+    if (found == nullptr)
+      o.Missing = "nts:// needs OpenSSL 3, which cannot be loaded (" + error + ")";
+    else
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(found);
+  };
+#define ORVALE_OPENSSL_FIND(library, name) find((library) == 0 ? kLibCrypto : kLibSsl, #name, o.name);
+  constexpr int crypto = 0, ssl = 1;
+  (void)crypto;
+  (void)ssl;
+  ORVALE_OPENSSL_FUNCTIONS(ORVALE_OPENSSL_FIND)
+#undef ORVALE_OPENSSL_FIND
+  return o;
+}
+
+const TOpenSsl& Ssl() {
+  static const TOpenSsl loaded = LoadOpenSsl();
+  return loaded;
+}
+
 // The library's last error as a text, the queue emptied.
 std::string LibraryError() {
   std::string text;
-  while (const unsigned long code = ERR_get_error()) {
-    const char* reason = ERR_reason_error_string(code);
+  while (const unsigned long code = Ssl().ERR_get_error()) {
+    const char* reason = Ssl().ERR_reason_error_string(code);
     if (text.empty() && reason != nullptr) text = reason;
   }
   return text.empty() ? "unknown error" : text;
 }
 
 struct TCipherFree {
-  void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER* c) const { Ssl().EVP_CIPHER_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { Ssl().EVP_CIPHER_CTX_free(c); }
 };
 
-// The cipher and its context, the key set.
+// The cipher, fetched once for the run (a fetch looks through the
+// library's providers).
+const EVP_CIPHER* Siv() {
+  static const std::unique_ptr<EVP_CIPHER, TCipherFree> cipher(Ssl().EVP_CIPHER_fetch(nullptr, "AES-128-SIV", nullptr));
+  return cipher.get();
+}
+
+// The cipher's context, the key set.
 std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> SivContext(const TNtsKey& key, bool encrypt) {
-  const std::unique_ptr<EVP_CIPHER, TCipherFree> cipher(EVP_CIPHER_fetch(nullptr, "AES-128-SIV", nullptr));
-  if (!cipher) throw ENtsError("AES-SIV is not available: " + LibraryError());
-  std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
+  const EVP_CIPHER* cipher = Siv();
+  if (cipher == nullptr) throw ENtsError("AES-SIV is not available: " + LibraryError());
+  std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> ctx(Ssl().EVP_CIPHER_CTX_new());
+  if (!ctx || Ssl().EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
     throw ENtsError("AES-SIV could not be set up: " + LibraryError());
   return ctx;
 }
 
 bool AddHeader(EVP_CIPHER_CTX* ctx, const std::uint8_t* data, std::size_t length) {
   int out = 0;
-  return EVP_CipherUpdate(ctx, nullptr, &out, data, static_cast<int>(length)) == 1;
+  return Ssl().EVP_CipherUpdate(ctx, nullptr, &out, data, static_cast<int>(length)) == 1;
 }
 
 }  // namespace
 
-std::string NtsUnavailableReason() { return {}; }
+std::string NtsUnavailableReason() { return Ssl().Missing; }
 
 std::vector<std::uint8_t> NtsRandomBytes(std::size_t count) {
+  // The system's generator: a fetch with a kept cookie then never sets up
+  // the library's own (most of a short command's time).
   std::vector<std::uint8_t> bytes(count);
-  if (RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) throw ENtsError("No random bytes: " + LibraryError());
+  if (!SystemRandomBytes(bytes.data(), count)) throw ENtsError("No random bytes from the system");
   return bytes;
 }
 
@@ -67,10 +170,11 @@ std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, st
   // too: the tag is made in that call).
   static const std::uint8_t kNothing = 0;
   if (!AddHeader(ctx.get(), ad, ad_length) || (!nonce.empty() && !AddHeader(ctx.get(), nonce.data(), nonce.size())) ||
-      EVP_CipherUpdate(ctx.get(), out.data() + kNtsSivTagSize, &written,
-                       plaintext.empty() ? &kNothing : plaintext.data(), static_cast<int>(plaintext.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), out.data() + kNtsSivTagSize + written, &written) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kNtsSivTagSize, out.data()) != 1)
+      Ssl().EVP_CipherUpdate(ctx.get(), out.data() + kNtsSivTagSize, &written,
+                             plaintext.empty() ? &kNothing : plaintext.data(),
+                             static_cast<int>(plaintext.size())) != 1 ||
+      Ssl().EVP_CipherFinal_ex(ctx.get(), out.data() + kNtsSivTagSize + written, &written) != 1 ||
+      Ssl().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kNtsSivTagSize, out.data()) != 1)
     throw ENtsError("AES-SIV could not seal: " + LibraryError());
   return out;
 }
@@ -96,13 +200,13 @@ bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, 
   std::vector<std::uint8_t> out(ciphertext.size() - kNtsSivTagSize + 1);
   int written = 0;
   int final_written = 0;
-  const bool opened = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kNtsSivTagSize, tag.data()) == 1 &&
+  const bool opened = Ssl().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kNtsSivTagSize, tag.data()) == 1 &&
                       AddHeader(ctx.get(), ad, ad_length) &&
                       (nonce.empty() || AddHeader(ctx.get(), nonce.data(), nonce.size())) &&
-                      EVP_CipherUpdate(ctx.get(), out.data(), &written, ciphertext.data() + kNtsSivTagSize,
-                                       static_cast<int>(ciphertext.size() - kNtsSivTagSize)) == 1 &&
-                      EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;
-  ERR_clear_error();
+                      Ssl().EVP_CipherUpdate(ctx.get(), out.data(), &written, ciphertext.data() + kNtsSivTagSize,
+                                             static_cast<int>(ciphertext.size() - kNtsSivTagSize)) == 1 &&
+                      Ssl().EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;
+  Ssl().ERR_clear_error();
   if (!opened) return false;
   out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(final_written));
   plaintext = std::move(out);
@@ -120,8 +224,8 @@ struct TNtsTlsSession::TImpl {
   bool closed = false;
 
   ~TImpl() {
-    if (ssl != nullptr) SSL_free(ssl);  // frees both BIOs
-    if (ctx != nullptr) SSL_CTX_free(ctx);
+    if (ssl != nullptr) Ssl().SSL_free(ssl);  // frees both BIOs
+    if (ctx != nullptr) Ssl().SSL_CTX_free(ctx);
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
@@ -132,7 +236,7 @@ struct TNtsTlsSession::TImpl {
   void Flush() {
     std::uint8_t buffer[4096];
     for (;;) {
-      const int pending = BIO_read(out, buffer, sizeof buffer);
+      const int pending = Ssl().BIO_read(out, buffer, sizeof buffer);
       if (pending <= 0) return;
       int sent = 0;
       while (sent < pending) {
@@ -156,11 +260,11 @@ struct TNtsTlsSession::TImpl {
     const int n = sockets::Receive(socket, buffer, sizeof buffer, sockets::TimeLeft(deadline));
     if (n < 0) Fail(SocketFault());
     if (n == 0) {
-      BIO_set_mem_eof_return(in, 0);
+      Ssl().BIO_ctrl(in, BIO_C_SET_BUF_MEM_EOF_RETURN, 0, nullptr);
       closed = true;
       return false;
     }
-    BIO_write(in, buffer, n);
+    Ssl().BIO_write(in, buffer, n);
     return true;
   }
 
@@ -169,11 +273,11 @@ struct TNtsTlsSession::TImpl {
   template <class TStep>
   int Run(TStep step, const char* what) {
     for (;;) {
-      ERR_clear_error();
+      Ssl().ERR_clear_error();
       const int result = step();
       Flush();
       if (result > 0) return result;
-      const int error = SSL_get_error(ssl, result);
+      const int error = Ssl().SSL_get_error(ssl, result);
       if (error == SSL_ERROR_WANT_READ) {
         if (!closed) {
           Fill();
@@ -189,8 +293,8 @@ struct TNtsTlsSession::TImpl {
   }
 
   std::string HandshakeFault() {
-    const long verify = SSL_get_verify_result(ssl);
-    if (verify != X509_V_OK) return std::string("the certificate: ") + X509_verify_cert_error_string(verify);
+    const long verify = Ssl().SSL_get_verify_result(ssl);
+    if (verify != X509_V_OK) return std::string("the certificate: ") + Ssl().X509_verify_cert_error_string(verify);
     std::string reason = LibraryError();
     if (reason.find("protocol version") != std::string::npos ||
         reason.find("unsupported protocol") != std::string::npos)
@@ -208,58 +312,62 @@ TNtsTlsSession::TNtsTlsSession(sockets::TSocket socket, const std::string& host,
   s.socket = socket;
   s.host = host;
   s.deadline = deadline;
-  s.ctx = SSL_CTX_new(TLS_client_method());
+  s.ctx = Ssl().SSL_CTX_new(Ssl().TLS_client_method());
   if (s.ctx == nullptr) s.Fail(LibraryError());
-  SSL_CTX_set_min_proto_version(s.ctx, TLS1_3_VERSION);
+  Ssl().SSL_CTX_ctrl(s.ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_3_VERSION, nullptr);
   // A close without TLS's goodbye reads as the end: the answer must hold
   // its End of Message anyway.
-  SSL_CTX_set_options(s.ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
-  SSL_CTX_set_verify(s.ctx, SSL_VERIFY_PEER, nullptr);
+  Ssl().SSL_CTX_set_options(s.ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  Ssl().SSL_CTX_set_verify(s.ctx, SSL_VERIFY_PEER, nullptr);
   if (ca_file.empty()) {
-    if (SSL_CTX_set_default_verify_paths(s.ctx) != 1) s.Fail("no trusted certificates: " + LibraryError());
-  } else if (SSL_CTX_load_verify_locations(s.ctx, ca_file.c_str(), nullptr) != 1) {
+    if (Ssl().SSL_CTX_set_default_verify_paths(s.ctx) != 1) s.Fail("no trusted certificates: " + LibraryError());
+  } else if (Ssl().SSL_CTX_load_verify_locations(s.ctx, ca_file.c_str(), nullptr) != 1) {
     s.Fail("the certificates of " + ca_file + " cannot be read (" + LibraryError() + ")");
   }
-  s.ssl = SSL_new(s.ctx);
-  s.in = BIO_new(BIO_s_mem());
-  s.out = BIO_new(BIO_s_mem());
+  s.ssl = Ssl().SSL_new(s.ctx);
+  s.in = Ssl().BIO_new(Ssl().BIO_s_mem());
+  s.out = Ssl().BIO_new(Ssl().BIO_s_mem());
   if (s.ssl == nullptr || s.in == nullptr || s.out == nullptr) {
-    BIO_free(s.in);
-    BIO_free(s.out);
+    Ssl().BIO_free(s.in);
+    Ssl().BIO_free(s.out);
     s.Fail(LibraryError());
   }
-  SSL_set_bio(s.ssl, s.in, s.out);
+  Ssl().SSL_set_bio(s.ssl, s.in, s.out);
   // The name the certificate must carry: an address as an address.
   sockets::TSocketAddress v6;
   const bool address = sockets::InetAddr(host) != sockets::kNoneAddress || sockets::ParseIPv6(host, v6);
   if (address) {
-    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s.ssl), host.c_str()) != 1) s.Fail("a bad address " + host);
+    if (Ssl().X509_VERIFY_PARAM_set1_ip_asc(Ssl().SSL_get0_param(s.ssl), host.c_str()) != 1)
+      s.Fail("a bad address " + host);
   } else {
-    SSL_set_hostflags(s.ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    if (SSL_set1_host(s.ssl, host.c_str()) != 1 || SSL_set_tlsext_host_name(s.ssl, host.c_str()) != 1)
+    Ssl().SSL_set_hostflags(s.ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (Ssl().SSL_set1_host(s.ssl, host.c_str()) != 1 ||
+        Ssl().SSL_ctrl(s.ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                       const_cast<char*>(host.c_str())) != 1)
       s.Fail("a bad host name " + host);
   }
   static const unsigned char kAlpn[] = {7, 'n', 't', 's', 'k', 'e', '/', '1'};
-  if (SSL_set_alpn_protos(s.ssl, kAlpn, sizeof kAlpn) != 0) s.Fail(LibraryError());
-  if (s.Run([&] { return SSL_connect(s.ssl); }, "during the handshake") == 0)
+  if (Ssl().SSL_set_alpn_protos(s.ssl, kAlpn, sizeof kAlpn) != 0) s.Fail(LibraryError());
+  if (s.Run([&] { return Ssl().SSL_connect(s.ssl); }, "during the handshake") == 0)
     s.Fail("the server closed the connection during the handshake");
   const unsigned char* alpn = nullptr;
   unsigned alpn_length = 0;
-  SSL_get0_alpn_selected(s.ssl, &alpn, &alpn_length);
+  Ssl().SSL_get0_alpn_selected(s.ssl, &alpn, &alpn_length);
   if (alpn_length != sizeof kAlpn - 1 || std::memcmp(alpn, kAlpn + 1, alpn_length) != 0)
     s.Fail(std::string("the server did not agree to ") + kNtsKeAlpn);
-  if (SSL_version(s.ssl) != TLS1_3_VERSION) s.Fail("no TLS 1.3");
+  if (Ssl().SSL_version(s.ssl) != TLS1_3_VERSION) s.Fail("no TLS 1.3");
 }
 
 TNtsTlsSession::~TNtsTlsSession() = default;
 
 void TNtsTlsSession::Write(const std::vector<std::uint8_t>& bytes) {
-  impl_->Run([&] { return SSL_write(impl_->ssl, bytes.data(), static_cast<int>(bytes.size())); }, "before the request");
+  impl_->Run([&] { return Ssl().SSL_write(impl_->ssl, bytes.data(), static_cast<int>(bytes.size())); },
+             "before the request");
 }
 
 std::size_t TNtsTlsSession::Read(std::uint8_t* buffer, std::size_t size) {
   return static_cast<std::size_t>(
-      impl_->Run([&] { return SSL_read(impl_->ssl, buffer, static_cast<int>(size)); }, "in its answer"));
+      impl_->Run([&] { return Ssl().SSL_read(impl_->ssl, buffer, static_cast<int>(size)); }, "in its answer"));
 }
 
 void TNtsTlsSession::ExportKeys(TNtsKey& c2s, TNtsKey& s2c) {
@@ -268,16 +376,16 @@ void TNtsTlsSession::ExportKeys(TNtsKey& c2s, TNtsKey& s2c) {
     const unsigned char context[5] = {kNtsProtocolNtpV4 >> 8, kNtsProtocolNtpV4 & 0xFF, 0, kNtsAeadAesSivCmac256,
                                       direction};
     TNtsKey& key = direction == 0 ? c2s : s2c;
-    if (SSL_export_keying_material(impl_->ssl, key.data(), key.size(), kLabel, sizeof kLabel - 1, context,
-                                   sizeof context, 1) != 1)
+    if (Ssl().SSL_export_keying_material(impl_->ssl, key.data(), key.size(), kLabel, sizeof kLabel - 1, context,
+                                         sizeof context, 1) != 1)
       impl_->Fail("no keys from the session: " + LibraryError());
   }
 }
 
 void TNtsTlsSession::Close() {
   if (impl_->closed) return;
-  ERR_clear_error();
-  SSL_shutdown(impl_->ssl);
+  Ssl().ERR_clear_error();
+  Ssl().SSL_shutdown(impl_->ssl);
   try {
     impl_->Flush();
   } catch (const ENtsError&) {

@@ -71,8 +71,9 @@ std::exception_ptr NoSntpAnswer(const std::string& host, std::uint16_t port, mil
   return std::make_exception_ptr(ETcpIpError("No reply from host " + host + within));
 }
 
-std::exception_ptr NotResolved(const std::string& host) {
-  return std::make_exception_ptr(ETcpIpError("Couldn't resolve hostname " + host));
+// `code`: why, as the lookup said (no such name, no answer, timed out...).
+std::exception_ptr NotResolved(const std::string& host, int code) {
+  return std::make_exception_ptr(EResolveError(host, code));
 }
 
 // The name lookups of a run, on threads of their own that it does not wait
@@ -243,14 +244,14 @@ private:
       a.Deadline = a.Start + options_.Timeout;
       ++active_;
       if (auto known = HostAddressesWithoutLookup(a.Query->Host)) {
-        Addresses(slot, std::move(*known));
+        Addresses(slot, std::move(*known), sockets::kErrHostNotFound);
         continue;
       }
       a.Stage = TStage::Lookup;
       SetTimer(slot, a.Deadline);
       const std::string& name = a.Query->Host;
       if (const auto cached = resolved_.find(name); cached != resolved_.end()) {
-        Addresses(slot, cached->second);
+        Addresses(slot, cached->second.Addresses, cached->second.Error);
         continue;
       }
       auto& waiting = looking_up_[name];
@@ -282,18 +283,19 @@ private:
         looking_up_.erase(waiting);
       }
       if (answer.Result != 0) answer.Addresses.clear();
-      resolved_[answer.Name] = answer.Addresses;
+      const int error = answer.Addresses.empty() ? (answer.Result != 0 ? answer.Result : sockets::kErrNoData) : 0;
+      resolved_[answer.Name] = {answer.Addresses, error};
       for (const std::size_t slot : slots)
-        if (slots_[slot] && slots_[slot]->Stage == TStage::Lookup) Addresses(slot, answer.Addresses);
+        if (slots_[slot] && slots_[slot]->Stage == TStage::Lookup) Addresses(slot, answer.Addresses, error);
     }
   }
 
-  // The addresses to try, in turn.
-  void Addresses(std::size_t slot, TAddresses addresses) {
+  // The addresses to try, in turn; `error` says why there are none.
+  void Addresses(std::size_t slot, TAddresses addresses, int error) {
     TActive& a = *slots_[slot];
     a.Addresses = std::move(addresses);
     if (a.Addresses.empty()) {
-      Finish(slot, Failure(NotResolved(a.Query->Host)));
+      Finish(slot, Failure(NotResolved(a.Query->Host, error)));
       return;
     }
     NextAddress(slot);
@@ -501,7 +503,7 @@ private:
     const bool timed_out = code == sockets::kErrTimedOut;
     switch (a.Stage) {
       case TStage::Lookup:
-        Finish(slot, Failure(NotResolved(a.Query->Host)));
+        Finish(slot, Failure(NotResolved(a.Query->Host, code)));
         break;
       case TStage::Asking:
         if (timed_out && ++a.Attempt < tries_) {
@@ -624,7 +626,11 @@ private:
   std::vector<sockets::TSocket> to_close_;
   bool in_round_ = false;
   std::priority_queue<TTimer, std::vector<TTimer>, std::greater<>> timers_;
-  std::unordered_map<std::string, TAddresses> resolved_;
+  struct TResolved {
+    TAddresses Addresses;
+    int Error = 0;  // the lookup's code when it found none
+  };
+  std::unordered_map<std::string, TResolved> resolved_;
   std::unordered_map<std::string, std::vector<std::size_t>> looking_up_;
   std::shared_ptr<TLookups> lookups_;
   std::random_device random_;

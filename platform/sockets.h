@@ -274,6 +274,10 @@ int Send(TSocket socket, const void* buffer, int length, std::chrono::millisecon
 // Waits until the socket has data or the peer's close to read: 1, 0 when
 // the time-out passes, -1 on failure.
 int WaitReadable(TSocket socket, std::chrono::milliseconds timeout);
+// Sends a stream's small writes at once instead of holding one back until
+// the peer acknowledges the last (Nagle): a request and answer protocol
+// would otherwise wait out the peer's delayed acknowledgement. 0 or -1.
+int SetNoDelay(TSocket socket);
 // The connected peer's address; 0, or -1 (kErrNotConnected when there is none).
 int GetPeerName(TSocket socket, TSockAddrIn& address);
 int GetPeerName(TSocket socket, TSocketAddress& address);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
@@ -361,6 +362,11 @@ std::size_t HandleBudget() {
   // Beyond this many at once the local ports and the kernel's buffers, not
   // handles, run short.
   return static_cast<std::size_t>(std::min<rlim_t>(soft - open - reserve, 16384));
+}
+
+int SetNoDelay(TSocket socket) {
+  const int on = 1;
+  return ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : FailSystem();
 }
 
 int GetPeerName(TSocket socket, TSockAddrIn& address) {

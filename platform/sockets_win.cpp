@@ -406,6 +406,13 @@ int TPollSet::Wait(std::vector<TEvent>& events, milliseconds timeout) {
 // over the whole set bound how many are worth holding at once.
 std::size_t HandleBudget() { return 1024; }
 
+int SetNoDelay(TSocket socket) {
+  const BOOL on = TRUE;
+  return ::setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == 0
+             ? 0
+             : FailSystem();
+}
+
 int GetPeerName(TSocket socket, TSockAddrIn& address) {
   // Room for either family: the system refuses a buffer too small for the
   // peer (POSIX cuts the address short instead), and an IPv6 peer must

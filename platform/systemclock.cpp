@@ -4,6 +4,10 @@
 
 TSystemClock::~TSystemClock() = default;
 
+TDateTime TReadOnlyClock::Now() { return ::Now(); }
+
+void TReadOnlyClock::StepBy(std::int64_t) { throw ESystemClockError(reason_); }
+
 TSystemClock::TStepSubscription& TSystemClock::TStepSubscription::operator=(TStepSubscription&& other) noexcept {
   if (this != &other) {
     if (clock_) clock_->Unsubscribe(id_);

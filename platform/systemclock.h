@@ -85,6 +85,21 @@ private:
   std::vector<std::pair<int, TStepListener>> listeners_;
 };
 
+// The PC clock read but never stepped: every step is refused with `reason`.
+// The command line's, which only reads, and the tray program's with
+// ORVALE_CLOCK=readonly.
+class TReadOnlyClock final : public TSystemClock {
+public:
+  explicit TReadOnlyClock(std::string reason) : reason_(std::move(reason)) {}
+  TDateTime Now() override;
+
+protected:
+  void StepBy(std::int64_t offset_ns) override;
+
+private:
+  std::string reason_;
+};
+
 // `unix_ns` + `offset_ns`, or false when the sum leaves 1970 to 2255 (what
 // nanoseconds since 1970 hold) or the offset is beyond kMaxStepNs.
 bool StepTarget(std::int64_t unix_ns, std::int64_t offset_ns, std::int64_t& target_ns);

@@ -129,5 +129,6 @@ TKeptNtsCookies::~TKeptNtsCookies() {
 }
 
 bool SaveNtsCookies(const std::string& path, const TNtsCookieJar& jar, std::string* error) {
-  return WriteFileAtomically(path, NtsCookiesText(jar), error, nullptr, TFileAccess::OwnerOnly);
+  // A cache: lost, it costs one key exchange, so no waiting for the disk.
+  return WriteFileAtomically(path, NtsCookiesText(jar), error, nullptr, {TFileAccess::OwnerOnly, false});
 }

@@ -194,6 +194,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     time.TimeMode = tzLocal;
     time.Fetch();
     reading.ServerTime = time.ServerTime;
+    reading.Peer = time.PeerAddress;
     return reading;
   }
   const std::int32_t bias = TimeZoneBias();
@@ -209,6 +210,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     nts.Fetch();
     reading = MeasuredReading(nts.Reply, nts.OffsetNs, nts.DelayNs, bias);
     reading.Authenticated = true;
+    reading.Peer = nts.PeerAddress;
     return reading;
   }
   T_Sntp sntp;
@@ -217,5 +219,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
   sntp.Timeout = timeout_;
   sntp.Clock = measure_clock;
   sntp.Fetch();
-  return MeasuredReading(sntp.Reply, sntp.OffsetNs, sntp.DelayNs, bias);
+  reading = MeasuredReading(sntp.Reply, sntp.OffsetNs, sntp.DelayNs, bias);
+  reading.Peer = sntp.PeerAddress;
+  return reading;
 }

@@ -38,6 +38,9 @@ struct TTimeReading {
   std::int64_t RootDispersionNs = 0;
   // The reply was authenticated (NTS): nobody on the way could forge it.
   bool Authenticated = false;
+  // The address and port that answered, for telling one server listed
+  // twice; none where the source cannot say.
+  std::optional<sockets::TSocketAddress> Peer = std::nullopt;
 };
 
 // Raises an Exception (ETcpIpError, ESocketError, ETimeServerError...) for
@@ -96,8 +99,7 @@ std::function<std::int64_t()> UnixClockOf(TSystemClock& clock, std::int32_t bias
 // An NTP reply's reading: its offset and delay as measured, its stratum
 // and its distance from its own reference, its server time local by the
 // same bias.
-TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, std::int64_t delay_ns,
-                             std::int32_t bias);
+TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, std::int64_t delay_ns, std::int32_t bias);
 
 // What nts:// servers need besides their entry, for a source of its own
 // (a test's); unset, a source takes the run's (RunNts).

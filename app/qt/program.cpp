@@ -46,21 +46,6 @@
 
 namespace {
 
-// ORVALE_CLOCK=readonly: the clock is read but never set; a set is refused
-// with a reason. For trying the program out, above all as root, where the
-// real clock would be set without asking.
-class TReadOnlyClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-
-protected:
-  void StepBy(std::int64_t) override {
-    throw ESystemClockError(
-        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
-            .toStdString());
-  }
-};
-
 // ORVALE_CLOCK is "readonly" or nothing (unset or empty). Anything else is
 // refused rather than read as nothing: a typo must not switch setting the
 // clock back on.
@@ -75,7 +60,13 @@ bool ClockChoiceKnown(std::string* refusal) {
 
 std::unique_ptr<TSystemClock> MakeSystemClock() {
   const char* choice = std::getenv("ORVALE_CLOCK");
-  if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
+  // ORVALE_CLOCK=readonly: the clock is read but never set; a set is
+  // refused with a reason. For trying the program out, above all as root,
+  // where the real clock would be set without asking.
+  if (choice && std::strcmp(choice, "readonly") == 0)
+    return std::make_unique<TReadOnlyClock>(
+        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
+            .toStdString());
   return std::make_unique<TDBusSystemClock>();
 }
 
@@ -216,7 +207,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   if (!services_.PhaseNotice) {
     // Through the alarm's path, as a notice of its own that the alarm's
     // does not replace.
-    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle), TNoticeKind::Notice);
     services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   form1_ = std::make_unique<TForm1>(services_, *this);
@@ -299,6 +290,7 @@ void TProgram::StartMoonTick() {
   if (TIniFile* store = form1_->SettingsStore()) ReadMoonWindowSettings(*store, values);
   moon_->SetSouthern(values.Southern);
   phase_reminder_.SetOn(values.TellPhases, UniversalNow());
+  form1_->TellPhases1->setChecked(values.TellPhases);
   try {
     moon_->Create();
   } catch (...) {
@@ -381,12 +373,9 @@ void TProgram::CreateMoonInformationWindow() {
   if (main_form_) return;
   StartMoonTick();
   main_form_ = std::make_unique<TMainForm>(*moon_);
-  main_form_->SetCalendarHandler([this] { ShowCalendar(); });
+  main_form_->SetCalendarHandler([this] { ShowCalendar(main_form_.get()); });
   main_form_->SetTellPhases(form1_->Values().TellPhases);
-  main_form_->SetTellPhasesHandler([this](bool on) {
-    form1_->Values().TellPhases = on;
-    phase_reminder_.SetOn(on, UniversalNow());
-  });
+  main_form_->SetTellPhasesHandler([this](bool on) { SetTellPhases(on); });
   ConnectMoreData();
 }
 
@@ -442,9 +431,16 @@ void TProgram::CreateCalendarWindow() {
     calendar_->move(ReachablePlace(QPoint(values.CalendarLeft, values.CalendarTop), QPoint(0, 0), calendar_->size()));
 }
 
-void TProgram::ShowCalendar() {
+void TProgram::ShowCalendar(const QWidget* beside) {
   CreateCalendarWindow();
-  calendar_->ShowWindow();
+  calendar_->ShowWindow(beside);
+}
+
+void TProgram::SetTellPhases(bool on) {
+  form1_->Values().TellPhases = on;
+  phase_reminder_.SetOn(on, UniversalNow());
+  form1_->TellPhases1->setChecked(on);
+  if (main_form_) main_form_->SetTellPhases(on);
 }
 
 TDateTime TProgram::UniversalNow() const {
@@ -477,10 +473,10 @@ void TProgram::ShowAbout() {
   form2_->ShowModal();
 }
 
-void TProgram::ShowMoonInformation() {
+void TProgram::ShowMoonInformation(const QWidget* beside) {
   // Not modal; in front even when it was shown already.
   CreateMoonInformationWindow();
-  main_form_->ShowInFront();
+  main_form_->ShowInFront(beside);
 }
 
 void TProgram::ShowTrayTooltip() {

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -31,9 +33,11 @@
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/windowhints.h"
+#include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/Unit4.h"
+#include "timekeeping/qt/backgroundget.h"
 #include "timekeeping/qt/offsetlabel.h"
 #include "timekeeping/qt/timekeeping.h"
 #include "ui_timemain.h"
@@ -51,26 +55,6 @@ void ShowRefusal(QWidget* box, const QString& message) {
 }
 
 }  // namespace
-
-// A slow server holds the thread for up to the time-out: the busy cursor
-// says so while a fetch waits, and goes before any box about its outcome.
-class TForm1::TBusySource final : public TTimeSource {
-public:
-  TBusySource(TTimeSource& source, const TProgram& program) : source_(source), program_(program) {}
-  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The thread blocks next: let the window system see the cursor first.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // That may have taken a signal to end: no fetch after the close.
-    if (program_.Closed()) throw Exception("The program is closing");
-    return source_.Fetch(host, clock);
-  }
-
-private:
-  TTimeSource& source_;
-  const TProgram& program_;
-};
 
 TForm1::TForm1(TServices services, TProgram& program)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -93,12 +77,16 @@ TForm1::TForm1(TServices services, TProgram& program)
   const QIcon program_icon = ProgramIcon();
   setWindowIcon(program_icon);
 
-  busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, program_);
-  getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
+  getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
   getset_->SetBuildDate(services_.BuildDate);
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
+  background_get_ = std::make_unique<TBackgroundGet>(*getset_);
+  // While a server is asked, Escape lets it go.
+  cancel_get_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  cancel_get_->setEnabled(false);
+  connect(cancel_get_, &QShortcut::activated, this, Guarded([this] { CancelGet(); }, this));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
@@ -216,9 +204,14 @@ void TForm1::ShowAccessibleOffset() {
     // " (3)" read as "3": seconds, whole or to the millisecond.
     const QString offset = Local(getset_->OffsetText()).remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed();
     const QString time = Local(getset_->TimeText());
-    text = offset == QLatin1String("1") || offset == QLatin1String("-1")
-               ? tr("Server time %1, offset %2 second").arg(time, offset)
-               : tr("Server time %1, offset %2 seconds").arg(time, offset);
+    // Whole seconds are counted, in the language's form for the count;
+    // a measured offset has its decimals.
+    bool whole = false;
+    const long long seconds = offset.toLongLong(&whole);
+    text = whole ? QString::fromStdString(TranslatedN("TForm1", "Server time %1, offset %n seconds",
+                                                      "Server time %1, offset %n second", seconds))
+                       .arg(time)
+                 : tr("Server time %1, offset %2 seconds").arg(time, offset);
   }
   if (label->accessibleName() != text) label->setAccessibleName(text);
 }
@@ -265,9 +258,27 @@ void TForm1::FormCreate() {
     server_list_.SelectIndex(setting_values_.SelectedServer);
     ShowSelectedServer();
   }
-  // Unattended: a large step is left for the user to confirm.
-  if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
+  // Unattended, before any window shows: a large step is left for the user
+  // to confirm.
+  if (Gettimeonstartup1->isChecked()) StartupGetAndSet();
   program_.Timekeeping().ApplyClockCheck(true);
+}
+
+void TForm1::StartupGetAndSet() {
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  // No window shows yet, so the fetch may hold the thread; the busy cursor
+  // says so, and goes before any box about its outcome.
+  std::optional<TGetResult> result;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // Let the window system see the cursor; that may take a signal to end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (program_.Closed()) return;
+    result = getset_->Measure(*request);
+  }
+  getset_->AcceptAndSet(std::move(*result), TGetSetMode::Unattended);
 }
 
 void TForm1::CloseSettingsStore() { Settings.reset(); }
@@ -369,15 +380,69 @@ void TForm1::PopupMenuFromKeyboard() {
 
 // Get and set time ----------------------------------------------------------
 
-void TForm1::Button1Click() { getset_->Get(server_list_.Text()); }
+void TForm1::Button1Click() { StartGet(false); }
 
-void TForm1::Button2Click() { getset_->Set(); }
+void TForm1::Button2Click() {
+  if (background_get_->Waiting()) return;
+  getset_->Set();
+}
 
-void TForm1::GetSetTime1Click() { getset_->GetAndSet(server_list_.Text()); }
+void TForm1::GetSetTime1Click() { StartGet(true); }
+
+void TForm1::StartGet(bool then_set) {
+  // One at a time: the buttons wait while a server is asked.
+  if (background_get_->Waiting() || program_.Closed()) return;
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  background_get_->Start(*request, [this, then_set](TGetResult result) {
+    Guarded(
+        [&] {
+          ShowWaiting(QString());
+          // As Get and Get-and-Set: the outcome shown, Set only after a
+          // sound get.
+          if (then_set)
+            getset_->AcceptAndSet(std::move(result));
+          else
+            getset_->Accept(std::move(result));
+        },
+        this)();
+  });
+  ShowWaiting(QString::fromStdString(request->Server.empty() ? request->Host : request->Server));
+}
+
+bool TForm1::GetWaiting() const { return background_get_->Waiting(); }
+
+void TForm1::CancelGet() {
+  if (!background_get_->Waiting()) return;
+  background_get_->Cancel();
+  ShowWaiting(QString());
+}
+
+void TForm1::ShowWaiting(const QString& server) {
+  const bool waiting = !server.isEmpty();
+  cancel_get_->setEnabled(waiting);
+  ui_->Button1->setEnabled(!waiting);
+  GetTime1->setEnabled(!waiting);
+  GetSetTime1->setEnabled(!waiting);
+  if (waiting) {
+    ShowTimeAndOffset(*ui_->Label2, tr("Asking %1...").arg(server), QString());
+    ui_->Label2->setToolTip(tr("Waiting for %1's answer; Escape lets it go").arg(server));
+    ui_->Label2->setAccessibleName(ui_->Label2->toolTip());
+    ui_->Button2->setEnabled(false);
+    SetTime1->setEnabled(false);
+    ui_->GroupBox3->setCursor(Qt::BusyCursor);
+  } else {
+    ui_->GroupBox3->unsetCursor();
+    // The display as the workflow holds it.
+    OffsetDisplayChanged();
+  }
+}
 
 void TForm1::Edit1Change(int index) {
   ServerListTooltipDuty();
   if (updating_list_) return;
+  // The server asked is no longer the one chosen.
+  CancelGet();
   server_list_.ItemIndex = index;
   // Clears the display, which reaches the label through OffsetDisplayChanged.
   getset_->SelectionChanged();
@@ -411,6 +476,8 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
+  // Waiting, the panel says so; the display follows when the wait ends.
+  if (background_get_ && background_get_->Waiting()) return;
   // An authenticated reading says so after its offset.
   QString offset = Local(getset_->OffsetText());
   if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");
@@ -480,13 +547,21 @@ void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
 
-void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
+void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(CommandWindow()); }
 
-void TForm1::LunarCalendar1Click() { program_.ShowCalendar(); }
+void TForm1::LunarCalendar1Click() { program_.ShowCalendar(CommandWindow()); }
 
-void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(); }
+void TForm1::TellPhases1Click() { program_.SetTellPhases(TellPhases1->isChecked()); }
 
-void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(); }
+void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(CommandWindow()); }
+
+void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(CommandWindow()); }
+
+const QWidget* TForm1::CommandWindow() const {
+  if (isVisible()) return this;
+  const TForm5* clock = program_.Form5();
+  return clock && clock->isVisible() ? clock : nullptr;
+}
 
 void TForm1::About1Click() { program_.ShowAbout(); }
 
@@ -516,8 +591,12 @@ void TForm1::ShowAlarmPanel(bool show) {
 
 void TForm1::Timer1Click() {
   // Also in clock mode, where the main window then stands beside the clock
-  // window until the panel is confirmed.
+  // window until the panel is confirmed: moved there where it would cover it.
   if (window_mode_->OutOfSight()) RestoreApplication();
+  if (const TForm5* clock = program_.Form5(); clock && clock->isVisible() && !isVisible() &&
+                                              QRect(pos(), frameGeometry().size()).intersects(clock->frameGeometry()))
+    MoveBeside(*this, clock);
+  show();
   ShowAlarmPanel(true);
   BringToFront(this);
 }

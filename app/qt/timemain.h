@@ -24,10 +24,12 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 class QSystemTrayIcon;
 class QUrl;
 class TAlarmBinding;
 class TAlarmSoundPlayer;
+class TBackgroundGet;
 class TForm4;
 class TForm5;
 class TIniFile;
@@ -129,10 +131,16 @@ public:
   void SetServerDialog(TForm4* dialog);
   TForm4* ServerDialog();
 
-  // Commands.
+  // Commands. Get Time and Get and Set time ask the server on a thread of
+  // their own: the program goes on meanwhile, the host panel says that it
+  // waits, Get and Set wait too, and Escape, another server or the close
+  // lets the answer go. The outcome is shown as the workflow's Get shows it.
   void Button1Click();  // "Get Time", "&Get time"
   void Button2Click();  // "Set Time", "&Set time"
   void GetSetTime1Click();
+  // A server is being asked; Escape's cancel.
+  bool GetWaiting() const;
+  void CancelGet();
   void Edit1Change(int index);  // the user picked another server
   void Addservertothelis1Click();
   void Deleteserverfromlist1Click();
@@ -147,6 +155,7 @@ public:
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
   void LunarCalendar1Click();   // "Lu&nar calendar", here and in Moon information
+  void TellPhases1Click();      // "Tell me at new and &full moon", as in Moon information
   void Compareservers1Click();  // "Com&pare servers": the Compare window, made on first use
   void Clockhistory1Click();    // "Clock histo&ry": the history window, made on first use
   void CheckClockChange();      // "Chec&k the clock" or "Keep the clock &set" changed
@@ -182,6 +191,7 @@ public:
   QAction* Editselectedhost1 = nullptr;
   QAction* MOONinformation1 = nullptr;
   QAction* LunarCalendar1 = nullptr;
+  QAction* TellPhases1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
@@ -243,8 +253,14 @@ private:
   void FollowRinging();
   // The popup menu at the focused control (the Menu key, Shift+F10).
   void PopupMenuFromKeyboard();
-  // Each fetch under the busy cursor.
-  class TBusySource;
+  // The window a command came from, for the window it opens: the main
+  // window, else the clock window, where it shows.
+  const QWidget* CommandWindow() const;
+  // "Get a&nd Set time" at start-up, under the busy cursor.
+  void StartupGetAndSet();
+  void StartGet(bool then_set);
+  // The host panel while `server` is asked; empty: the wait is over.
+  void ShowWaiting(const QString& server);
 
   std::unique_ptr<Ui::TForm1> ui_;
   TServices services_;
@@ -259,8 +275,10 @@ private:
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
   TSettings setting_values_;
-  std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
+  // Declared after the workflow it measures with, so it goes first.
+  std::unique_ptr<TBackgroundGet> background_get_;
+  QShortcut* cancel_get_ = nullptr;
   // Every step of the clock, whoever made it, clears the offset shown.
   TSystemClock::TStepSubscription clock_steps_;
   std::unique_ptr<TWindowMode> window_mode_;

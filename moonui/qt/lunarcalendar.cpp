@@ -18,6 +18,7 @@
 #include "astro/qt/tmoon.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/windowhints.h"
 
 namespace {
@@ -246,7 +247,10 @@ void TLunarCalendarForm::SetAccessibleTexts() {
 
 TDateTime TLunarCalendarForm::Today() const { return std::floor(hooks_.Now ? hooks_.Now() : Now()); }
 
-void TLunarCalendarForm::ShowWindow() { BringToFront(this); }
+void TLunarCalendarForm::ShowWindow(const QWidget* beside) {
+  if (!shown_once_) beside_ = beside;
+  BringToFront(this);
+}
 
 void TLunarCalendarForm::showEvent(QShowEvent* event) {
   try {
@@ -255,8 +259,10 @@ void TLunarCalendarForm::showEvent(QShowEvent* event) {
       shown_once_ = true;
       selected_ = Today();
       Recompute(true);
-      if (const QScreen* screen = QGuiApplication::primaryScreen())
-        if (pos() == QPoint(0, 0)) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+      // A place given before (the one it was last left at) stays.
+      if (!testAttribute(Qt::WA_Moved) && !MoveBeside(*this, beside_))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+          move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     } else {
       Recompute(true);
     }

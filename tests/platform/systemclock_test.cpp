@@ -77,6 +77,20 @@ TEST(SystemClock, AStepIsToldToEveryListenerOnceAndARefusedOneToNone) {
   EXPECT_EQ(first.size(), 3u);
 }
 
+TEST(ReadOnlyClock, ReadsThePcClockAndRefusesEveryStepWithItsReason) {
+  TReadOnlyClock clock("not here");
+  EXPECT_NEAR(clock.Now(), Now(), 60.0 / 86400);
+  std::vector<std::int64_t> told;
+  auto listening = clock.OnStep([&](std::int64_t offset_ns) { told.push_back(offset_ns); });
+  try {
+    clock.Step(kSecond);
+    ADD_FAILURE() << "the step was not refused";
+  } catch (const ESystemClockError& refusal) {
+    EXPECT_EQ(refusal.Message(), "not here");
+  }
+  EXPECT_TRUE(told.empty());
+}
+
 TEST(FakeSystemClock, RecordsRefusesAdvancesAndMovesByTheStep) {
   TFakeSystemClock clock(100.0);
   clock.AdvancePerReading(0.5);
@@ -94,7 +108,7 @@ TEST(FakeSystemClock, RecordsRefusesAdvancesAndMovesByTheStep) {
   EXPECT_TRUE(clock.SetCalls().empty());
   clock.Accept();
   clock.SetNow(EncodeDate(2000, 1, 1));
-  clock.Step(-1500 * 1'000'000);
+  clock.Step(-1'500'000'000);
   ASSERT_EQ(clock.SetCalls().size(), 1u);
   EXPECT_EQ(clock.SetCalls()[0].OffsetNs, -1'500'000'000);
   EXPECT_EQ(clock.SetCalls()[0].Year, 1999);

@@ -63,18 +63,21 @@ public:
 private:
   class TQtClock;
   class TQtTimer;
-  class TQuietView;
   void Run();
   void Done();
   std::string Step(std::int64_t offset_ms, const std::string& server);
+  void ClockStepped(std::int64_t offset_ns);
 
   TServices services_;
   std::unique_ptr<TQtClock> own_clock_;
   std::unique_ptr<TQtTimer> own_timer_;
-  std::unique_ptr<TQuietView> view_;
+  // A refused step's reason kept for the tooltip; nothing is shown.
+  TSilentGetSetView view_;
   std::unique_ptr<TGetSet> setter_;
   std::unique_ptr<TClockCheck> schedule_;
   std::unique_ptr<TServerComparison> comparison_;
   bool compare_ = false;
   bool compared_ = false;  // the check under way compares the list
+  // Every step of the clock, this check's own or another's.
+  TSystemClock::TStepSubscription clock_steps_;
 };

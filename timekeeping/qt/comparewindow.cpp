@@ -13,11 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/windowhints.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -82,9 +84,18 @@ public:
         role == Qt::ToolTipRole && (index.column() == kName || index.column() == kHost || index.column() == kOutcome);
     if (role != Qt::DisplayRole && !tip) return {};
     QString text;
+    std::optional<std::size_t> same_as;
     const auto row = static_cast<std::size_t>(index.row());
-    window_.comparison_->WithAnswer(row,
-                                    [&](const TServerAnswer& answer) { text = Cell(answer, row, index.column()); });
+    window_.comparison_->WithAnswer(row, [&](const TServerAnswer& answer) {
+      text = Cell(answer, row, index.column());
+      if (index.column() == kOutcome) same_as = answer.SameAs;
+    });
+    // One server listed twice votes once: the copy says whose answer it is.
+    if (same_as) {
+      QString first;
+      window_.comparison_->WithAnswer(*same_as, [&](const TServerAnswer& answer) { first = Text(answer.Server.Name); });
+      text = TCompareWindow::tr("same server as %1").arg(first);
+    }
     return text;
   }
 
@@ -143,6 +154,7 @@ private:
     }
     const TSelection& selection = window_.selection_;
     if (!window_.finished_) return TCompareWindow::tr("answered");
+    if (selection.Tie) return TCompareWindow::tr("no clear majority");
     if (!selection.Majority) return TCompareWindow::tr("no majority");
     return row < selection.Agrees.size() && selection.Agrees[row] ? TCompareWindow::tr("agrees")
                                                                   : TCompareWindow::tr("disagrees");
@@ -271,8 +283,16 @@ void TCompareWindow::Compare() {
     verdict_->setText(tr("The server list is empty"));
     return;
   }
-  verdict_->setText(tr("Waiting for %1 of %2 servers…").arg(entries.size()).arg(entries.size()));
-  comparison_->Start([this](std::size_t) { Answered(); });
+  ShowWaiting();
+  comparison_->Start([this](const TComparisonReport&) { Answered(); });
+}
+
+void TCompareWindow::ShowWaiting() {
+  const std::size_t size = comparison_->Size();
+  // Counted by the servers asked, the noun after it in English.
+  verdict_->setText(Text(
+      WithArgs(TranslatedN("TCompareWindow", "Waiting for %1 of %n servers…", "Waiting for %1 of %n server…", size),
+               {std::to_string(size - comparison_->Ended())})));
 }
 
 void TCompareWindow::Answered() {
@@ -302,8 +322,7 @@ void TCompareWindow::Flush() {
     return;
   }
   rows_->Changed();
-  const std::size_t size = comparison_->Size();
-  verdict_->setText(tr("Waiting for %1 of %2 servers…").arg(size - comparison_->Ended()).arg(size));
+  ShowWaiting();
 }
 
 void TCompareWindow::Finish() {
@@ -312,7 +331,8 @@ void TCompareWindow::Finish() {
   rows_->Changed();
   // After a step the verdict is of the clock as it now is, and one
   // measurement makes one step at most; an offset of nothing sets nothing.
-  verdict_->setText(Text(VerdictText(selection_)) + (stepped_ ? tr(" (the clock was set)") : QString()));
+  const QString verdict = Text(VerdictText(selection_));
+  verdict_->setText(stepped_ ? tr("%1 (the clock was set)").arg(verdict) : verdict);
   set_time_->setEnabled(selection_.Majority && !stepped_ && NearestMillisecond(selection_.OffsetNs) != 0);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
   recorded_ = true;

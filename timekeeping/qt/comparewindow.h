@@ -68,6 +68,7 @@ private:
   void Answered();
   // On the window's thread: the rows and the verdict brought up to date.
   void Flush();
+  void ShowWaiting();
   void Finish();
   void Cancel();
   void SetTimeClick();

@@ -27,6 +27,7 @@ TEST_F(MainWindowTest, GetWithNothingSelectedAsksForAHost) {
   WriteFiveServers();
   Create();
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].Kind, TMessageKind::Information);
   EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Please select the host!"));
@@ -45,6 +46,7 @@ TEST_F(MainWindowTest, GetShowsTheServerTimeAndTheOffsetRoundedHalfToEven) {
     const TDateTime server = PcTime() + row.seconds / 86400;
     source.answer = [server](const std::string&) { return server; };
     form->Button1Click();
+    WaitForGet();
     EXPECT_EQ(Label2(), Shown(server, row.shown)) << row.seconds;
     EXPECT_EQ(form->TimeOffset(), row.shown);
     EXPECT_TRUE(SetEnabled());
@@ -74,6 +76,7 @@ TEST_F(MainWindowTest, TheOffsetLabelReadsTheTimeAndTheOffsetAsASentence) {
     const TDateTime server = PcTime() + row.seconds / 86400;
     source.answer = [server](const std::string&) { return server; };
     form->Button1Click();
+    WaitForGet();
     EXPECT_EQ(spoken(), QStringLiteral("Server time %1, %2")
                             .arg(QString::fromLocal8Bit(DateTimeToStr(server)), QString::fromLatin1(row.offset)))
         << row.seconds;
@@ -89,9 +92,11 @@ TEST_F(MainWindowTest, AFailedGetWarnsAndChangesNothing) {
   const TDateTime server = PcTime() + 7.0 / 86400;
   source.answer = [server](const std::string&) { return server; };
   form->GetTime1->trigger();
+  WaitForGet();
   const QString before = Label2();
   source.answer = nullptr;  // the next fetch throws
   form->GetTime1->trigger();
+  WaitForGet();
   ASSERT_EQ(Texts(TMessageKind::Warning), std::vector<QString>{QString::fromLatin1(kFetchFailed)});
   EXPECT_EQ(Label2(), before);
   EXPECT_EQ(form->TimeOffset(), 7);
@@ -104,6 +109,7 @@ TEST_F(MainWindowTest, SetAppliesTheOffsetOnceAndClears) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   QTest::mouseClick(Child<QPushButton>("Button2"), Qt::LeftButton);
   ASSERT_EQ(clock.SetCalls().size(), 1u);
   const auto& set = clock.SetCalls()[0];
@@ -126,6 +132,7 @@ TEST_F(MainWindowTest, AStepMadeElsewhereClearsTheOffsetShown) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   ASSERT_TRUE(SetEnabled());
   clock.Step(90'000'000'000);
   EXPECT_EQ(Label2(), QString());
@@ -159,6 +166,7 @@ TEST_F(MainWindowTest, TheCompareWindowsSetSpeaksOverTheCompareWindow) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 4.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   form->Button2Click();
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].Parent, form);
@@ -191,6 +199,7 @@ TEST_F(MainWindowTest, SetWithOffsetZeroLeavesTheClockAlone) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime(); };
   form->Button1Click();
+  WaitForGet();
   EXPECT_EQ(Label2(), Shown(PcTime(), 0));
   EXPECT_TRUE(SetEnabled());
   form->Button2Click();
@@ -205,6 +214,7 @@ TEST_F(MainWindowTest, ARefusedSetSaysWhyAndKeepsTheOffset) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 4.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   clock.Refuse("Interactive authentication required.", "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired");
   form->Button2Click();
   const std::vector<QString> warnings = Texts(TMessageKind::Warning);
@@ -222,12 +232,14 @@ TEST_F(MainWindowTest, GetAndSetAfterAFailedGetDoesNotTouchTheClock) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 3.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   // The user picks another server: the offset shown is gone.
   UserSelects(1);
   EXPECT_EQ(Label2(), QString());
   EXPECT_FALSE(SetEnabled());
   source.answer = nullptr;
   form->GetSetTime1->trigger();
+  WaitForGet();
   EXPECT_EQ(Texts(TMessageKind::Warning).size(), 1u);
   EXPECT_TRUE(clock.SetCalls().empty());
 }
@@ -238,6 +250,7 @@ TEST_F(MainWindowTest, EditingTheListKeepsTheOffsetShown) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 3.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   form->AddServerFromDialog(QStringLiteral("Lab"), QStringLiteral("10.0.0.5"));
   EXPECT_EQ(Edit1()->currentIndex(), 5);
   EXPECT_TRUE(SetEnabled());

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <functional>
@@ -115,6 +116,12 @@ protected:
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll().toStdString();
+  }
+
+  // Get Time and Get and Set time ask on a thread of their own: the loop
+  // runs until the answer is shown.
+  void WaitForGet() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->GetWaiting(); }, 10000)) << "no answer within 10 s";
   }
 
   // Five servers, the third being "[ C ]- c.example".

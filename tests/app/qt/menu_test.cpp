@@ -76,6 +76,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"N7", "-", "", -1, "-", nullptr, on, nullptr},
       {"MOONinformation1", "&MOON information", "Alt+I", kPictureMoon, "", nullptr, on, nullptr},
       {"LunarCalendar1", "Lu&nar calendar", "Alt+L", -1, "", nullptr, on, nullptr},
+      {"TellPhases1", "Tell me at new and &full moon", "", -1, "check", nullptr, on, nullptr},
       {"N5", "-", "", -1, "-", nullptr, on, nullptr},
       {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
       {"N6", "-", "", -1, "-", nullptr, on, nullptr},
@@ -320,6 +321,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   source.answer = [this](const std::string&) { return clock.Now() + 2.0 / 86400; };
 
   QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 1u);
   EXPECT_TRUE(SetEnabled());
   QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
@@ -327,6 +329,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   // The list has the focus: Page Up still runs get and set.
   Edit1()->setFocus();
   QTest::keyClick(Edit1(), Qt::Key_PageUp);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 2u);
   EXPECT_EQ(clock.SetCalls().size(), 2u);
   EXPECT_EQ(Edit1()->currentIndex(), 0) << "Page Up must not move the selection";

@@ -217,6 +217,7 @@ TEST_F(ServerDialogTest, AnEmptyLineIsAnEntryThatAsksForAHost) {
   ASSERT_EQ(Entries(), (std::vector<std::string>{"[ A ]- a.example", "", "[ B ]- b.example"}));
   UserSelects(1);
   form->Button1Click();
+  WaitForGet();
   EXPECT_EQ(Texts(TMessageKind::Information), std::vector<QString>{QStringLiteral("Please select the host!")});
   program->FormCloseQuery(false);
   // Unchanged, the list is not rewritten: its own line ends stay.

@@ -43,6 +43,7 @@ TEST_F(TimeServerWindowTest, GetShowsTheServersLocalTimeAndSetMovesTheClockByThe
   Create();
   UserSelects(0);
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   EXPECT_EQ(server.Connections(), 1);
   EXPECT_EQ(Label2(),
             QString::fromLocal8Bit(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(13, 0, 5, 0))) + " (5)");
@@ -67,6 +68,7 @@ TEST_F(TimeServerWindowTest, ServersThatFailOrAnswerWronglyGiveTheWarningAndNoCl
     Create();
     UserSelects(0);
     form->GetSetTime1Click();
+    WaitForGet();
     ASSERT_EQ(Texts(TMessageKind::Warning).size(), 1u);
     EXPECT_TRUE(Texts(TMessageKind::Warning)[0].startsWith(QStringLiteral("Error occured while trying connect")));
     EXPECT_EQ(Label2(), QString());
@@ -92,6 +94,7 @@ TEST_F(TimeServerWindowTest, AnSntpEntryShowsMillisecondsAndSetAppliesThemToTheM
   Create();
   UserSelects(0);
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   EXPECT_EQ(Label2(),
             QString::fromLocal8Bit(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(13, 0, 1, 250))) + " (1.250)");
   EXPECT_EQ(form->Workflow().TimeOffsetMs(), 1250);
@@ -124,6 +127,7 @@ TEST_F(TimeServerWindowTest, TheWindowAndTheCommandLineShowTheSameLabel) {
       Create();
       UserSelects(0);
       form->Button1Click();
+      WaitForGet();
       const std::string shown = Label2().toLocal8Bit().toStdString();
       ASSERT_FALSE(shown.empty());
       program.reset();

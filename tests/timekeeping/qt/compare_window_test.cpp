@@ -9,11 +9,13 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
 #include "platform/qt/windowhints.h"
@@ -221,9 +223,11 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
   EXPECT_EQ(t.Rows(), 300);
   EXPECT_LT(changes.count(), 30) << "one repaint an answer or more";
   EXPECT_EQ(t.Verdict(), QStringLiteral("No server answered"));
-  const QString outcome = t.Cell(299, 6);
+  const QString outcome = t.Cell(0, 6);
   EXPECT_EQ(outcome, QStringLiteral("Error creating socket (10061)"));
-  EXPECT_EQ(t.Cell(299, 6, Qt::ToolTipRole), outcome);
+  EXPECT_EQ(t.Cell(0, 6, Qt::ToolTipRole), outcome);
+  // One server listed many times: the copies say whose answer they share.
+  EXPECT_EQ(t.Cell(299, 6), QStringLiteral("same server as Refusing 0"));
   EXPECT_EQ(t.Cell(299, 0, Qt::ToolTipRole), QStringLiteral("Refusing 299"));
   for (int column = 0; column < 8; ++column)
     if (column != 6) {
@@ -264,6 +268,22 @@ TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
   QTest::keyClick(t.Table(), Qt::Key_Escape);
   EXPECT_FALSE(t.window->isVisible());
   EXPECT_FALSE(t.window->Waiting());
+}
+
+// One decimal sign in the window: the table's and the verdict's seconds
+// take the locale's, as the main window's offset does.
+TEST(CompareWindow, TheSecondsTakeTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSntpServer a(Honest(3000)), b(Honest(3000));
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(t.Finished());
+  for (const int column : {3, 4}) {
+    EXPECT_TRUE(t.Cell(0, column).contains(QRegularExpression(QStringLiteral("^-?\\d+,\\d{3}$"))))
+        << t.Cell(0, column).toStdString();
+  }
+  EXPECT_TRUE(t.Verdict().contains(QRegularExpression(QStringLiteral("your clock is \\d,\\d{3} s slow$"))))
+      << t.Verdict().toStdString();
 }
 
 }  // namespace
