@@ -15,10 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck shell=bash source=bench/common.sh
 source bench/common.sh
-require hyperfine
-require Xvfb
-require openbox
-require xdotool
+require hyperfine Xvfb openbox xdotool
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target orvale orvale_tray bench_compare_window_qt >/dev/null
 ORVALE=build/orvale
@@ -68,14 +65,8 @@ echo "Compare window:    ${window_ms} ms to the last answer's verdict, $(awk -v 
   'BEGIN {printf "%.2f", w / c}')x orvale time --all; its loop held at most ${gap_ms} ms at a time"
 
 # The real program on a desktop of its own.
-display=:${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop
+pids+=("${desktop_pids[@]}")
 
 # SIGTERM while the Compare window of the program in FOLDER waits: the
 # milliseconds to the program's end, its exit status and whether the
@@ -87,13 +78,7 @@ sigterm_during_compare() {
   XDG_RUNTIME_DIR=$runtime ORVALE_CLOCK=readonly "$ORVALE" --config-dir "$folder" >/dev/null 2>&1 &
   local pid=$!
   wait_for_window "Orvale 2.0" "$pid" 0.05
-  # The key again until the window comes: one pressed while the start-up
-  # still runs is lost.
-  until xdotool search --onlyvisible --name '^Compare servers$' >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
-    xdotool search --onlyvisible --name '^Orvale 2.0$' windowactivate --sync key alt+p 2>/dev/null || true
-    sleep 0.2
-  done
+  press_until_window alt+p "Orvale 2.0" "Compare servers" "$pid"
   sleep 0.3
   local start end status=0
   start=$(date +%s%N)

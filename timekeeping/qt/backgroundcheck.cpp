@@ -77,11 +77,12 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
     if (services_.Notify) services_.Notify(QString::fromStdString(text));
   };
   hooks.LastCheckMs = [path = services_.HistoryPath]() -> std::optional<std::int64_t> {
-    const std::vector<THistoryRecord> records = ReadHistory(path);
-    const auto last = std::find_if(records.rbegin(), records.rend(),
-                                   [](const THistoryRecord& r) { return r.Event == THistoryEvent::Check; });
-    if (last == records.rend()) return std::nullopt;
-    return last->UnixMs;
+    // The file read through, nothing of it kept but the last check's time.
+    std::optional<std::int64_t> last;
+    ScanHistory(path, [&last](const THistoryRecord& r) {
+      if (r.Event == THistoryEvent::Check) last = r.UnixMs;
+    });
+    return last;
   };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });

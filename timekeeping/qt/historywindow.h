@@ -1,8 +1,10 @@
 // The Clock history window: the offsets of OffsetHistory.csv over time, the
 // sets as vertical marks, the least-squares line since the last set and the
-// drift it gives. Drawn with QPainter: a few hundred points and lines need
-// no chart library, and the tray program maps nothing more at start. Made
-// when first opened; the file is read each time it is shown.
+// drift it gives. Drawn with QPainter: points and lines need no chart
+// library (more points than pixels across are drawn a column at a time),
+// and the tray program maps nothing more at start. Made when first opened;
+// the file is read each time it is shown, a piece at a time, and only what
+// is drawn is kept.
 #pragma once
 
 #include <QCoreApplication>
@@ -15,20 +17,20 @@
 
 class QLabel;
 
-// The drawing alone, for the window and its tests.
+// The drawing alone, for the window and its tests: what the file's records
+// come to (ReadHistoryChart), 16 bytes a point, nothing more.
 class THistoryPlot final : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(THistoryPlot)
 
 public:
   explicit THistoryPlot(QWidget* parent = nullptr);
-  void SetRecords(std::vector<THistoryRecord> records, TDrift drift);
+  void SetChart(THistoryChart chart);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  std::vector<THistoryRecord> records_;
-  TDrift drift_;
+  THistoryChart chart_;
 };
 
 class THistoryWindow final : public QWidget {
