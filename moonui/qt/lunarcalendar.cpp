@@ -49,7 +49,7 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    const QString date = Local8(FormatDateTime(settings.LongDateFormat, day.LocalDate, settings));
     QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
                                : tr("%1: moon %2 % lit at noon, rise %3, set %4")
                                      .arg(date)
