@@ -940,7 +940,7 @@
     </message>
     <message>
         <source>Asking %1...</source>
-        <translation>Frage %1 …</translation>
+        <translation>Anfrage an %1 …</translation>
     </message>
     <message>
         <source>Waiting for %1&apos;s answer; Escape lets it go</source>

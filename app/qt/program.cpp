@@ -474,10 +474,10 @@ void TProgram::ShowAbout() {
   form2_->ShowModal();
 }
 
-void TProgram::ShowMoonInformation() {
+void TProgram::ShowMoonInformation(const QWidget* beside) {
   // Not modal; in front even when it was shown already.
   CreateMoonInformationWindow();
-  main_form_->ShowInFront();
+  main_form_->ShowInFront(beside);
 }
 
 void TProgram::ShowTrayTooltip() {

@@ -206,7 +206,8 @@ TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlway
 }  // namespace
 
 // A window opened from another goes beside it, where the screen has room:
-// Compare servers beside the main window, Clock history beside Compare; in
+// Compare servers and Moon information beside the main window, Clock
+// history beside Compare; in
 // clock mode the alarm panel (the main window) beside the clock rather
 // than over it, at the default places of both.
 TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
@@ -228,6 +229,11 @@ TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
       << "History at " << history->x() << ", " << history->y() << " " << history->width() << "x" << history->height();
   compare->close();
   history->close();
+  form->MOONinformation1->trigger();
+  ASSERT_TRUE(program->MainForm()->isVisible());
+  EXPECT_FALSE(program->MainForm()->frameGeometry().intersects(form->frameGeometry()))
+      << "Moon information at " << program->MainForm()->x() << ", " << program->MainForm()->y();
+  program->MainForm()->close();
 
   // Clock mode at the design places: the main window at 258, 130 would
   // cover the clock at 215, 204.
