@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "platform/clockright.h"
 #include "platform/systemclock.h"
-#include "platform/winapi.h"
 
 TDateTime TLocalTimeClock::Now() {
   SYSTEMTIME st{};
@@ -21,5 +21,5 @@ void TLocalTimeClock::SetLocalDateTime(int year, int month, int day, int hour, i
   st.wSecond = static_cast<WORD>(second);
   st.wMilliseconds = static_cast<WORD>(millisecond);
   // Date and time of day in one call, so no midnight falls between them.
-  if (!SetLocalTime(&st)) throw ESystemClockError(SystemErrorMessage(GetLastError()));
+  if (!SetLocalTime(&st)) ThrowClockRefusal(GetLastError());
 }

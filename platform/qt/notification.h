@@ -1,11 +1,18 @@
 // A desktop notification through the session's notification service
-// (org.freedesktop.Notifications over D-Bus). Where no session bus or no
-// such service runs, showing it does nothing and reports nothing. Calls
-// never wait for the service: a slow or stuck one cannot hold the program.
+// (org.freedesktop.Notifications over D-Bus; Windows: the tray icon's
+// message). Where no session bus or no such service runs, showing it does
+// nothing and reports nothing. Calls never wait for the service: a slow or
+// stuck one cannot hold the program.
 #pragma once
 
 #include <QObject>
 #include <QString>
+
+class QSystemTrayIcon;
+
+// Windows shows notices as the program's tray icon's messages: the icon to
+// use, once it shows (nullptr for none). Elsewhere notices do not need it.
+void SetNotificationTrayIcon(QSystemTrayIcon* icon);
 
 class TDesktopNotification : public QObject {
   Q_OBJECT

@@ -19,6 +19,8 @@ constexpr uchar kUrgencyCritical = 2;
 
 }  // namespace
 
+void SetNotificationTrayIcon(QSystemTrayIcon*) {}
+
 TDesktopNotification::TDesktopNotification(QString application, QObject* parent)
     : QObject(parent), application_(std::move(application)) {}
 

@@ -23,6 +23,8 @@ extern "C" void OnSignal(int signo) {
 
 }  // namespace
 
+TSignalWatcher::TSignalWatcher(QObject* parent) : TSignalWatcher({SIGTERM, SIGINT, SIGHUP}, parent) {}
+
 TSignalWatcher::TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent) : QObject(parent) {
   if (g_pair[0] >= 0) throw std::logic_error("only one signal watcher per process");
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair) != 0)

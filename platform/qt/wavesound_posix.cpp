@@ -45,6 +45,8 @@ bool TWaveSound::Loaded() {
   return !samples_.isEmpty();
 }
 
+bool TWaveSound::Active() const { return stream_ != nullptr; }
+
 void TWaveSound::Play() {
   if (!Loaded()) return;
   if (!stream_) {
