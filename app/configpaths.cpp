@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/serverlist.h"
 #include "app/settings.h"
+#include "timekeeping/serverlist.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 
 #include "app/qt/Unit5.h"
 #include "app/qt/timemain.h"
-#include "app/timesource.h"
 #include "bench/qt_bench.h"
 #include "platform/qt/maskedit.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/qt/messages.h"
 #include "app/qt/timemain.h"
-#include "app/timesource.h"
 #include "bench/qt_bench.h"
+#include "platform/qt/messages.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 

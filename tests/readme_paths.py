@@ -2,7 +2,7 @@
 """Every file or folder that a table of the README names exists.
 
 The tables (the layout, the feature map, the glossary) name paths in
-backticks: app/getset.{h,cpp}, platform/systemclock*, tests/e2e/. A word
+backticks: timekeeping/getset.{h,cpp}, platform/systemclock*, tests/e2e/. A word
 counts as a path when it holds a slash and no space. Exits 1 naming every
 path that matches nothing.
 """

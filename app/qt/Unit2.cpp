@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "app/contacts.h"
-#include "app/qt/messages.h"
 #include "platform/qt/digitalfont.h"
 #include "platform/qt/linklabel.h"
+#include "platform/qt/messages.h"
 #include "ui_Unit2.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/qt/messages.h"
+#include "platform/qt/messages.h"
 
 namespace {
 

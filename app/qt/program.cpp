@@ -14,16 +14,16 @@
 #include "app/configpaths.h"
 #include "app/helpfile.h"
 #include "app/qt/application.h"
-#include "app/qt/messages.h"
 #include "app/qt/pictures.h"
 #include "app/qt/timemain.h"
 #include "app/qt/translations.h"
-#include "app/timesource.h"
 #include "platform/autostart.h"
+#include "platform/qt/messages.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
 #include "platform/qt/systemclock_dbus.h"
 #include "platform/sockets.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The tray program: start-up, message loop, shutdown.
 #pragma once
 
-#include "app/cli.h"
+#include "app/traymodule.h"
 
 class TForm1;
 

@@ -21,20 +21,12 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/clockcheck.h"
-#include "app/history.h"
 #include "app/qt/Unit2.h"
-#include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
-#include "app/qt/backgroundcheck.h"
-#include "app/qt/comparewindow.h"
-#include "app/qt/historywindow.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
-#include "app/qt/messages.h"
-#include "app/qt/offsetlabel.h"
 #include "app/qt/pictures.h"
 #include "app/qt/windowmode.h"
 #include "app/traytooltip.h"
@@ -44,9 +36,15 @@
 #include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
 #include "platform/qt/maskedit.h"
+#include "platform/qt/messages.h"
 #include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
 #include "platform/timezone.h"
+#include "timekeeping/clockcheck.h"
+#include "timekeeping/history.h"
+#include "timekeeping/qt/Unit4.h"
+#include "timekeeping/qt/offsetlabel.h"
+#include "timekeeping/qt/timekeeping.h"
 #include "ui_timemain.h"
 
 namespace {
@@ -114,6 +112,29 @@ TForm1::TForm1(TServices services, QWidget* parent)
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
+  TTimekeeping::TServices timekeeping;
+  timekeeping.Clock = services_.Clock;
+  timekeeping.Source = services_.TimeSource;
+  timekeeping.BuildDate = services_.BuildDate;
+  timekeeping.HistoryPath = services_.Paths.Directory + kHistoryFileName;
+  timekeeping.ServerItems = [this] { return server_list_.Items; };
+  timekeeping.Selected = [this] { return server_list_.Text(); };
+  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
+    return getset_->SetByOffset(offset_ms, what);
+  };
+  timekeeping.Choice = [this] {
+    const TSettings& v = setting_values_;
+    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing};
+  };
+  timekeeping.SetCompare = [this](bool on) { setting_values_.CheckByComparing = on; };
+  timekeeping.CheckClock = services_.CheckClock;
+  timekeeping.CheckTimer = services_.CheckTimer;
+  timekeeping.SystemKeepsClock = services_.SystemKeepsClock;
+  timekeeping.Notify = [this](const QString& text) {
+    Taskbar1->showMessage(QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
+  };
+  timekeeping.TooltipChanged = [this] { ShowTrayTooltip(); };
+  timekeeping_ = std::make_unique<TTimekeeping>(std::move(timekeeping), this);
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {
@@ -311,41 +332,14 @@ void TForm1::FormCreate() {
   }
   // Unattended: a large step is left for the user to confirm.
   if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
-  ApplyClockCheck(true);
+  timekeeping_->ApplyClockCheck(true);
 }
 
 void TForm1::CheckClockChange() {
   for (const TMenuRow& row : MainMenuRows())
     if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
   setting_values_.KeepClockSet = Keepclockset1->isChecked();
-  ApplyClockCheck(false);
-}
-
-void TForm1::ApplyClockCheck(bool at_start) {
-  // Nothing is made while checks were never on: the start costs what it did.
-  if (!background_) {
-    if (!CheckPeriod(setting_values_.CheckEvery)) return;
-    TBackgroundCheck::TServices services;
-    services.Clock = services_.Clock;
-    services.Source = services_.TimeSource;
-    services.BuildDate = services_.BuildDate;
-    services.HistoryPath = services_.Paths.Directory + kHistoryFileName;
-    services.ServerItems = [this] { return server_list_.Items; };
-    services.Selected = [this] { return server_list_.Text(); };
-    services.CheckClock = services_.CheckClock;
-    services.CheckTimer = services_.CheckTimer;
-    services.SystemKeepsClock = services_.SystemKeepsClock;
-    services.Notify = [this](const QString& text) {
-      Taskbar1->showMessage(QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
-    };
-    services.TooltipChanged = [this] { ShowTrayTooltip(); };
-    background_ = std::make_unique<TBackgroundCheck>(std::move(services));
-  }
-  const TSettings& v = setting_values_;
-  if (at_start)
-    background_->Start(v.CheckEvery, v.KeepClockSet, v.CheckByComparing);
-  else
-    background_->Change(v.CheckEvery, v.KeepClockSet, v.CheckByComparing);
+  timekeeping_->ApplyClockCheck(false);
 }
 
 void TForm1::ShowSettings() {
@@ -456,7 +450,7 @@ void TForm1::Heartbeat(TDateTime now) {
   });
   MoreDataStayOnTopDuty();
   ServerListTooltipDuty();
-  if (background_) background_->Beat();
+  timekeeping_->Beat();
   PhaseReminderDuty();
   alarm_.Check(now);
   FollowRinging();
@@ -780,34 +774,11 @@ void TForm1::MOONinformation1Click() {
   main_form_->ShowInFront();
 }
 
-void TForm1::Compareservers1Click() {
-  if (!compare_window_) {
-    TCompareWindow::TServices services;
-    services.Clock = services_.Clock;
-    services.BuildDate = services_.BuildDate;
-    services.ServerItems = [this] { return server_list_.Items; };
-    services.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
-      return getset_->SetByOffset(offset_ms, what);
-    };
-    services.Record = [path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
-      RecordInHistory(path, std::move(record));
-    };
-    services.ShowHistory = [this] { Clockhistory1Click(); };
-    services.ChecksCompare = [this] { return setting_values_.CheckByComparing; };
-    services.SetChecksCompare = [this](bool on) {
-      setting_values_.CheckByComparing = on;
-      if (background_) ApplyClockCheck(false);
-    };
-    compare_window_ = std::make_unique<TCompareWindow>(std::move(services), this);
-  }
-  compare_window_->ShowAndCompare();
-}
+void TForm1::Compareservers1Click() { timekeeping_->ShowCompare(); }
 
-void TForm1::Clockhistory1Click() {
-  if (!history_window_)
-    history_window_ = std::make_unique<THistoryWindow>(services_.Paths.Directory + kHistoryFileName, this);
-  history_window_->ShowInFront();
-}
+void TForm1::Clockhistory1Click() { timekeeping_->ShowHistory(); }
+
+TBackgroundCheck* TForm1::BackgroundCheck() const { return timekeeping_->BackgroundCheck(); }
 
 void TForm1::D1Click() {
   // The mark has toggled already. The window of the new mode comes to the
@@ -854,8 +825,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::ShowTrayTooltip() {
-  const QString text = QString::fromStdString(
-      TrayTooltip(alarm_, moon_tooltip_, background_ ? background_->TooltipLine() : std::string()));
+  const QString text = QString::fromStdString(TrayTooltip(alarm_, moon_tooltip_, timekeeping_->TooltipLine()));
   if (Taskbar1->toolTip() != text) Taskbar1->setToolTip(text);
 }
 

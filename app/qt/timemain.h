@@ -13,13 +13,13 @@
 #include <string>
 
 #include "app/alarm.h"
-#include "app/builddate.h"
 #include "app/configpaths.h"
-#include "app/getset.h"
-#include "app/phase_reminder.h"
-#include "app/serverlist.h"
 #include "app/settings.h"
+#include "moonui/phase_reminder.h"
 #include "platform/profile.h"
+#include "timekeeping/builddate.h"
+#include "timekeeping/getset.h"
+#include "timekeeping/serverlist.h"
 
 class QAction;
 class QMenu;
@@ -46,8 +46,7 @@ class TForm1;
 class TBackgroundCheck;
 class TCheckClock;
 class TCheckTimer;
-class TCompareWindow;
-class THistoryWindow;
+class TTimekeeping;
 
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
@@ -195,7 +194,7 @@ public:
   const TAlarm& Alarm() const { return alarm_; }
   const TGetSet& Workflow() const { return *getset_; }
   // Made when checks are first switched on; null before.
-  TBackgroundCheck* BackgroundCheck() const { return background_.get(); }
+  TBackgroundCheck* BackgroundCheck() const;
   std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
 
   QMenu* PopupMenu1 = nullptr;
@@ -307,11 +306,8 @@ private:
   TSettings setting_values_;
   std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
-  std::unique_ptr<TCompareWindow> compare_window_;
-  std::unique_ptr<THistoryWindow> history_window_;
-  std::unique_ptr<TBackgroundCheck> background_;
-  // The background check made (if need be) and told the settings.
-  void ApplyClockCheck(bool at_start);
+  // The Compare and Clock history windows and the background check.
+  std::unique_ptr<TTimekeeping> timekeeping_;
   std::unique_ptr<TDesktopNotification> notice_;
   std::unique_ptr<TDesktopNotification> phase_notice_;
   TPhaseReminder phase_reminder_;

@@ -1,6 +1,6 @@
 // The server list on any file: load, save unchanged (the file stays as it
 // is), parse every entry, save, load again.
-#include "app/serverlist.h"
+#include "timekeeping/serverlist.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/clockcheck.h"
+#include "timekeeping/clockcheck.h"
 
 class TFakeCheckClock final : public TCheckClock {
 public:

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "fixtures/qt/recorder.h"
 #include "platform/qt/digitalfont.h"
-#include "recorder.h"
 
 namespace {
 

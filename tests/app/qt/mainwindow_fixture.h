@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/alarm.h"
-#include "app/qt/Unit4.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/timemain.h"
 #include "fixtures/fake_system_clock.h"
-#include "recorder.h"
+#include "fixtures/qt/recorder.h"
 #include "support/fake_check_clock.h"
+#include "timekeeping/qt/Unit4.h"
 
 // Answers every fetch through a function of the test; records the hosts.
 class TScriptedTimeSource final : public TTimeSource {

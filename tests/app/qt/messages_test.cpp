@@ -1,5 +1,5 @@
 // The standard error box: its text rule and the guard around handlers.
-#include "app/qt/messages.h"
+#include "platform/qt/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "recorder.h"
+#include "fixtures/qt/recorder.h"
 
 TEST(StandardErrorText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   const struct {

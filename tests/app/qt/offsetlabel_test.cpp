@@ -1,7 +1,7 @@
 // The host panel's label in the main window's own geometry and font: the
 // whole text in every locale's date and time the program is tried in, the
 // offset never cut, whatever the time's length.
-#include "app/qt/offsetlabel.h"
+#include "timekeeping/qt/offsetlabel.h"
 
 #include <QFontMetricsF>
 #include <QTextDocument>

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/serverlist.h"
 #include "app/settings.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/qt/singleinstance.h"
+#include "timekeeping/serverlist.h"
 
 namespace {
 

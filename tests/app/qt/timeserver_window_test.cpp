@@ -6,13 +6,13 @@
 #include <optional>
 #include <sstream>
 
-#include "app/builddate.h"
-#include "app/cli.h"
-#include "app/timesource.h"
+#include "cli/cli.h"
 #include "fixtures/scoped_time_zone.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
 #include "mainwindow_fixture.h"
+#include "timekeeping/builddate.h"
+#include "timekeeping/timesource.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <QScopeGuard>
 #include <string>
 
-#include "app/clockcheck.h"
-#include "app/compare.h"
 #include "mainwindow_fixture.h"
 #include "platform/texts.h"
+#include "timekeeping/clockcheck.h"
+#include "timekeeping/compare.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/qt/recorder.h"
 #include "astro/qt/moonicon.h"
 #include "astro/qt/tmoon.h"
+#include "fixtures/qt/recorder.h"
 #include "moonui/timeformat.h"
 #include "support/worked.h"
 

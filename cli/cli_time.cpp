@@ -1,0 +1,181 @@
+// orvale time HOST [--port N] [--timeout S]: runs the main window's "Get
+// Time" (the same workflow, with a console for its view) and prints what its
+// host panel would show; for an SNTP server also the round-trip delay and
+// the server's stratum. With several hosts, or --all for the server list,
+// it compares them: one line each and the verdict. It never sets the clock.
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <optional>
+
+#include "app/configpaths.h"
+#include "cli/cli.h"
+#include "cli/cli_options.h"
+#include "net/tcpip.h"
+#include "timekeeping/builddate.h"
+#include "timekeeping/compare.h"
+#include "timekeeping/getset.h"
+#include "timekeeping/serverlist.h"
+#include "timekeeping/timesource.h"
+
+namespace {
+
+constexpr const char* kTimeUsage =
+    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
+    "[--precise]";
+
+// The PC clock as the command reads it; it is never set.
+class TReadingClock final : public TSystemClock {
+public:
+  TDateTime Now() override { return ::Now(); }
+  void SetLocalDateTime(int, int, int, int, int, int, int) override {
+    throw ESystemClockError("orvale time never sets the clock");
+  }
+};
+
+// What the host panel would show, with the SNTP delay and stratum after
+// it; `precise`: the SNTP offset and delay to the microsecond.
+std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
+  if (!reading.Measured) return label;
+  const int decimals = precise ? 6 : 3;
+  // The decimal sign of the label's offset.
+  const std::string& sign = FormatSettings().DecimalSeparator;
+  std::string line = label;
+  if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
+  return line + " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " +
+         std::to_string(reading.Stratum);
+}
+
+std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
+  std::string line = answer.Server.Name == answer.Server.Host ? answer.Server.Host
+                                                              : answer.Server.Name + " (" + answer.Server.Host + ")";
+  line += ": ";
+  if (answer.State != TAnswerState::Answered) {
+    if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
+    return line + answer.Outcome;
+  }
+  line += ReadingLine(answer.Label, answer.Reading, precise);
+  if (disagrees) line += " disagrees";
+  return line;
+}
+
+int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::chrono::milliseconds timeout,
+               bool precise, TSystemClock& clock, TDateTime build_date) {
+  TTimeClientSource source(port, timeout);
+  TSilentGetSetView view;
+  TGetSet workflow(source, clock, view);
+  workflow.SetBuildDate(build_date);
+  if (!workflow.GetFromHost(host)) {
+    // The reason names the host as typed: a control byte in it must not
+    // reach the terminal.
+    std::cerr << "orvale: " << PrintableText(workflow.FailureReason()) << "\n";
+    return kExitFailure;
+  }
+  std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
+  return kExitOk;
+}
+
+int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
+                  TSystemClock& clock) {
+  TServerComparison comparison(std::move(entries), clock, options);
+  comparison.Start();
+  comparison.Wait();
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  const TSelection selection = SelectAnswers(answers);
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise)) << "\n";
+  std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
+  return selection.Majority ? kExitOk : kExitFailure;
+}
+
+std::optional<std::uint16_t> ParsePort(const std::string& text) {
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < 1 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// Seconds, fractions allowed, from 1 ms to a day.
+std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
+  double seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != end || !(seconds >= 0.001 && seconds <= 86400)) return std::nullopt;
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+}  // namespace
+
+int RunTimeCommand(const std::vector<std::string>& args) {
+  TReadingClock clock;
+  return RunTimeCommand(args, clock, ProgramBuildDate());
+}
+
+int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TDateTime build_date) {
+  std::vector<std::string> hosts;
+  std::optional<std::uint16_t> port;
+  std::chrono::milliseconds timeout = kDefaultTimeout;
+  bool all = false, precise = false;
+  std::optional<std::string> config_dir;
+  TCliOptions options("time", kTimeUsage);
+  options
+      .Value("--port", "a port number",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParsePort(value);
+               if (!parsed) return "--port must be a whole number from 1 to 65535, not '" + value + "'";
+               port = *parsed;
+               return {};
+             })
+      .Value("--timeout", "a number of seconds",
+             [&](const std::string& value) -> std::string {
+               const auto parsed = ParseTimeout(value);
+               if (!parsed) return "--timeout must be a number of seconds from 0.001 to 86400, not '" + value + "'";
+               timeout = *parsed;
+               return {};
+             })
+      .Value("--config-dir", "a directory",
+             [&](const std::string& value) -> std::string {
+               if (value.empty()) return "--config-dir needs a directory";
+               config_dir = value;
+               return {};
+             })
+      .Flag("--all", [&] { all = true; })
+      .Flag("--precise", [&] { precise = true; })
+      .Operands([&](const std::string& word) -> std::string {
+        hosts.push_back(word);
+        return {};
+      });
+  if (const auto usage = options.Parse(args)) return *usage;
+  if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
+  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  if (!all && hosts.empty()) return options.Fail("a host is needed");
+
+  for (const std::string& host : hosts) {
+    try {
+      if (port && ParseTimeServerHost(host).PortGiven)
+        return options.Fail("the port is given twice, in " + host + " and by --port");
+    } catch (const ETimeServerError&) {
+      // The workflow reports it like any other failed get.
+    }
+  }
+  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date);
+
+  std::vector<TCompareEntry> entries;
+  if (all) {
+    entries = CompareEntriesFromList(LoadServerList(FindConfigPaths(config_dir.value_or("")).ServerListFile));
+    if (entries.empty()) {
+      std::cerr << "orvale: the server list is empty\n";
+      return kExitFailure;
+    }
+  } else {
+    for (const std::string& host : hosts) entries.push_back({host, host});
+  }
+  TServerComparison::TOptions compare;
+  compare.Port = port;
+  compare.Timeout = timeout;
+  compare.BuildDate = build_date;
+  return RunComparison(std::move(entries), compare, precise, clock);
+}

@@ -1,0 +1,119 @@
+// The subcommands' one option parser: both spellings of a value, flags,
+// operands, "--", and its usage errors.
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "support/cli_run.h"
+
+namespace {
+
+struct TOutcome {
+  std::string taken;  // "name=value;" per handler call, in order
+  std::string err;
+  std::optional<int> status;
+};
+
+// A command with a value option, a flag and operands; "--at bad" is refused
+// by its handler.
+TOutcome Parse(const std::vector<std::string>& args, bool operands = true) {
+  TOutcome outcome;
+  TCliOptions options("demo");
+  options.Value("--at", "an instant", [&](const std::string& value) -> std::string {
+    if (value == "bad") return "--at takes an instant, not 'bad'";
+    outcome.taken += "at=" + value + ";";
+    return {};
+  });
+  options.Flag("--all", [&] { outcome.taken += "all;"; });
+  options.Value("-platform", "a name", [&](const std::string& value) -> std::string {
+    outcome.taken += "platform=" + value + ";";
+    return {};
+  });
+  if (operands)
+    options.Operands([&](const std::string& word) -> std::string {
+      outcome.taken += "word=" + word + ";";
+      return {};
+    });
+  std::ostringstream err;
+  auto* old_err = std::cerr.rdbuf(err.rdbuf());
+  outcome.status = options.Parse(args);
+  std::cerr.rdbuf(old_err);
+  outcome.err = err.str();
+  return outcome;
+}
+
+TEST(CliOptions, TakesEverySpellingInOrder) {
+  const struct {
+    std::vector<std::string> args;
+    std::string taken;
+  } rows[] = {
+      {{}, ""},
+      {{"--at", "x"}, "at=x;"},
+      {{"--at=x"}, "at=x;"},
+      {{"--at=a=b"}, "at=a=b;"},                // only the first '=' splits
+      {{"--at", "-5"}, "at=-5;"},               // a value may begin with a dash
+      {{"--at="}, "at=;"},                      // an empty value is the handler's to judge
+      {{"--at", "1", "--at=2"}, "at=1;at=2;"},  // repeated: each in turn, the last wins
+      {{"h1", "--all", "h2"}, "word=h1;all;word=h2;"},
+      {{"-"}, "word=-;"},
+      {{"--", "--all", "--at=x"}, "word=--all;word=--at=x;"},
+      {{"-platform", "offscreen"}, "platform=offscreen;"},
+  };
+  for (const auto& row : rows) {
+    const TOutcome outcome = Parse(row.args);
+    EXPECT_EQ(outcome.status, std::nullopt) << outcome.err;
+    EXPECT_EQ(outcome.taken, row.taken);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST(CliOptions, UsageErrorsAreOneLineAndStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    bool operands;
+    std::string err;
+  } rows[] = {
+      {{"--at"}, true, "orvale demo: --at needs an instant (see orvale --help)\n"},
+      {{"--all=yes"}, true, "orvale demo: --all takes no value (see orvale --help)\n"},
+      {{"--bogus"}, true, "orvale demo: unknown option '--bogus' (see orvale --help)\n"},
+      {{"--bogus=1"}, true, "orvale demo: unknown option '--bogus' (see orvale --help)\n"},
+      {{"--a"}, true, "orvale demo: unknown option '--a' (see orvale --help)\n"},  // no abbreviations
+      {{"-platform=x"}, true, "orvale demo: unknown option '-platform=x' (see orvale --help)\n"},
+      {{"--at", "bad", "--at", "x"}, true, "orvale demo: --at takes an instant, not 'bad' (see orvale --help)\n"},
+      {{"word"}, false, "orvale demo: unexpected argument 'word' (see orvale --help)\n"},
+  };
+  for (const auto& row : rows) {
+    const TOutcome outcome = Parse(row.args, row.operands);
+    EXPECT_EQ(outcome.status, kExitUsage) << row.err;
+    EXPECT_EQ(outcome.err, row.err);
+    EXPECT_EQ(outcome.taken, "") << "nothing after the error is taken";
+  }
+}
+
+// The subcommands share the rules: both spellings give the same lines.
+TEST(CliOptions, EverySubcommandTakesBothSpellingsAlike) {
+  using orvale_test::RunCli;
+  const struct {
+    int (*command)(const std::vector<std::string>&);
+    std::vector<std::string> spaced, joined;
+  } rows[] = {
+      {RunMoonCommand, {"--at", "2024-01-01T00:00:00Z"}, {"--at=2024-01-01T00:00:00Z"}},
+      {RunMoreCommand,
+       {"--at", "2024-01-01T00:00:00Z", "--lat", "-5", "--lon", "10"},
+       {"--at=2024-01-01T00:00:00Z", "--lat=-5", "--lon=10"}},
+  };
+  for (const auto& row : rows) {
+    const orvale_test::TRun spaced = RunCli(row.command, row.spaced);
+    const orvale_test::TRun joined = RunCli(row.command, row.joined);
+    ASSERT_EQ(spaced.status, kExitOk) << spaced.err;
+    EXPECT_EQ(joined.status, kExitOk) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
+    EXPECT_NE(spaced.out, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+// The background check's schedule with a fake clock and a fake timer:
+// intervals, back-off, no network, a resume from sleep, the previous run's
+// last check, what a finished check leads to (the half second, the 1000 s,
+// a system that keeps the clock), and the tooltip line.
+#include "timekeeping/clockcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/fake_check_clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TKind = TCheckResult::TKind;
+
+constexpr std::int64_t kHour = 3'600'000;
+constexpr std::int64_t kMinute = 60'000;
+
+using TFakeClock = TFakeCheckClock;
+using TFakeTimer = TFakeCheckTimer;
+
+TCheckResult Agrees(std::int64_t offset_ns, std::string server = "NTP Pool") {
+  TCheckResult r;
+  r.Kind = TKind::Agrees;
+  r.OffsetNs = offset_ns;
+  r.Server = std::move(server);
+  return r;
+}
+TCheckResult Failed(std::string reason = "no answer") {
+  TCheckResult r;
+  r.Kind = TKind::Failed;
+  r.Server = "NTP Pool";
+  r.Reason = std::move(reason);
+  return r;
+}
+TCheckResult Offline() {
+  TCheckResult r;
+  r.Kind = TKind::NoNetwork;
+  r.Server = "NTP Pool";
+  r.Reason = "no network";
+  return r;
+}
+
+struct TSchedule {
+  TFakeClock clock;
+  TFakeTimer timer;
+  int runs = 0;
+  std::vector<std::int64_t> steps;
+  std::string refusal;  // what a step answers
+  bool system_keeps = false;
+  std::vector<std::string> notices;
+  std::optional<std::int64_t> last_check;
+  TClockCheck check{clock, timer, Hooks()};
+
+  TClockCheck::THooks Hooks() {
+    TClockCheck::THooks hooks;
+    hooks.Run = [this] { ++runs; };
+    hooks.Step = [this](std::int64_t ms, const std::string&) {
+      steps.push_back(ms);
+      return refusal;
+    };
+    hooks.SystemKeepsClock = [this] { return system_keeps; };
+    hooks.Notify = [this](const std::string& text) { notices.push_back(text); };
+    hooks.LastCheckMs = [this] { return last_check; };
+    return hooks;
+  }
+  // Lets the armed timer run out.
+  void Expire() {
+    ASSERT_TRUE(timer.armed) << "no timer armed";
+    const std::int64_t delay = *timer.armed;
+    timer.armed.reset();
+    clock.Pass(delay);
+    check.TimerFired();
+  }
+  // One check to its end with `result`, from the timer's expiry.
+  void CheckWith(const TCheckResult& result) {
+    const int before = runs;
+    Expire();
+    ASSERT_EQ(runs, before + 1) << "the expiry ran no check";
+    check.Finished(result);
+  }
+};
+
+}  // namespace
+
+TEST(ClockCheck, EachSettingChecksAtItsIntervalAndOffChecksNever) {
+  const struct {
+    int every;
+    std::optional<std::int64_t> period_ms;
+  } cases[] = {{0, std::nullopt}, {1, kHour}, {2, 6 * kHour}, {3, 24 * kHour}, {4, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.every);
+    TSchedule s;
+    s.check.Start(c.every, false);
+    if (!c.period_ms) {
+      EXPECT_FALSE(s.timer.armed);
+      EXPECT_FALSE(s.check.Enabled());
+      EXPECT_FALSE(s.check.Beat());
+      continue;
+    }
+    // The first check once the desktop (and the network) has settled.
+    EXPECT_EQ(s.timer.armed, kCheckSettleDelay.count());
+    s.CheckWith(Agrees(42'000'000));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(s.timer.armed, *c.period_ms);
+      s.CheckWith(Agrees(42'000'000));
+    }
+    EXPECT_EQ(s.runs, 4);
+  }
+}
+
+TEST(ClockCheck, FailuresDoubleTheIntervalUpToADayAndASoundCheckResetsIt) {
+  TSchedule s;
+  s.check.Start(1, false);
+  s.CheckWith(Agrees(0));
+  std::vector<std::int64_t> delays;
+  for (int i = 0; i < 7; ++i) {
+    s.CheckWith(Failed());
+    delays.push_back(*s.timer.armed);
+  }
+  EXPECT_EQ(delays, (std::vector<std::int64_t>{2 * kHour, 4 * kHour, 8 * kHour, 16 * kHour, 24 * kHour, 24 * kHour,
+                                               24 * kHour}));
+  EXPECT_EQ(s.check.Failures(), 7);
+  s.CheckWith(Agrees(0));
+  EXPECT_EQ(s.timer.armed, kHour);
+  EXPECT_EQ(s.check.Failures(), 0);
+
+  // Daily checks cannot back off further.
+  TSchedule daily;
+  daily.check.Start(3, false);
+  daily.CheckWith(Failed());
+  EXPECT_EQ(daily.timer.armed, 24 * kHour);
+}
+
+TEST(ClockCheck, NoNetworkIsNoFailureAndIsTriedAgainWithinAnHour) {
+  TSchedule s;
+  s.check.Start(2, false);
+  s.CheckWith(Offline());
+  EXPECT_EQ(s.timer.armed, kHour);
+  EXPECT_EQ(s.check.Failures(), 0);
+  EXPECT_EQ(s.check.TooltipLine(), "Clock not checked: no network (just now)");
+  s.CheckWith(Agrees(0));
+  EXPECT_EQ(s.timer.armed, 6 * kHour);
+}
+
+TEST(ClockCheck, ASleepThatMissedACheckRunsItSoonAfterTheResume) {
+  const struct {
+    const char* name;
+    std::int64_t awake_ms;  // before the sleep
+    std::int64_t wall_jump_ms;
+    std::int64_t monotonic_jump_ms;
+    std::int64_t expected_delay_ms;
+  } cases[] = {
+      // Missed: soon, once the network is back.
+      {"slept past the check", 10 * kMinute, 3 * kHour, 0, kCheckSettleDelay.count()},
+      // Not missed: the rest of the period by the wall clock, which the
+      // monotonic timer no longer counts to.
+      {"slept 20 minutes", 10 * kMinute, 20 * kMinute, 0, 30 * kMinute},
+      // The clock stepped back ten hours: no more than a period from now.
+      {"clock stepped back", 10 * kMinute, -10 * kHour, 0, kHour},
+      // Under the tolerance: the timer stays as it is.
+      {"a few seconds", 10 * kMinute, 10'000, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.check.Start(1, false);
+    s.CheckWith(Agrees(0));
+    s.check.Beat();
+    s.clock.Pass(c.awake_ms);
+    s.check.Beat();
+    const int starts = s.timer.starts;
+    s.clock.wall += c.wall_jump_ms;
+    s.clock.monotonic += c.monotonic_jump_ms;
+    s.check.Beat();
+    if (c.expected_delay_ms < 0) {
+      EXPECT_EQ(s.timer.starts, starts);
+      continue;
+    }
+    EXPECT_EQ(s.timer.armed, c.expected_delay_ms);
+    const int runs = s.runs;
+    s.CheckWith(Agrees(0));
+    EXPECT_EQ(s.runs, runs + 1);
+  }
+}
+
+TEST(ClockCheck, AMonotonicTimerThatFiresEarlyByTheWallClockWaitsForTheRest) {
+  TSchedule s;
+  s.check.Start(1, false);
+  s.CheckWith(Agrees(0));
+  // The clock went back 10 minutes without a beat noticing yet.
+  s.clock.wall -= 10 * kMinute;
+  s.Expire();
+  EXPECT_EQ(s.runs, 1);
+  EXPECT_EQ(s.timer.armed, 10 * kMinute);
+  s.Expire();
+  EXPECT_EQ(s.runs, 2);
+}
+
+TEST(ClockCheck, TheLastCheckOfThePreviousRunIsCountedOnce) {
+  const struct {
+    const char* name;
+    std::optional<std::int64_t> ago_ms;
+    bool runs_at_once;
+  } cases[] = {
+      {"none", std::nullopt, true},
+      {"20 minutes ago", 20 * kMinute, false},
+      {"2 hours ago", 2 * kHour, true},
+      {"in the future", -kHour, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.check.Start(1, false);
+    if (c.ago_ms) s.last_check = s.clock.wall + kCheckSettleDelay.count() - *c.ago_ms;
+    s.Expire();
+    EXPECT_EQ(s.runs, c.runs_at_once ? 1 : 0);
+    if (!c.runs_at_once) {
+      EXPECT_EQ(s.timer.armed, kHour - *c.ago_ms);
+      s.Expire();
+      EXPECT_EQ(s.runs, 1);
+    }
+  }
+}
+
+TEST(ClockCheck, SwitchingOnChecksSoonAndChangingOnlyKeepLeavesThePlan) {
+  TSchedule s;
+  s.check.Start(0, false);
+  EXPECT_FALSE(s.timer.armed);
+  s.check.Change(1, false);
+  EXPECT_EQ(s.timer.armed, kCheckSwitchOnDelay.count());
+  s.CheckWith(Agrees(0));
+  const int starts = s.timer.starts;
+  s.check.Change(1, true);
+  EXPECT_EQ(s.timer.starts, starts);
+  // Another period counts from the last check.
+  s.clock.Pass(10 * kMinute);
+  s.check.Change(2, true);
+  EXPECT_EQ(s.timer.armed, 6 * kHour - 10 * kMinute);
+  s.check.Change(0, true);
+  EXPECT_FALSE(s.timer.armed);
+  EXPECT_FALSE(s.check.DueMs());
+  EXPECT_EQ(s.check.TooltipLine(), "");
+}
+
+TEST(ClockCheck, KeepStepsBeyondHalfASecondAndWithin1000SecondsOnly) {
+  const struct {
+    const char* name;
+    bool keep;
+    std::int64_t offset_ns;
+    bool system_keeps;
+    std::string refusal;
+    TCheckAction action;
+    std::vector<std::int64_t> steps;
+    std::string line;
+  } cases[] = {
+      {"checks only",
+       false,
+       5'000'000'000,
+       false,
+       "",
+       TCheckAction::None,
+       {},
+       "Clock 5.000 s slow (NTP Pool, just now)"},
+      {"half a second",
+       true,
+       500'000'000,
+       false,
+       "",
+       TCheckAction::None,
+       {},
+       "Clock 0.500 s slow (NTP Pool, just now)"},
+      {"just over",
+       true,
+       -501'000'000,
+       false,
+       "",
+       TCheckAction::Stepped,
+       {-501},
+       "Clock set, it was 0.501 s fast (NTP Pool, just now)"},
+      {"1000 s",
+       true,
+       1'000'000'000'000,
+       false,
+       "",
+       TCheckAction::Stepped,
+       {1'000'000},
+       "Clock set, it was 1000.000 s slow (NTP Pool, just now)"},
+      {"beyond 1000 s",
+       true,
+       1'000'001'000'000,
+       false,
+       "",
+       TCheckAction::Held,
+       {},
+       "Clock 1000.001 s slow (NTP Pool, just now), not set: more than 1000 s"},
+      {"refused",
+       true,
+       2'000'000'000,
+       false,
+       "Setting the clock is switched off",
+       TCheckAction::NotSet,
+       {2000},
+       "Clock 2.000 s slow (NTP Pool, just now), not set: Setting the clock is switched off"},
+      {"the system keeps it",
+       true,
+       2'000'000'000,
+       true,
+       "",
+       TCheckAction::SystemKeeps,
+       {},
+       "Clock 2.000 s slow (NTP Pool, just now)\nthe system keeps the clock; Orvale checks only"},
+      {"right", true, 400'000, false, "", TCheckAction::None, {}, "Clock right (NTP Pool, just now)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.system_keeps = c.system_keeps;
+    s.refusal = c.refusal;
+    s.check.Start(1, c.keep);
+    s.CheckWith(Agrees(c.offset_ns));
+    EXPECT_EQ(s.check.Action(), c.action);
+    EXPECT_EQ(s.steps, c.steps);
+    EXPECT_EQ(s.check.TooltipLine(), c.line);
+    EXPECT_EQ(s.notices.size(), c.action == TCheckAction::Held ? 1U : 0U);
+  }
+}
+
+TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLimit) {
+  TSchedule s;
+  s.check.Start(1, true);
+  s.CheckWith(Agrees(-3'600'000'000'000));
+  s.CheckWith(Agrees(-3'600'000'000'000));
+  ASSERT_EQ(s.notices.size(), 1U);
+  EXPECT_EQ(s.notices[0],
+            "The PC clock is 3600.000 s fast: more than 1000 seconds, so Orvale did not set it. Check it with \"Get "
+            "Time\" and use \"Set Time\" if it is right.");
+  s.CheckWith(Agrees(0));
+  s.CheckWith(Agrees(-3'600'000'000'000));
+  EXPECT_EQ(s.notices.size(), 2U);
+  EXPECT_TRUE(s.steps.empty());
+}
+
+TEST(ClockCheck, TheTooltipLineAgesWithTheBeats) {
+  TSchedule s;
+  s.check.Start(1, false);
+  EXPECT_EQ(s.check.TooltipLine(), "");
+  s.CheckWith(Agrees(42'000'000));
+  EXPECT_TRUE(s.check.Beat());
+  EXPECT_EQ(s.check.TooltipLine(), "Clock 0.042 s slow (NTP Pool, just now)");
+  s.clock.Pass(30'000);
+  EXPECT_FALSE(s.check.Beat());
+  s.clock.Pass(10 * kMinute);
+  EXPECT_TRUE(s.check.Beat());
+  EXPECT_EQ(s.check.TooltipLine(), "Clock 0.042 s slow (NTP Pool, 10 minutes ago)");
+  s.CheckWith(Failed());
+  EXPECT_EQ(s.check.TooltipLine(), "Clock check failed: no answer (NTP Pool, just now)");
+}
+
+TEST(ClockCheck, AgoText) {
+  const struct {
+    std::int64_t ms;
+    const char* text;
+  } cases[] = {
+      {-5, "just now"},           {59'999, "just now"},
+      {kMinute, "1 minute ago"},  {59 * kMinute, "59 minutes ago"},
+      {kHour, "1 hour ago"},      {47 * kHour + 59 * kMinute, "47 hours ago"},
+      {48 * kHour, "2 days ago"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AgoText(c.ms), c.text) << c.ms;
+}
+
+TEST(ClockCheck, ResultOfAComparison) {
+  const auto answered = [](const char* name, std::int64_t offset_ns, std::int64_t delay_ns = 2'000'000) {
+    TServerAnswer a;
+    a.Server = {name, std::string(name) + ".example"};
+    a.Protocol = TTimeProtocol::Sntp;
+    a.State = TAnswerState::Answered;
+    a.Reading.Measured = true;
+    a.OffsetNs = offset_ns;
+    a.DelayNs = delay_ns;
+    a.Interval = {offset_ns, delay_ns / 2};
+    return a;
+  };
+  const auto failed = [](const char* name, bool offline) {
+    TServerAnswer a;
+    a.Server = {name, std::string(name) + ".example"};
+    a.State = TAnswerState::Failed;
+    a.Outcome = offline ? "Host not found (11001)" : "no answer";
+    a.NoNetwork = offline;
+    return a;
+  };
+  const struct {
+    const char* name;
+    std::vector<TServerAnswer> answers;
+    bool compared;
+    TKind kind;
+    std::int64_t offset_ns;
+    std::string server;
+    std::string outcome;  // of the record
+  } cases[] = {
+      {"one server", {answered("Pool", 42'000'000)}, false, TKind::Agrees, 42'000'000, "Pool", "ok"},
+      {"one silent", {failed("Pool", false)}, false, TKind::Failed, 0, "Pool", "no answer"},
+      {"one offline", {failed("Pool", true)}, false, TKind::NoNetwork, 0, "Pool", "no network"},
+      {"none selected", {}, false, TKind::Failed, 0, "", "no server selected"},
+      {"a liar among three",
+       {answered("A", 10'000'000), answered("B", 11'000'000), answered("Liar", 2'000'000'000)},
+       true,
+       TKind::Agrees,
+       10'500'000,
+       "2 of 3 servers",
+       "ok"},
+      {"no majority",
+       {answered("A", 0), answered("B", 5'000'000'000), failed("C", false)},
+       true,
+       TKind::Failed,
+       0,
+       "",
+       "no majority"},
+      {"all offline", {failed("A", true), failed("B", true)}, true, TKind::NoNetwork, 0, "", "no network"},
+      {"one offline among answers",
+       {failed("A", true), answered("B", 0), answered("C", 1'000'000)},
+       true,
+       TKind::Agrees,
+       500'000,
+       "2 of 2 servers",
+       "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCheckResult r = CheckResultOf(c.answers, c.compared);
+    EXPECT_EQ(r.Kind, c.kind);
+    EXPECT_EQ(r.Record.Event, THistoryEvent::Check);
+    EXPECT_EQ(r.Record.Outcome, c.outcome);
+    if (c.kind == TKind::Agrees) {
+      EXPECT_EQ(r.OffsetNs, c.offset_ns);
+      EXPECT_EQ(r.Record.OffsetNs, c.offset_ns);
+      EXPECT_EQ(r.Server, c.server);
+    } else if (!c.server.empty()) {
+      EXPECT_EQ(r.Server, c.server);
+    }
+  }
+}

@@ -1,0 +1,215 @@
+// The clock's history: the file's records, its bound, what a kill or a bad
+// line leaves, the drift since the last set, and what the get-and-set
+// workflow records.
+#include "timekeeping/history.h"
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/fake_system_clock.h"
+#include "fixtures/scratch_dir.h"
+#include "support/history_records.h"
+#include "timekeeping/getset.h"
+
+namespace {
+
+using orvale_test::Check;
+using orvale_test::k2027;
+using orvale_test::kHourMs;
+
+TEST(History, ARecordIsOneCsvLineAndComesBackWhole) {
+  THistoryRecord r = Check(k2027 + 123, -1'250'000'600);
+  r.Server = "Work, \"new\"";
+  EXPECT_EQ(HistoryLine(r),
+            "2027-01-01T00:00:00.123Z,check,\"Work, \"\"new\"\"\",ntp://pool.example,sntp,-1.250001,0.018000,ok,no");
+  const auto back = ParseHistoryLine(HistoryLine(r));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->UnixMs, r.UnixMs);
+  EXPECT_EQ(back->Server, r.Server);
+  EXPECT_EQ(back->OffsetNs, -1'250'001'000);
+  EXPECT_EQ(back->DelayNs, 18'000'000);
+  THistoryRecord failed;
+  failed.UnixMs = k2027;
+  failed.Outcome = "no answer";
+  failed.Server = "Lab";
+  const auto none = ParseHistoryLine(HistoryLine(failed));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->OffsetNs);
+  EXPECT_EQ(none->Outcome, "no answer");
+}
+
+TEST(History, CorruptAndForeignLinesAreSkipped) {
+  const std::string good = HistoryLine(Check(k2027, 42'000'000));
+  for (const char* bad : {
+           "",
+           "time,event,server,host,protocol,offset_s,delay_s,outcome,clock_set",
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,0.1,0.1,ok",           // a field short
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,0.1,0.1,ok,no,extra",  // one too many
+           "2027-13-01T00:00:00.000Z,check,Pool,h,sntp,0.1,0.1,ok,no",        // no 13th month
+           "2027-01-01 00:00:00,check,Pool,h,sntp,0.1,0.1,ok,no",             // another time form
+           "2027-01-01T00:00:00.000Z,reboot,Pool,h,sntp,0.1,0.1,ok,no",       // no such event
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,0.1x,0.1,ok,no",       // no number
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,1e3,0.1,ok,no",
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,,0.1,ok,no",  // ok without an offset
+           "2027-01-01T00:00:00.000Z,check,Pool,h,sntp,0.1,0.1,ok,maybe",
+           "2027-01-01T00:00:00.000Z,check,\"Pool,h,sntp,0.1,0.1,ok,no",  // an open quote
+           "\xff\xfe garbage",
+       }) {
+    EXPECT_FALSE(ParseHistoryLine(bad)) << bad;
+    const auto records = ParseHistory(std::string(kHistoryHeader) + "\r\n" + bad + "\r\n" + good + "\n");
+    ASSERT_EQ(records.size(), 1u) << bad;
+    EXPECT_EQ(records[0].OffsetNs, 42'000'000);
+  }
+}
+
+TEST(History, TheFileKeepsItsHeaderAndTheLastRecordsOnly) {
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  std::string text = std::string(kHistoryHeader) + "\r\na foreign line\r\n";
+  for (std::size_t i = 0; i < kHistoryLimit; ++i)
+    text += HistoryLine(Check(k2027 + std::int64_t(i) * 1000, 0)) + "\r\n";
+  dir.Write(kHistoryFileName, text);
+  ASSERT_TRUE(AppendHistory(path, Check(k2027 + kHourMs * 100, 7000)));
+  const std::string after = dir.Read(kHistoryFileName);
+  EXPECT_EQ(after.rfind(std::string(kHistoryHeader) + "\r\n", 0), 0u);
+  EXPECT_EQ(after.find("a foreign line"), std::string::npos);
+  const auto records = ReadHistory(path);
+  ASSERT_EQ(records.size(), kHistoryLimit);
+  EXPECT_EQ(records.front().UnixMs, k2027 + 1000);  // the oldest went
+  EXPECT_EQ(records.back().OffsetNs, 7000);
+
+  TScratchDir fresh;
+  ASSERT_TRUE(AppendHistory(fresh.File(kHistoryFileName), Check(k2027, 1000)));
+  EXPECT_EQ(fresh.Read(kHistoryFileName),
+            std::string(kHistoryHeader) + "\r\n" + HistoryLine(Check(k2027, 1000)) + "\r\n");
+}
+
+#ifndef _WIN32
+TEST(History, AKilledWriteLeavesWholeRecordsOnly) {
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) AppendHistory(path, Check(k2027 + i, std::int64_t{i} * 1000));
+    }
+    usleep(static_cast<useconds_t>(2000 + round * 700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!std::filesystem::exists(path)) continue;  // killed before the first write
+    const std::string text = dir.Read(kHistoryFileName);
+    ASSERT_EQ(text.rfind(std::string(kHistoryHeader) + "\r\n", 0), 0u);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(ParseHistory(text).size(), lines - 1);
+  }
+}
+#endif
+
+TEST(History, TheDriftIsTheSlopeSinceTheLastSet) {
+  // Before the set, a clock that lost 50 ppm; after it, one that gains 15.05
+  // ppm (1.3 s a day), checked every 2 hours for a day, with a little noise.
+  std::vector<THistoryRecord> records;
+  records.reserve(20);
+  for (int i = 0; i < 5; ++i) records.push_back(Check(k2027 + i * kHourMs, 50'000LL * 3600 * i));
+  records.push_back(Check(k2027 + 5 * kHourMs, 250'000'000, true));
+  const std::int64_t start = k2027 + 6 * kHourMs;
+  const long double slope = -1.3e9L / 86400.0L;  // ns a second
+  for (int i = 0; i <= 12; ++i) {
+    const std::int64_t noise = (i % 3 - 1) * 200'000LL;  // ±0.2 ms
+    records.push_back(Check(start + i * (2 * kHourMs), std::llround(slope * i * 7200) + 3'000'000 + noise));
+    if (i == 4) {
+      THistoryRecord failed = Check(start + i * (2 * kHourMs) + 1, 0);
+      failed.OffsetNs.reset();
+      failed.Outcome = "no answer";
+      records.push_back(failed);
+    }
+  }
+  const TDrift drift = HistoryDrift(records);
+  ASSERT_TRUE(drift.Enough);
+  EXPECT_EQ(drift.Points, 13u);
+  EXPECT_NEAR(static_cast<double>(drift.Ppm()), -15.046, 0.1);
+  EXPECT_NEAR(static_cast<double>(drift.OffsetAtStartNs), 3e6, 0.3e6);
+  EXPECT_EQ(drift.StartMs, start);
+  EXPECT_EQ(DriftText(drift), "your clock gains 1.3 s a day (15 ppm)");
+
+  std::vector<THistoryRecord> slow = {Check(k2027, 0), Check(k2027 + kHourMs, 3'600'000),
+                                      Check(k2027 + 2 * kHourMs, 7'200'000)};
+  EXPECT_EQ(DriftText(HistoryDrift(slow)), "your clock loses 0.09 s a day (1.0 ppm)");
+}
+
+TEST(History, TooFewOrTooCloseChecksGiveNoDrift) {
+  const std::vector<std::vector<THistoryRecord>> cases = {
+      {},
+      {Check(k2027, 0), Check(k2027 + 2 * kHourMs, 10)},
+      {Check(k2027, 0), Check(k2027 + kHourMs / 2, 10), Check(k2027 + kHourMs - 1, 20)},
+      // Enough before the set, one after.
+      {Check(k2027, 0), Check(k2027 + kHourMs, 1), Check(k2027 + 2 * kHourMs, 2), Check(k2027 + 3 * kHourMs, 2, true),
+       Check(k2027 + 9 * kHourMs, 5)},
+  };
+  for (const auto& records : cases) EXPECT_EQ(DriftText(HistoryDrift(records)), "not enough checks yet");
+}
+
+// The workflow's records, from a source that answers as scripted.
+class TFixedSource final : public TTimeSource {
+public:
+  bool Fail = false;
+  TTimeReading Fetch(const std::string&, TSystemClock& clock) override {
+    if (Fail) throw Exception("No reply from host pool.example");
+    TTimeReading r;
+    r.Measured = true;
+    r.OffsetNs = 1'500'400'000;
+    r.DelayNs = 20'000'000;
+    r.ServerTime = clock.Now() + 1.5 / 86400;
+    return r;
+  }
+};
+
+TEST(History, EveryGetAndSetOfTheWorkflowIsRecorded) {
+  TFixedSource source;
+  TFakeSystemClock clock(EncodeDate(2027, 3, 1));
+  TSilentGetSetView view;
+  TGetSet workflow(source, clock, view);
+  workflow.SetBuildDate(EncodeDate(2026, 1, 1));
+  std::vector<THistoryRecord> records;
+  workflow.SetRecorder([&records](THistoryRecord r) { records.push_back(std::move(r)); });
+
+  ASSERT_TRUE(workflow.Get("[ Pool ]- ntp://pool.example"));
+  workflow.Set();
+  source.Fail = true;
+  EXPECT_FALSE(workflow.Get("[ Pool ]- ntp://pool.example"));
+  clock.Refuse("Interactive authentication required.");
+  EXPECT_FALSE(workflow.SetByOffset(2000, "3 of 4 servers"));
+  EXPECT_FALSE(workflow.SetByOffset(-800LL * 86400 * 1000, "3 of 4 servers"));  // before the build date
+
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0].Event, THistoryEvent::Get);
+  EXPECT_EQ(records[0].Server, "Pool");
+  EXPECT_EQ(records[0].Protocol, "sntp");
+  EXPECT_EQ(records[0].OffsetNs, 1'500'400'000);
+  EXPECT_EQ(records[0].DelayNs, 20'000'000);
+  EXPECT_EQ(records[1].Event, THistoryEvent::Set);
+  EXPECT_EQ(records[1].Host, "ntp://pool.example");
+  EXPECT_EQ(records[1].OffsetNs, 1'500'000'000);  // what was applied, to the millisecond
+  EXPECT_TRUE(records[1].ClockSet);
+  EXPECT_EQ(records[2].Outcome, "No reply from host pool.example");
+  EXPECT_FALSE(records[2].OffsetNs);
+  EXPECT_EQ(records[3].Outcome, "not set: Interactive authentication required.");
+  EXPECT_FALSE(records[3].ClockSet);
+  EXPECT_EQ(records[4].Outcome.rfind("not set: The time that would be set ", 0), 0u) << records[4].Outcome;
+  EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The background check against loopback servers (fake schedule clock and
+// timer, a PC clock that records its sets): what each check records, steps
+// and tells; never a box.
+#include "timekeeping/qt/backgroundcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <mutex>
+
+#include "fixtures/scratch_dir.h"
+#include "fixtures/sntp_server.h"
+#include "platform/sockets.h"
+#include "support/fake_check_clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::TSntpReply;
+using fixtures::TSntpServer;
+
+// The real time; sets recorded, or refused, never made.
+class TRecordingClock final : public TSystemClock {
+public:
+  TDateTime Now() override { return ::Now(); }
+  void SetLocalDateTime(int, int, int, int, int, int, int) override {
+    std::lock_guard lock(mutex);
+    ++sets;
+    asked_when_set = may_ask;
+    if (!refusal.empty()) throw ESystemClockError(refusal);
+  }
+  void SetMayAsk(bool ask) override { may_ask = ask; }
+  std::mutex mutex;
+  int sets = 0;
+  std::string refusal;
+  bool may_ask = true;
+  bool asked_when_set = true;
+};
+
+// A lookup that fails as it does with no network.
+class TOfflineSource final : public TTimeSource {
+public:
+  TTimeReading Fetch(const std::string&, TSystemClock&) override { throw ESocketError(sockets::kErrTryAgain); }
+};
+
+constexpr auto Item = fixtures::ServerItem;
+constexpr auto Honest = fixtures::HonestReply;
+
+bool AnyBoxShown() {
+  for (const QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<const QMessageBox*>(widget) && widget->isVisible()) return true;
+  return QApplication::activeModalWidget() != nullptr;
+}
+
+struct TCheckUnderTest {
+  TScratchDir dir;
+  TRecordingClock clock;
+  TFakeCheckClock check_clock;
+  TFakeCheckTimer check_timer;
+  std::vector<std::string> items;
+  std::string selected;
+  bool system_keeps = false;
+  std::vector<QString> notices;
+  int tooltip_changes = 0;
+  TServerComparison::TSourceFactory factory;
+  std::chrono::milliseconds timeout = 500ms;
+  std::unique_ptr<TBackgroundCheck> check;
+
+  std::string HistoryPath() const { return dir.Path() + kHistoryFileName; }
+
+  void Make() {
+    TBackgroundCheck::TServices services;
+    services.Clock = &clock;
+    static TOfflineSource unused;
+    services.Source = &unused;  // a step fetches nothing
+    services.BuildDate = EncodeDate(2000, 1, 1);
+    services.HistoryPath = HistoryPath();
+    services.ServerItems = [this] { return items; };
+    services.Selected = [this] { return selected; };
+    services.CheckClock = &check_clock;
+    services.CheckTimer = &check_timer;
+    services.Timeout = timeout;
+    services.SourceFactory = factory;
+    services.SystemKeepsClock = [this] { return system_keeps; };
+    services.Notify = [this](const QString& text) { notices.push_back(text); };
+    services.TooltipChanged = [this] { ++tooltip_changes; };
+    check = std::make_unique<TBackgroundCheck>(std::move(services));
+  }
+
+  // Every hour; the first check run to its end.
+  void CheckOnce(bool keep, bool compare) {
+    Make();
+    check->Start(static_cast<int>(TCheckEvery::Hour), keep, compare);
+    check_clock.Pass(kCheckSettleDelay.count());
+    check->TimerFired();
+    ASSERT_TRUE(check->Checking());
+    EXPECT_FALSE(AnyBoxShown());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !check->Checking(); }, 5000));
+  }
+};
+
+}  // namespace
+
+TEST(BackgroundCheck, TheSelectedServerAheadIsSteppedToWhenKeepIsOn) {
+  TSntpServer ahead(Honest(2000));
+  TCheckUnderTest t;
+  t.selected = Item("Ahead", ahead);
+  t.CheckOnce(true, false);
+  EXPECT_EQ(t.clock.sets, 1);
+  // No password dialog for a set nobody asked for; the user's sets may ask.
+  EXPECT_FALSE(t.clock.asked_when_set);
+  EXPECT_TRUE(t.clock.may_ask);
+  EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Stepped);
+  const std::string line = t.check->TooltipLine();
+  EXPECT_EQ(line.rfind("Clock set, it was 2.0", 0), 0U) << line;
+  EXPECT_NE(line.find(" s slow (Ahead, just now)"), std::string::npos) << line;
+  const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_EQ(records[0].Event, THistoryEvent::Check);
+  EXPECT_EQ(records[0].Server, "Ahead");
+  EXPECT_EQ(records[0].Protocol, "sntp");
+  ASSERT_TRUE(records[0].OffsetNs);
+  EXPECT_NEAR(static_cast<double>(*records[0].OffsetNs), 2e9, 20e6);
+  EXPECT_EQ(records[1].Event, THistoryEvent::Set);
+  EXPECT_TRUE(records[1].ClockSet);
+  EXPECT_EQ(t.check_timer.armed, 3'600'000);
+  EXPECT_GE(t.tooltip_changes, 1);
+  EXPECT_FALSE(AnyBoxShown());
+}
+
+TEST(BackgroundCheck, ComparingTheListOutvotesALiarAndStepsNothingWithinHalfASecond) {
+  TSntpServer a(Honest(3)), b(Honest(5)), liar(Honest(2000));
+  TCheckUnderTest t;
+  t.items = {Item("A", a), Item("B", b), Item("Liar", liar)};
+  t.selected = Item("Liar", liar);  // not asked: the list is
+  t.CheckOnce(true, true);
+  EXPECT_EQ(t.clock.sets, 0);
+  const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].Event, THistoryEvent::Check);
+  EXPECT_EQ(records[0].Server, "2 of 3 servers");
+  ASSERT_TRUE(records[0].OffsetNs);
+  EXPECT_NEAR(static_cast<double>(*records[0].OffsetNs), 4e6, 10e6);
+  EXPECT_EQ(t.check->TooltipLine().rfind("Clock 0.0", 0), 0U) << t.check->TooltipLine();
+}
+
+TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
+  const struct {
+    const char* name;
+    bool offline;
+    const char* line;
+    const char* outcome;
+    std::int64_t next_ms;
+  } cases[] = {
+      {"silent server", false, "Clock check failed: no answer (Silent, just now)", "no answer", 7'200'000},
+      {"no network", true, "Clock not checked: no network (just now)", "no network", 3'600'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSntpServer silent(TSntpReply::Drop());
+    TCheckUnderTest t;
+    t.selected = Item("Silent", silent);
+    if (c.offline) t.factory = [](const TServerComparison::TOptions&) { return std::make_unique<TOfflineSource>(); };
+    t.CheckOnce(true, false);
+    EXPECT_EQ(t.check->TooltipLine(), c.line);
+    const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].Outcome, c.outcome);
+    EXPECT_EQ(t.check_timer.armed, c.next_ms);
+    EXPECT_EQ(t.clock.sets, 0);
+    EXPECT_TRUE(t.notices.empty());
+    EXPECT_FALSE(AnyBoxShown());
+  }
+}
+
+// The program ends during a check of a silent server: the close does not
+// wait out the time-out.
+TEST(BackgroundCheck, EndingDuringACheckCutsItShort) {
+  TSntpServer silent(TSntpReply::Drop());
+  TCheckUnderTest t;
+  t.selected = Item("Silent", silent);
+  t.timeout = 60s;
+  t.Make();
+  t.check->Start(static_cast<int>(TCheckEvery::Hour), false, false);
+  t.check_clock.Pass(kCheckSettleDelay.count());
+  t.check->TimerFired();
+  ASSERT_TRUE(QTest::qWaitFor([&silent] { return silent.Requests() > 0; }, 2000));
+  const auto start = std::chrono::steady_clock::now();
+  t.check.reset();
+  // Far less than the time-out: cut, not waited out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+TEST(BackgroundCheck, WhatKeepsTheClockFromBeingSetIsTold) {
+  const struct {
+    const char* name;
+    std::int64_t offset_ms;
+    bool system_keeps;
+    const char* refusal;
+    int sets;
+    const char* says;
+    std::size_t notices;
+  } cases[] = {
+      {"the system keeps it", 3000, true, "", 0, "\nthe system keeps the clock; Orvale checks only", 0},
+      {"a refusal", 3000, false, "Setting the clock is switched off (ORVALE_CLOCK=readonly).", 1,
+       ", not set: Setting the clock is switched off (ORVALE_CLOCK=readonly).", 0},
+      {"beyond 1000 s", 1'500'000, false, "", 0, ", not set: more than 1000 s", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSntpServer server(Honest(c.offset_ms));
+    TCheckUnderTest t;
+    t.selected = Item("Pool", server);
+    t.system_keeps = c.system_keeps;
+    t.clock.refusal = c.refusal;
+    t.CheckOnce(true, false);
+    EXPECT_EQ(t.clock.sets, c.sets);
+    const std::string line = t.check->TooltipLine();
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_EQ(t.notices.size(), c.notices);
+    EXPECT_FALSE(AnyBoxShown());
+  }
+}

@@ -1,0 +1,308 @@
+#include "timekeeping/clockcheck.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/sysutils.h"
+#include "platform/texts.h"
+#include "timekeeping/getset.h"
+
+const char* const kSystemKeepsClockMessage =
+    QT_TRANSLATE_NOOP("ClockCheck", "the system keeps the clock; Orvale checks only");
+
+TCheckClock::~TCheckClock() = default;
+TCheckTimer::~TCheckTimer() = default;
+
+std::optional<std::chrono::milliseconds> CheckPeriod(int every) {
+  using std::chrono::hours;
+  switch (static_cast<TCheckEvery>(every)) {
+    case TCheckEvery::Hour:
+      return hours(1);
+    case TCheckEvery::SixHours:
+      return hours(6);
+    case TCheckEvery::Day:
+      return hours(24);
+    case TCheckEvery::Off:
+      break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+THistoryRecord AnswerRecord(const TServerAnswer& answer) {
+  THistoryRecord record;
+  record.Event = THistoryEvent::Check;
+  record.Server = answer.Server.Name.empty() ? answer.Server.Host : answer.Server.Name;
+  record.Host = answer.Server.Host;
+  if (answer.Protocol) record.Protocol = *answer.Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  if (answer.State == TAnswerState::Answered) {
+    record.OffsetNs = answer.OffsetNs;
+    record.DelayNs = answer.DelayNs;
+  } else {
+    record.Outcome = answer.NoNetwork ? "no network" : answer.Outcome;
+  }
+  return record;
+}
+
+std::string SlowOrFast(std::int64_t offset_ns) {
+  const std::string seconds = SecondsText(std::llabs(offset_ns), 3);
+  if (seconds == "0.000") return Translated("ClockCheck", "right");
+  // Server ahead of the PC: the PC is behind, slow.
+  return WithArgs(offset_ns > 0 ? Translated("ClockCheck", "%1 s slow") : Translated("ClockCheck", "%1 s fast"),
+                  {seconds});
+}
+
+}  // namespace
+
+TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compared) {
+  TCheckResult result;
+  const bool all_offline = !answers.empty() && std::all_of(answers.begin(), answers.end(), [](const TServerAnswer& a) {
+    return a.State == TAnswerState::Failed && a.NoNetwork;
+  });
+  if (!compared || answers.size() == 1) {
+    if (answers.empty()) {
+      result.Reason = QT_TRANSLATE_NOOP("ClockCheck", "no server selected");
+      result.Record.Event = THistoryEvent::Check;
+      result.Record.Outcome = result.Reason;
+      return result;
+    }
+    const TServerAnswer& answer = answers.front();
+    result.Record = AnswerRecord(answer);
+    result.Server = result.Record.Server;
+    if (answer.State == TAnswerState::Answered) {
+      result.Kind = TCheckResult::TKind::Agrees;
+      result.OffsetNs = answer.OffsetNs;
+    } else {
+      result.Kind = all_offline ? TCheckResult::TKind::NoNetwork : TCheckResult::TKind::Failed;
+      result.Reason = result.Record.Outcome;
+    }
+    return result;
+  }
+  const TSelection selection = SelectAnswers(answers);
+  result.Record = ComparisonRecord(selection);
+  result.Record.Event = THistoryEvent::Check;
+  result.Server = result.Record.Server;
+  result.ShownServer = WithArgs(Translated("ClockCheck", "%1 of %2 servers"),
+                                {std::to_string(selection.Agreeing), std::to_string(selection.Candidates)});
+  if (all_offline) {
+    result.Kind = TCheckResult::TKind::NoNetwork;
+    result.Reason = result.Record.Outcome = QT_TRANSLATE_NOOP("ClockCheck", "no network");
+  } else if (selection.Majority) {
+    result.Kind = TCheckResult::TKind::Agrees;
+    result.OffsetNs = selection.OffsetNs;
+  } else {
+    result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
+                                              : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
+    result.Record.Outcome = result.Reason;
+  }
+  return result;
+}
+
+std::string AgoText(std::int64_t ms) {
+  const std::int64_t minutes = std::max<std::int64_t>(ms, 0) / 60'000;
+  const auto counted = [](std::int64_t n, const char* one, const char* many) {
+    return WithArgs(Translated("ClockCheck", n == 1 ? one : many), {std::to_string(n)});
+  };
+  if (minutes < 1) return Translated("ClockCheck", "just now");
+  if (minutes < 60)
+    return counted(minutes, QT_TRANSLATE_NOOP("ClockCheck", "%1 minute ago"),
+                   QT_TRANSLATE_NOOP("ClockCheck", "%1 minutes ago"));
+  constexpr std::int64_t kHour = 60, kDay = 24 * kHour;
+  if (minutes < 2 * kDay)
+    return counted(minutes / kHour, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
+                   QT_TRANSLATE_NOOP("ClockCheck", "%1 hours ago"));
+  return counted(minutes / kDay, QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
+                 QT_TRANSLATE_NOOP("ClockCheck", "%1 days ago"));
+}
+
+TClockCheck::TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks)
+    : clock_(clock), timer_(timer), hooks_(std::move(hooks)) {}
+
+void TClockCheck::Start(int every, bool keep) {
+  keep_ = keep;
+  period_ = CheckPeriod(every);
+  if (!period_) return;
+  Plan(clock_.WallMs() + kCheckSettleDelay.count());
+}
+
+void TClockCheck::Change(int every, bool keep) {
+  keep_ = keep;
+  const std::optional<std::chrono::milliseconds> period = CheckPeriod(every);
+  if (period == period_) return;
+  const bool was_on = period_.has_value();
+  period_ = period;
+  failures_ = 0;
+  if (!period_) {
+    timer_.Stop();
+    due_ms_.reset();
+    skew_ms_.reset();
+    return;
+  }
+  // A new period counts from the last check; switched on, or overdue, a
+  // check soon.
+  const std::int64_t soon = clock_.WallMs() + kCheckSwitchOnDelay.count();
+  std::int64_t due = soon;
+  if (was_on && last_check_ms_) due = std::max(soon, *last_check_ms_ + period_->count());
+  // The history's last check counts only at start-up.
+  history_asked_ = true;
+  Plan(due);
+}
+
+void TClockCheck::Plan(std::int64_t due_ms) {
+  due_ms_ = due_ms;
+  Arm();
+}
+
+std::int64_t TClockCheck::BackedOffPeriodMs() const {
+  return std::min<std::int64_t>(period_->count() << std::min(failures_, 16), kCheckBackOffLimit.count());
+}
+
+void TClockCheck::Arm() {
+  if (!due_ms_ || running_) return;
+  const std::int64_t delay = std::max<std::int64_t>(*due_ms_ - clock_.WallMs(), 0);
+  timer_.Start(std::chrono::milliseconds(delay));
+}
+
+void TClockCheck::TimerFired() {
+  if (!period_ || running_ || !due_ms_) return;
+  const std::int64_t now = clock_.WallMs();
+  // A monotonic timer can fire before the wall clock's due time once the
+  // clock was stepped back: wait for the rest.
+  if (*due_ms_ > now) {
+    Arm();
+    return;
+  }
+  if (!history_asked_) {
+    history_asked_ = true;
+    // A check of the previous run not long ago: the next is due a period
+    // after it, not at every start.
+    if (const std::optional<std::int64_t> last = hooks_.LastCheckMs ? hooks_.LastCheckMs() : std::nullopt;
+        last && *last <= now && *last + period_->count() > now) {
+      last_check_ms_ = *last;
+      Plan(*last + period_->count());
+      return;
+    }
+  }
+  running_ = true;
+  if (hooks_.Run) hooks_.Run();
+}
+
+bool TClockCheck::Beat() {
+  if (!period_) return false;
+  const std::int64_t skew = clock_.WallMs() - clock_.MonotonicMs();
+  if (skew_ms_ && std::llabs(skew - *skew_ms_) > kClockJumpTolerance.count() && due_ms_ && !running_) {
+    // Slept (or the clock was stepped): a check the sleep missed runs once
+    // the network is back; one still ahead keeps its wall-clock time, which
+    // the monotonic timer no longer counts to.
+    const std::int64_t now = clock_.WallMs();
+    if (*due_ms_ <= now) due_ms_ = now + kCheckSettleDelay.count();
+    // The clock stepped back: no more than one back-off period from now.
+    if (*due_ms_ > now + BackedOffPeriodMs()) due_ms_ = now + BackedOffPeriodMs();
+    Arm();
+  }
+  skew_ms_ = skew;
+  const std::string line = Line(clock_.WallMs());
+  if (line == line_) return false;
+  line_ = line;
+  return true;
+}
+
+void TClockCheck::Finished(const TCheckResult& result) {
+  running_ = false;
+  const std::int64_t now = clock_.WallMs();
+  last_check_ms_ = now;
+  result_ = result;
+  action_ = TCheckAction::None;
+  not_set_reason_.clear();
+  if (!period_) return;
+  std::int64_t delay = period_->count();
+  switch (result.Kind) {
+    case TCheckResult::TKind::NoNetwork:
+      // Not the servers' fault: no back-off, and another try sooner.
+      delay = std::min(delay, kNoNetworkRetry.count());
+      break;
+    case TCheckResult::TKind::Failed:
+      ++failures_;
+      delay = BackedOffPeriodMs();
+      break;
+    case TCheckResult::TKind::Agrees: {
+      failures_ = 0;
+      system_keeps_ = keep_ && hooks_.SystemKeepsClock && hooks_.SystemKeepsClock();
+      const std::int64_t offset_ms = NearestMillisecond(result.OffsetNs);
+      if (!keep_ || std::llabs(offset_ms) <= kKeepSetThresholdMs) {
+        held_told_ = false;
+        break;
+      }
+      if (system_keeps_) {
+        action_ = TCheckAction::SystemKeeps;
+        break;
+      }
+      if (std::llabs(offset_ms) > kUnattendedStepLimit * 1000) {
+        // More likely a bad server than a clock that far off: the user's
+        // to judge, told once until a check comes back within the limit.
+        action_ = TCheckAction::Held;
+        if (!held_told_ && hooks_.Notify) hooks_.Notify(HeldText(result.OffsetNs));
+        held_told_ = true;
+        break;
+      }
+      held_told_ = false;
+      not_set_reason_ =
+          hooks_.Step ? hooks_.Step(offset_ms, result.Server) : Translated("ClockCheck", "no way to set the clock");
+      action_ = not_set_reason_.empty() ? TCheckAction::Stepped : TCheckAction::NotSet;
+      break;
+    }
+  }
+  Plan(now + delay);
+}
+
+std::string TClockCheck::HeldText(std::int64_t offset_ns) {
+  return WithArgs(Translated("ClockCheck",
+                             "The PC clock is %1: more than 1000 seconds, so Orvale did not set it. "
+                             "Check it with \"Get Time\" and use \"Set Time\" if it is right."),
+                  {SlowOrFast(offset_ns)});
+}
+
+std::string TClockCheck::TooltipLine() {
+  line_ = Line(clock_.WallMs());
+  return line_;
+}
+
+std::string TClockCheck::Line(std::int64_t now_ms) const {
+  if (!period_ || !result_ || !last_check_ms_) return {};
+  const TCheckResult& r = *result_;
+  const std::string ago = AgoText(now_ms - *last_check_ms_);
+  const std::string& server = r.ShownServer.empty() ? r.Server : r.ShownServer;
+  const std::string where = server.empty() ? " (" + ago + ")" : " (" + server + ", " + ago + ")";
+  // The reasons are English for the history; the fixed ones are shown translated.
+  std::string reason = Translated("ClockCheck", r.Reason.c_str());
+  if (reason == r.Reason) reason = Translated("Compare", r.Reason.c_str());
+  std::string line;
+  switch (r.Kind) {
+    case TCheckResult::TKind::NoNetwork:
+      return WithArgs(Translated("ClockCheck", "Clock not checked: no network (%1)"), {ago});
+    case TCheckResult::TKind::Failed:
+      return WithArgs(Translated("ClockCheck", "Clock check failed: %1%2"), {reason, where});
+    case TCheckResult::TKind::Agrees:
+      break;
+  }
+  switch (action_) {
+    case TCheckAction::Stepped:
+      line = WithArgs(Translated("ClockCheck", "Clock set, it was %1%2"), {SlowOrFast(r.OffsetNs), where});
+      break;
+    case TCheckAction::NotSet:
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2, not set: %3"),
+                      {SlowOrFast(r.OffsetNs), where, not_set_reason_});
+      break;
+    case TCheckAction::Held:
+      line =
+          WithArgs(Translated("ClockCheck", "Clock %1%2, not set: more than 1000 s"), {SlowOrFast(r.OffsetNs), where});
+      break;
+    case TCheckAction::None:
+    case TCheckAction::SystemKeeps:
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2"), {SlowOrFast(r.OffsetNs), where});
+      break;
+  }
+  if (keep_ && system_keeps_) line += "\n" + Translated("ClockCheck", kSystemKeepsClockMessage);
+  return line;
+}

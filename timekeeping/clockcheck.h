@@ -1,0 +1,164 @@
+// The clock checked in the background: when the next check is due, what a
+// finished check leads to (nothing, a step, an offset left to the user),
+// the back-off after failures, a resume from sleep that missed a check, and
+// the tray tooltip's line. Plain C++ driven by an injected clock and timer;
+// the tray program's glue (timekeeping/qt/backgroundcheck) runs the checks through
+// the comparison and steps through the get-and-set workflow.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "timekeeping/compare.h"
+#include "timekeeping/history.h"
+
+// The "Check the &clock" setting's values.
+enum class TCheckEvery : int { Off = 0, Hour = 1, SixHours = 2, Day = 3 };
+// The time between checks; none for Off and for a value the program does
+// not know (a hand-edited file checks nothing rather than guess).
+std::optional<std::chrono::milliseconds> CheckPeriod(int every);
+
+// Back-off doubles the time between checks after each failure, up to this.
+constexpr std::chrono::milliseconds kCheckBackOffLimit = std::chrono::hours(24);
+// A check that found no network is tried again after this (or the period,
+// if shorter): the network may be back long before the next check.
+constexpr std::chrono::milliseconds kNoNetworkRetry = std::chrono::hours(1);
+// The first check after start-up, and after a resume that missed one, waits
+// this long: the network comes up after the desktop.
+constexpr std::chrono::milliseconds kCheckSettleDelay = std::chrono::minutes(1);
+// Switched on from the menu: the first check soon, so the tooltip tells.
+constexpr std::chrono::milliseconds kCheckSwitchOnDelay = std::chrono::seconds(5);
+// The wall clock running this far ahead of (or behind) the monotonic one
+// between two beats means a sleep or a step of the clock: the plan is made
+// anew.
+constexpr std::chrono::milliseconds kClockJumpTolerance = std::chrono::seconds(30);
+// "Keep the clock set" steps only beyond this.
+constexpr std::int64_t kKeepSetThresholdMs = 500;
+
+extern const char* const kSystemKeepsClockMessage;  // "the system keeps the clock; Orvale checks only"
+
+// The two clocks the schedule is driven by.
+class TCheckClock {
+public:
+  virtual ~TCheckClock();
+  virtual std::int64_t WallMs() = 0;       // the system's time, Unix milliseconds
+  virtual std::int64_t MonotonicMs() = 0;  // a count that stands still while the machine sleeps
+};
+
+// A single-shot timer whose expiry calls TClockCheck::TimerFired.
+class TCheckTimer {
+public:
+  virtual ~TCheckTimer();
+  virtual void Start(std::chrono::milliseconds delay) = 0;
+  virtual void Stop() = 0;
+};
+
+// What a check came to.
+struct TCheckResult {
+  enum class TKind : std::uint8_t {
+    Agrees,     // a sound answer (or a majority of the list): OffsetNs is the clock's error
+    NoNetwork,  // the lookup failed or the network is unreachable
+    Failed,     // no answer, a bad answer, no majority
+  };
+  TKind Kind = TKind::Failed;
+  std::int64_t OffsetNs = 0;  // server minus PC
+  std::string Server;         // the server's name, or "N of M servers"
+  std::string ShownServer;    // the same in the window's language (empty: Server)
+  std::string Reason;         // why it failed
+  THistoryRecord Record;      // the check as the history keeps it
+};
+
+// A finished comparison as a check: a list of one entry is the selected
+// server asked alone; `compared` takes the verdict of the whole list.
+TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compared);
+
+// What the last check led to.
+enum class TCheckAction : std::uint8_t {
+  None,         // checked only (or nothing to set)
+  Stepped,      // the clock was stepped by the offset
+  NotSet,       // a step was refused; Reason says why
+  Held,         // beyond the 1000 s: left to the user
+  SystemKeeps,  // the system keeps the clock: not set
+};
+
+class TClockCheck {
+public:
+  struct THooks {
+    // Starts a check; Finished must follow (possibly later, on the same thread).
+    std::function<void()> Run;
+    // Steps the clock by the offset (server minus PC) under Set's rules;
+    // empty when it was set, else why not.
+    std::function<std::string(std::int64_t offset_ms, const std::string& server)> Step;
+    // The system keeps the clock (a time service synchronises it).
+    std::function<bool()> SystemKeepsClock;
+    // One desktop notification.
+    std::function<void(const std::string& text)> Notify;
+    // When the last check of an earlier run was (the history); asked once,
+    // at the first check after start-up.
+    std::function<std::optional<std::int64_t>()> LastCheckMs;
+  };
+
+  TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks);
+
+  // The settings as read at start-up: the first check after the settling
+  // delay (or when the previous run's last check makes it due).
+  void Start(int every, bool keep);
+  // The user changed them: a check soon when just switched on, the plan
+  // kept when only Keep changed.
+  void Change(int every, bool keep);
+  // The timer's expiry.
+  void TimerFired();
+  // The program's heartbeat: notices a sleep (or a step of the clock) by
+  // the wall clock leaving the monotonic one and plans anew. True when the
+  // tooltip line changed (its "minutes ago" moves on too). Cheap: no timer
+  // of its own.
+  bool Beat();
+  // The check started by Run is over.
+  void Finished(const TCheckResult& result);
+
+  // "Clock 0.042 s slow (NTP Pool, 10 minutes ago)" and what followed; empty
+  // while checks are off or none has finished.
+  std::string TooltipLine();
+  // The notification's text for an offset left to the user.
+  static std::string HeldText(std::int64_t offset_ns);
+
+  bool Enabled() const { return period_.has_value(); }
+  bool Running() const { return running_; }
+  // The wall time the next check is due; none while off.
+  std::optional<std::int64_t> DueMs() const { return due_ms_; }
+  int Failures() const { return failures_; }
+  TCheckAction Action() const { return action_; }
+
+private:
+  void Plan(std::int64_t due_ms);
+  void Arm();
+  // The period doubled for each failure in a row, up to the back-off limit.
+  std::int64_t BackedOffPeriodMs() const;
+  std::string Line(std::int64_t now_ms) const;
+
+  TCheckClock& clock_;
+  TCheckTimer& timer_;
+  THooks hooks_;
+  std::optional<std::chrono::milliseconds> period_;
+  bool keep_ = false;
+  std::optional<std::int64_t> due_ms_;
+  std::optional<std::int64_t> last_check_ms_;  // wall time of the last finished check
+  bool history_asked_ = false;
+  bool running_ = false;
+  int failures_ = 0;
+  std::optional<TCheckResult> result_;
+  TCheckAction action_ = TCheckAction::None;
+  std::string not_set_reason_;
+  bool system_keeps_ = false;
+  bool held_told_ = false;
+  // Wall minus monotonic at the last beat.
+  std::optional<std::int64_t> skew_ms_;
+  std::string line_;  // the tooltip line as last given
+};
+
+// "just now", "1 minute ago", "10 minutes ago", "3 hours ago", "2 days ago".
+std::string AgoText(std::int64_t ms);

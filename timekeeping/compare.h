@@ -1,0 +1,160 @@
+// Comparing servers: every entry of a list asked at once, each answer an
+// interval the true offset must lie in, and the servers whose intervals
+// share a point taken as the ones that agree (Marzullo's intersection, the
+// first step of NTP's clock select). Plain C++: the Compare window, the
+// background check and `orvale time HOST HOST...` share it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/tcpip.h"
+#include "platform/systemclock.h"
+#include "platform/sysutils.h"
+#include "timekeeping/getset.h"
+#include "timekeeping/history.h"
+#include "timekeeping/secondstext.h"
+#include "timekeeping/timesource.h"
+
+// One answer as an interval: the server's offset (server minus PC) and how
+// far the truth may lie from it.
+struct TOffsetInterval {
+  std::int64_t OffsetNs = 0;
+  std::int64_t HalfWidthNs = 0;
+  bool WholeSeconds = false;  // a Time Protocol answer
+  std::int64_t Low() const { return OffsetNs - HalfWidthNs; }
+  std::int64_t High() const { return OffsetNs + HalfWidthNs; }
+};
+
+// A Time Protocol answer counts whole seconds: half a second more either way.
+constexpr std::int64_t kTimeProtocolHalfWidthNs = 500'000'000;
+// A server further than this from its own reference (half its root delay
+// plus its root dispersion) is no witness, as in NTP's selection.
+constexpr std::int64_t kMaxRootDistanceNs = 1'500'000'000;
+
+// The interval of a sound reading: SNTP offset ± (half the delay + half the
+// server's root delay + its root dispersion); Time Protocol, whose time is
+// the whole second the server was in, offset (to the middle of that second)
+// ± (half the delay + 0.5 s).
+TOffsetInterval ReadingInterval(const TTimeReading& reading, std::int64_t offset_ns, std::int64_t delay_ns);
+
+struct TSelection {
+  std::size_t Candidates = 0;  // answers that went in
+  std::size_t Agreeing = 0;    // the largest set whose intervals share a point
+  bool Majority = false;       // more than half of the candidates agree
+  // The median of the agreeing offsets (of the SNTP ones where any agree:
+  // whole seconds would only blur them); meaningful only with a majority.
+  std::int64_t OffsetNs = 0;
+  // The shared part of the agreeing intervals.
+  std::int64_t LowNs = 0, HighNs = 0;
+  // For each input: it belongs to the agreeing set (false for no answer).
+  std::vector<bool> Agrees;
+};
+
+// Marzullo's algorithm over the answers (nothing for a server that did not
+// answer soundly). Intervals that touch at one point share it.
+TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& answers);
+
+// "5 of 6 servers agree: your clock is 0.042 s slow", "... fast", or, with
+// no majority, "No majority agrees: at most 2 of 4 servers agree", or "No
+// server answered".
+std::string VerdictText(const TSelection& selection, int decimals = 3);
+
+// A server to ask.
+struct TCompareEntry {
+  std::string Name;  // the list's name for it, or the host
+  std::string Host;  // the host part of a server entry
+};
+// The entries of server list items ("[ name ]- host"); empty items are left out.
+std::vector<TCompareEntry> CompareEntriesFromList(const std::vector<std::string>& items);
+
+enum class TAnswerState : std::uint8_t { Waiting, Answered, Failed };
+
+struct TServerAnswer {
+  TCompareEntry Server;
+  std::optional<TTimeProtocol> Protocol;  // none for a host the program cannot read
+  TAnswerState State = TAnswerState::Waiting;
+  TTimeReading Reading;
+  std::int64_t OffsetNs = 0;  // server minus PC, not rounded
+  std::int64_t DelayNs = 0;   // the round trip (Time Protocol: the whole exchange)
+  TOffsetInterval Interval;
+  // The get-and-set workflow's label ("12/25/26 08:30:00 (0.042)").
+  std::string Label;
+  // "" for a sound answer, else "no answer", "kiss-o'-death RATE", "before
+  // the build date", or the precise reason.
+  std::string Outcome;
+  // The failure was the lookup's or an unreachable network's: no network.
+  bool NoNetwork = false;
+};
+
+// Every entry asked on its own thread, at most Parallel at a time, each
+// within the one time-out, through the get-and-set workflow's Get (so each
+// answer passes the same checks as the main window's). The callback runs on
+// the worker's thread after each answer.
+class TServerComparison {
+public:
+  struct TOptions {
+    std::optional<std::uint16_t> Port;  // for entries that name none
+    std::chrono::milliseconds Timeout = kDefaultTimeout;
+    TDateTime BuildDate = 0;
+    std::size_t Parallel = 16;
+  };
+  using TSourceFactory = std::function<std::unique_ptr<TTimeSource>(const TOptions&)>;
+
+  TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
+                    TSourceFactory factory = {});
+  // Cancels and waits for the fetches still running (each ends within its
+  // time-out).
+  ~TServerComparison();
+  TServerComparison(const TServerComparison&) = delete;
+  TServerComparison& operator=(const TServerComparison&) = delete;
+
+  void Start(std::function<void(std::size_t index)> on_answer = {});
+  // No fetch starts after this and no callback runs; fetches under way end
+  // within their time-out and are dropped.
+  void Cancel();
+  // Until every entry has answered or failed (or the comparison was cancelled
+  // and its threads have ended).
+  void Wait();
+  bool Finished() const;
+  // True while a thread of the comparison still runs.
+  bool Running() const;
+
+  std::vector<TServerAnswer> Answers() const;
+  // The selection over the answers so far.
+  TSelection Selection() const;
+
+private:
+  void Work();
+  TServerAnswer Ask(const TCompareEntry& entry);
+
+  TSystemClock& clock_;
+  TOptions options_;
+  TSourceFactory factory_;
+  std::function<void(std::size_t)> on_answer_;
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<TServerAnswer> answers_;
+  std::size_t next_ = 0;
+  std::size_t finished_ = 0;
+  std::size_t running_threads_ = 0;
+  bool cancelled_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The selection of a finished list of answers.
+TSelection SelectAnswers(const std::vector<TServerAnswer>& answers);
+
+// A finished comparison as one check of the clock's history: the combined
+// offset, "N of M servers agree" for its server; with no majority, no offset.
+THistoryRecord ComparisonRecord(const TSelection& selection);

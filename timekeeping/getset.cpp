@@ -1,0 +1,209 @@
+#include "timekeeping/getset.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "net/tcpip.h"
+#include "platform/texts.h"
+#include "timekeeping/builddate.h"
+#include "timekeeping/serverlist.h"
+
+TGetSetView::~TGetSetView() = default;
+const char* const kSelectHostMessage = QT_TRANSLATE_NOOP("GetSet", "Please select the host!");
+const char* const kFetchFailedMessage = QT_TRANSLATE_NOOP("GetSet",
+                                                          "Error occured while trying connect to server, it can be "
+                                                          "coused by:\r"
+                                                          "1) You are not connected to the Internet;\r"
+                                                          "2) Selected server is busy;\r"
+                                                          "3) Selected server does not understand this command.");
+const char* const kClockNotSetMessage = QT_TRANSLATE_NOOP("GetSet", "The PC clock was not set:");
+const char* const kOffsetHeldMessage = QT_TRANSLATE_NOOP(
+    "GetSet",
+    "The PC clock was not set at start-up: the server's time differs from it by more than 1000 seconds.\r"
+    "Check the time shown and use \"Set Time\" if it is right.");
+
+namespace {
+
+std::string Reason(const std::exception& error) {
+  // The socket layer's code tells refused (10061) from timed out (10060).
+  if (const auto* socket_error = dynamic_cast<const ESocketError*>(&error))
+    return socket_error->Message() + " (" + std::to_string(socket_error->ErrorCode) + ")";
+  return error.what();
+}
+
+}  // namespace
+
+TGetSet::TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view)
+    : TGetSet(source, clock, view, FormatSettings()) {}
+TGetSet::TGetSet(TTimeSource& source, TSystemClock& clock, TGetSetView& view, const TFormatSettings& format)
+    : source_(source), clock_(clock), view_(view), format_(format), build_date_(ProgramBuildDate()) {}
+
+std::int32_t TGetSet::TimeOffset() const {
+  // Within the 32-bit range by the check of Get.
+  return static_cast<std::int32_t>(Round(static_cast<long double>(time_offset_ms_) / 1000.0L));
+}
+
+bool TGetSet::Get(const std::string& selected) {
+  if (selected.empty()) {
+    view_.ShowInformation(Translated("GetSet", kSelectHostMessage));
+    return false;
+  }
+  std::string server_name, host_name;
+  ParseServerItem(selected, server_name, host_name);
+  get_server_ = server_name;
+  const bool got = GetFromHost(host_name);
+  get_server_.clear();
+  return got;
+}
+
+bool TGetSet::GetFromHost(const std::string& host) {
+  // Everything is worked out before anything is shown, so a failure at any
+  // step leaves the display as it was.
+  std::string time_text, offset_part;
+  std::int64_t offset_ms = 0;
+  TTimeReading reading;
+  bool failed = true;
+  try {
+    reading = source_.Fetch(host, clock_);
+    // A time before the program existed is no time a server can mean: a
+    // zero or wrapped count, a server with a dead clock.
+    if (reading.ServerTime < build_date_)
+      throw Exception("The server's time " + DateTimeToStr(reading.ServerTime, format_) +
+                      " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
+    time_text = DateTimeToStr(reading.ServerTime, format_);
+    std::string offset_text;
+    if (reading.Measured) {
+      // SNTP measured the offset against this clock, to the nanosecond;
+      // shown and applied to the millisecond.
+      offset_ms = NearestMillisecond(reading.OffsetNs);
+      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::All, format_.DecimalSeparator);
+    } else {
+      const TDateTime now = clock_.Now();
+      // Both instants to whole milliseconds first (what the clocks resolve),
+      // so a difference of exactly 2.5 s is a tie and goes to the even 2.
+      const std::int64_t ms = DateTimeToUnixMs(reading.ServerTime) - DateTimeToUnixMs(now);
+      offset_ms = Round(static_cast<long double>(ms) / 1000.0L) * 1000;
+      offset_text = std::to_string(offset_ms / 1000);
+    }
+    // An offset of more than 68 years is no clock error a user can mean to
+    // correct: the reply was doubtful.
+    if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
+    if (const std::string fault = WouldSetFault(offset_ms); !fault.empty()) throw Exception(fault);
+    offset_part = " (" + offset_text + ")";
+    failed = false;
+  } catch (const std::exception& error) {
+    failure_ = Reason(error);
+  } catch (...) {
+    failure_ = "Unknown error";
+  }
+  THistoryRecord record;
+  record.Server = get_server_;
+  if (failed) {
+    record.Outcome = failure_;
+    Record(std::move(record), host);
+    view_.ShowWarning(Translated("GetSet", kFetchFailedMessage));
+    return false;
+  }
+  record.OffsetNs = reading.Measured ? reading.OffsetNs : offset_ms * 1'000'000;
+  if (reading.Measured) record.DelayNs = reading.DelayNs;
+  Record(std::move(record), host);
+  failure_.clear();
+  server_ = get_server_;
+  host_ = host;
+  reading_ = reading;
+  label_text_ = time_text + offset_part;
+  time_text_ = std::move(time_text);
+  offset_text_ = std::move(offset_part);
+  time_offset_ms_ = offset_ms;
+  set_enabled_ = true;
+  view_.OffsetDisplayChanged();
+  return true;
+}
+
+void TGetSet::Set() {
+  if (time_offset_ms_ != 0 && !Apply(time_offset_ms_, server_, host_)) return;
+  ClearDisplay();
+}
+
+bool TGetSet::SetByOffset(std::int64_t offset_ms, const std::string& server) {
+  if (offset_ms == 0) return true;
+  if (const std::string reason = WouldSetFault(offset_ms); !reason.empty()) {
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + reason);
+    THistoryRecord record;
+    record.Event = THistoryEvent::Set;
+    record.Server = server;
+    record.OffsetNs = offset_ms * 1'000'000;
+    record.Outcome = "not set: " + reason;
+    Record(std::move(record), {});
+    return false;
+  }
+  return Apply(offset_ms, server, {});
+}
+
+std::string TGetSet::WouldSetFault(std::int64_t offset_ms) const {
+  // What Set would make of the PC clock must pass the same test as the
+  // server's time: an SNTP offset rests on timestamps other than the one
+  // shown.
+  const TDateTime would_set = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
+  if (would_set >= build_date_) return {};
+  return "The time that would be set " + DateTimeToStr(would_set, format_) +
+         " is earlier than this program's build date " + DateTimeToStr(build_date_, format_);
+}
+
+bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std::string& host) {
+  THistoryRecord record;
+  record.Event = THistoryEvent::Set;
+  record.Server = server;
+  record.OffsetNs = offset_ms * 1'000'000;
+  try {
+    // Date and time of day in one call, from one reading of the clock.
+    const TDateTime t = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
+    const TDateTimeParts p = DecodeDateTime(t);
+    clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+  } catch (const std::exception& e) {
+    // Not set: say why, and keep the offset so the user can try again.
+    record.Outcome = std::string("not set: ") + e.what();
+    Record(std::move(record), host);
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + e.what());
+    return false;
+  }
+  record.ClockSet = true;
+  Record(std::move(record), host);
+  view_.Beep();
+  return true;
+}
+
+void TGetSet::Record(THistoryRecord record, const std::string& host) const {
+  if (!recorder_) return;
+  record.Host = host;
+  if (record.Server.empty()) record.Server = host;
+  try {
+    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  } catch (const ETimeServerError&) {
+  }
+  recorder_(std::move(record));
+}
+
+TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode) {
+  // Only an offset this command has just fetched is applied: after a failed
+  // fetch the clock stays as it is, whatever an earlier get left on show.
+  if (!Get(selected)) return TGetSetOutcome::NotFetched;
+  // Nobody looking: a large step is more likely a bad server than a PC
+  // clock that far off, unless the PC clock itself cannot be right.
+  if (mode == TGetSetMode::Unattended && std::llabs(time_offset_ms_) > kUnattendedStepLimit * 1000 &&
+      clock_.Now() >= build_date_) {
+    view_.ShowHeldOffset(Translated("GetSet", kOffsetHeldMessage));
+    return TGetSetOutcome::Held;
+  }
+  Set();
+  return TGetSetOutcome::Done;
+}
+void TGetSet::SelectionChanged() { ClearDisplay(); }
+void TGetSet::ClearDisplay() {
+  label_text_.clear();
+  time_text_.clear();
+  offset_text_.clear();
+  set_enabled_ = false;
+  time_offset_ms_ = 0;
+  view_.OffsetDisplayChanged();
+}

@@ -1,0 +1,175 @@
+#include "timekeeping/qt/backgroundcheck.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "platform/qt/timeservice_dbus.h"
+#include "platform/sockets.h"
+#include "platform/timeservice.h"
+
+// The system's time and a monotonic count that stands still in a sleep,
+// as the timer counts (CLOCK_MONOTONIC, where QTimer also counts).
+class TBackgroundCheck::TQtClock final : public TCheckClock {
+public:
+  std::int64_t WallMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+  std::int64_t MonotonicMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+};
+
+class TBackgroundCheck::TQtTimer final : public TCheckTimer {
+public:
+  explicit TQtTimer(TBackgroundCheck& owner) : timer_(new QTimer(&owner)) {
+    timer_->setObjectName(QStringLiteral("ClockCheckTimer"));
+    timer_->setSingleShot(true);
+    // A check a second late costs nothing; the system may bundle the wake-up.
+    timer_->setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(timer_, &QTimer::timeout, &owner, [&owner] { owner.TimerFired(); });
+  }
+  void Start(std::chrono::milliseconds delay) override {
+    timer_->start(static_cast<int>(std::clamp<std::int64_t>(delay.count(), 0, INT_MAX)));
+  }
+  void Stop() override { timer_->stop(); }
+
+private:
+  QTimer* timer_;
+};
+
+// A refused step's reason kept for the tooltip; nothing is shown.
+class TBackgroundCheck::TQuietView final : public TGetSetView {
+public:
+  void ShowInformation(const std::string&) override {}
+  void ShowWarning(const std::string& text) override { warning = text; }
+  void Beep() override {}
+  void OffsetDisplayChanged() override {}
+  void ShowHeldOffset(const std::string& text) override { warning = text; }
+  std::string warning;
+};
+
+namespace {
+
+bool SystemKeepsClock() { return !RunningTimeService().empty() || TimedatedKeepsClock().value_or(false); }
+
+}  // namespace
+
+TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), view_(std::make_unique<TQuietView>()) {
+  setObjectName(QStringLiteral("BackgroundCheck"));
+  if (!services_.CheckClock) {
+    own_clock_ = std::make_unique<TQtClock>();
+    services_.CheckClock = own_clock_.get();
+  }
+  if (!services_.CheckTimer) {
+    own_timer_ = std::make_unique<TQtTimer>(*this);
+    services_.CheckTimer = own_timer_.get();
+  }
+  if (!services_.SystemKeepsClock) services_.SystemKeepsClock = SystemKeepsClock;
+  // Set's rules for the step, and its record in the history.
+  setter_ = std::make_unique<TGetSet>(*services_.Source, *services_.Clock, *view_);
+  setter_->SetBuildDate(services_.BuildDate);
+  setter_->SetRecorder(
+      [path = services_.HistoryPath](THistoryRecord record) { RecordInHistory(path, std::move(record)); });
+  TClockCheck::THooks hooks;
+  hooks.Run = [this] { Run(); };
+  hooks.Step = [this](std::int64_t offset_ms, const std::string& server) { return Step(offset_ms, server); };
+  hooks.SystemKeepsClock = [this] { return services_.SystemKeepsClock(); };
+  hooks.Notify = [this](const std::string& text) {
+    if (services_.Notify) services_.Notify(QString::fromStdString(text));
+  };
+  hooks.LastCheckMs = [path = services_.HistoryPath]() -> std::optional<std::int64_t> {
+    const std::vector<THistoryRecord> records = ReadHistory(path);
+    const auto last = std::find_if(records.rbegin(), records.rend(),
+                                   [](const THistoryRecord& r) { return r.Event == THistoryEvent::Check; });
+    if (last == records.rend()) return std::nullopt;
+    return last->UnixMs;
+  };
+  schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
+}
+
+TBackgroundCheck::~TBackgroundCheck() {
+  // The program is ending: a check under way is cut short rather than left
+  // to run out its time-out (which would hold up the close). Nothing else
+  // of the program waits in a socket call now, this thread being here.
+  if (comparison_ && comparison_->Running()) {
+    comparison_->Cancel();
+    if (sockets::IsBlocking()) sockets::CancelBlockingCall();
+  }
+  // The comparison's destructor waits for its threads; no report reaches
+  // this object after it.
+  comparison_.reset();
+}
+
+void TBackgroundCheck::Start(int every, bool keep, bool compare) {
+  compare_ = compare;
+  schedule_->Start(every, keep);
+}
+
+void TBackgroundCheck::Change(int every, bool keep, bool compare) {
+  compare_ = compare;
+  schedule_->Change(every, keep);
+  if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::Beat() {
+  if (schedule_->Beat() && services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::Run() {
+  std::vector<std::string> items;
+  if (compare_) {
+    if (services_.ServerItems) items = services_.ServerItems();
+  } else if (services_.Selected) {
+    items = {services_.Selected()};
+  }
+  compared_ = compare_;
+  const std::vector<TCompareEntry> entries = CompareEntriesFromList(items);
+  TServerComparison::TOptions options;
+  options.Port = services_.Port;
+  options.Timeout = services_.Timeout;
+  options.BuildDate = services_.BuildDate;
+  comparison_ = std::make_unique<TServerComparison>(entries, *services_.Clock, options, services_.SourceFactory);
+  if (entries.empty()) {
+    Done();
+    return;
+  }
+  TServerComparison* running = comparison_.get();
+  // The last answer (on a worker thread) hands the end to this thread.
+  comparison_->Start([this, running](std::size_t) {
+    if (!running->Finished()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, running] {
+          if (comparison_.get() == running) Done();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TBackgroundCheck::Done() {
+  const std::unique_ptr<TServerComparison> comparison = std::move(comparison_);
+  comparison->Wait();
+  const TCheckResult result = CheckResultOf(comparison->Answers(), compared_);
+  RecordInHistory(services_.HistoryPath, result.Record);
+  schedule_->Finished(result);
+  if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+std::string TBackgroundCheck::Step(std::int64_t offset_ms, const std::string& server) {
+  view_->warning.clear();
+  // Nobody asked for this set: no password dialog, a refusal instead.
+  services_.Clock->SetMayAsk(false);
+  const auto may_ask_again = qScopeGuard([this] { services_.Clock->SetMayAsk(true); });
+  if (setter_->SetByOffset(offset_ms, server)) return {};
+  // The reason after the first line ("The PC clock was not set:").
+  std::string reason = view_->warning;
+  if (const std::size_t cr = reason.find('\r'); cr != std::string::npos) reason.erase(0, cr + 1);
+  std::replace(reason.begin(), reason.end(), '\r', ' ');
+  return reason.empty() ? tr("refused").toStdString() : reason;
+}
