@@ -2,11 +2,14 @@
 // Time" (the same workflow, with a console for its view) and prints what its
 // host panel would show; for an SNTP server also the round-trip delay and
 // the server's stratum. With several hosts, or --all for the server list,
-// it compares them: one line each and the verdict. It never sets the clock.
+// it compares them: one line each and the verdict. It never sets the clock,
+// but on Windows with --set, where it sets it by the offset of this very
+// get (what "Set Time as administrator" runs, elevated).
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/configpaths.h"
@@ -14,6 +17,7 @@
 #include "cli/cli_options.h"
 #include "net/tcpip.h"
 #include "timekeeping/builddate.h"
+#include "timekeeping/clockchoice.h"
 #include "timekeeping/compare.h"
 #include "timekeeping/getset.h"
 #include "timekeeping/serverlist.h"
@@ -21,9 +25,15 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kTimeUsage =
+    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
+    "[--precise] [--set]";
+#else
 constexpr const char* kTimeUsage =
     "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
     "[--precise]";
+#endif
 
 // The PC clock as the command reads it; it is never set.
 class TReadingClock final : public TSystemClock {
@@ -61,11 +71,21 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
   return line;
 }
 
+// The set's refusal, kept for the command's own line.
+class TSetView final : public TGetSetView {
+public:
+  void ShowInformation(const std::string&) override {}
+  void ShowWarning(const std::string& text) override { warning = text; }
+  void Beep() override {}
+  void OffsetDisplayChanged() override {}
+  std::string warning;
+};
+
 int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::chrono::milliseconds timeout,
-               bool precise, TSystemClock& clock, TDateTime build_date) {
+               bool precise, TSystemClock& clock, TDateTime build_date, TSystemClock* set_clock = nullptr) {
   TTimeClientSource source(port, timeout);
-  TSilentGetSetView view;
-  TGetSet workflow(source, clock, view);
+  TSetView view;
+  TGetSet workflow(source, set_clock ? *set_clock : clock, view);
   workflow.SetBuildDate(build_date);
   if (!workflow.GetFromHost(host)) {
     // The reason names the host as typed: a control byte in it must not
@@ -74,7 +94,15 @@ int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::
     return kExitFailure;
   }
   std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
-  return kExitOk;
+  if (!set_clock) return kExitOk;
+  // The offset just fetched, at once: nothing stale is ever applied.
+  workflow.Set();
+  if (view.warning.empty()) return kExitOk;
+  std::string reason = view.warning;
+  for (char& c : reason)
+    if (c == '\r') c = ' ';
+  std::cerr << "orvale: " << PrintableText(reason) << "\n";
+  return kExitFailure;
 }
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
@@ -107,6 +135,15 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+#ifdef _WIN32
+// The clock --set sets: the system's, unless ORVALE_CLOCK says otherwise.
+std::unique_ptr<TSystemClock> TimeCommandSetClock() {
+  std::string refusal;
+  if (!ClockChoiceKnown(&refusal)) throw ESystemClockError(refusal);
+  return ChosenClock(std::make_unique<TLocalTimeClock>());
+}
+#endif
+
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
@@ -118,7 +155,7 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::vector<std::string> hosts;
   std::optional<std::uint16_t> port;
   std::chrono::milliseconds timeout = kDefaultTimeout;
-  bool all = false, precise = false;
+  bool all = false, precise = false, set = false;
   std::optional<std::string> config_dir;
   TCliOptions options("time", kTimeUsage);
   options
@@ -144,6 +181,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
              })
       .Flag("--all", [&] { all = true; })
       .Flag("--precise", [&] { precise = true; })
+#ifdef _WIN32
+      .Flag("--set", [&] { set = true; })
+#endif
       .Operands([&](const std::string& word) -> std::string {
         hosts.push_back(word);
         return {};
@@ -160,6 +200,19 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
     } catch (const ETimeServerError&) {
       // The workflow reports it like any other failed get.
     }
+  }
+  if (set && (all || hosts.size() != 1)) return options.Fail("--set sets the clock from one host");
+  if (set) {
+#ifdef _WIN32
+    std::unique_ptr<TSystemClock> set_clock;
+    try {
+      set_clock = TimeCommandSetClock();
+    } catch (const ESystemClockError& e) {
+      std::cerr << e.what() << "\n";
+      return kExitUsage;
+    }
+    return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date, set_clock.get());
+#endif
   }
   if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date);
 

@@ -27,6 +27,11 @@ if(ORVALE_WINE)
   # A Wine prefix of the build tree's own, quiet: test discovery and ctest
   # never touch the user's ~/.wine.
   set(ORVALE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix tests run in")
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${ORVALE_WINEPREFIX} WINEDEBUG=-all ${ORVALE_WINE})
+  set(wine_env WINEPREFIX=${ORVALE_WINEPREFIX} WINEDEBUG=-all)
+  if(ORVALE_QT_WINDOWS)
+    # The toolkit's libraries, and the compiler's run time that they need
+    # beside them.
+    list(APPEND wine_env WINEPATH=${ORVALE_QT_WINDOWS}/bin)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_env} ${ORVALE_WINE})
 endif()

@@ -22,6 +22,11 @@ bool EnableClockRight();
 // True when this process runs with an administrator's full token.
 bool ProcessIsElevated();
 
+// Throws an ESystemClockError under Wine, where the system's clock is the
+// Linux machine's own: the Windows program never sets it (the Linux program
+// does, the way that machine sets its clock). Called before every set.
+void RefuseUnderWine();
+
 // Throws the ESystemClockError for a set the system refused with `error`
 // (GetLastError's): the elevation refusal for a missing right, else the
 // system's message.

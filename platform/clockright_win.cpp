@@ -54,3 +54,11 @@ void ThrowClockRefusal(unsigned long error) {
   if (error == ERROR_PRIVILEGE_NOT_HELD) throw ESystemClockError(ClockNeedsElevationMessage(), kClockNeedsElevation);
   throw ESystemClockError(SystemErrorMessage(error));
 }
+
+void RefuseUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return;
+  throw ESystemClockError(Translated("ClockRight",
+                                     "Under Wine this program does not set the clock: it is the Linux machine's own. "
+                                     "Set it with the Linux program."));
+}

@@ -11,6 +11,9 @@ TDateTime TLocalTimeClock::Now() {
 
 void TLocalTimeClock::SetLocalDateTime(int year, int month, int day, int hour, int minute, int second,
                                        int millisecond) {
+  // First of all: under Wine nothing may reach the system, not even a
+  // refusal of the fields.
+  RefuseUnderWine();
   CheckLocalDateTime(year, month, day, hour, minute, second, millisecond);
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(year);

@@ -32,6 +32,13 @@ public:
   // the display shows it, and `text` says why the clock was not set. The
   // window shows itself before the warning.
   virtual void ShowHeldOffset(const std::string& text) { ShowWarning(text); }
+  // The system refused to set the clock: `text` is the warning, `refusal`
+  // the refusal's name (ESystemClockError::Name), for a view that offers
+  // another way to set it.
+  virtual void ShowClockRefusal(const std::string& text, const std::string& refusal) {
+    (void)refusal;
+    ShowWarning(text);
+  }
 };
 
 // A get-and-set view that shows nothing: the comparison and the command
@@ -43,6 +50,7 @@ public:
   void Beep() override {}
   void OffsetDisplayChanged() override {}
   void ShowHeldOffset(const std::string&) override {}
+  void ShowClockRefusal(const std::string&, const std::string&) override {}
 };
 
 extern const char* const kSelectHostMessage;   // "Please select the host!"

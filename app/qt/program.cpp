@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,41 +19,23 @@
 #include "platform/qt/messages.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
+#ifndef _WIN32
 #include "platform/qt/systemclock_dbus.h"
+#endif
 #include "platform/sockets.h"
+#include "timekeeping/clockchoice.h"
 #include "timekeeping/timesource.h"
 
 namespace {
 
-// ORVALE_CLOCK=readonly: the clock is read but never set; a set is refused
-// with a reason. For trying the program out, above all as root, where the
-// real clock would be set without asking.
-class TReadOnlyClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    throw ESystemClockError(
-        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
-            .toStdString());
-  }
-};
-
-// ORVALE_CLOCK is "readonly" or nothing (unset or empty). Anything else is
-// refused rather than read as nothing: a typo must not switch setting the
-// clock back on.
-bool ClockChoiceKnown(std::string* refusal) {
-  const char* choice = std::getenv("ORVALE_CLOCK");
-  if (!choice || !*choice || std::strcmp(choice, "readonly") == 0) return true;
-  std::string shown;
-  for (const char* c = choice; *c; ++c) shown += static_cast<unsigned char>(*c) < 0x20 ? '?' : *c;
-  *refusal = "orvale: ORVALE_CLOCK may be \"readonly\" or empty, not \"" + shown + "\"";
-  return false;
-}
-
+// The clock a set goes to: the system's, unless ORVALE_CLOCK chose the
+// read-only one.
 std::unique_ptr<TSystemClock> MakeSystemClock() {
-  const char* choice = std::getenv("ORVALE_CLOCK");
-  if (choice && std::strcmp(choice, "readonly") == 0) return std::make_unique<TReadOnlyClock>();
-  return std::make_unique<TDBusSystemClock>();
+#ifdef _WIN32
+  return ChosenClock(std::make_unique<TLocalTimeClock>());
+#else
+  return ChosenClock(std::make_unique<TDBusSystemClock>());
+#endif
 }
 
 constexpr const char* kNoDesktopSession =
@@ -136,7 +116,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   }
   // A signal to end closes the main window with saving, as the close button
   // does; caught from here on, so also during the start-up get-and-set.
-  TSignalWatcher signal_watcher({SIGTERM, SIGINT, SIGHUP});
+  TSignalWatcher signal_watcher;
   // A fetch blocks this thread, so the loop cannot take the signal while it
   // waits: the socket waits end as soon as one arrives.
   sockets::SetCancelDescriptor(signal_watcher.PendingDescriptor());

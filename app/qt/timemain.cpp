@@ -35,6 +35,7 @@
 #include "moonui/qt/main.h"
 #include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
+#include "platform/clockright.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/notification.h"
@@ -392,7 +393,11 @@ void TForm1::TakeSettings() {
   }
 }
 
-void TForm1::ShowTrayIcon() { Taskbar1->show(); }
+void TForm1::ShowTrayIcon() {
+  Taskbar1->show();
+  // Where notices are the tray icon's own messages (Windows), this icon's.
+  SetNotificationTrayIcon(Taskbar1);
+}
 
 void TForm1::StartMoonTick() {
   if (moon_) return;
@@ -687,6 +692,17 @@ void TForm1::ShowInformation(const std::string& text) { Messages().Show(this, TM
 void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
 
 void TForm1::Beep() { QApplication::beep(); }
+
+void TForm1::ShowClockRefusal(const std::string& text, const std::string& refusal) {
+#ifdef _WIN32
+  if (refusal == kClockNeedsElevation) {
+    OfferSetAsAdministrator(text);
+    return;
+  }
+#endif
+  (void)refusal;
+  ShowWarning(text);
+}
 
 void TForm1::ShowHeldOffset(const std::string& text) {
   // Once the start-up is through (the clock window or the tray may have

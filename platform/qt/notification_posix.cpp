@@ -1,11 +1,11 @@
-#include "platform/qt/notification.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+
+#include "platform/qt/notification.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "platform/qt/signalwatcher.h"
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+
+#include "platform/qt/signalwatcher.h"
 
 namespace {
 

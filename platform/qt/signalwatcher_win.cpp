@@ -4,8 +4,8 @@
 // calls the handler on a thread of its own; it only sends one byte on a
 // loopback socket, which the event loop reads. A program without a console
 // learns of the session's end from the toolkit (commitDataRequest).
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <QSocketNotifier>
 #include <atomic>

@@ -101,7 +101,8 @@ private:
   int listen_fd_ = -1;
   QSocketNotifier* listener_ = nullptr;
   struct TPeer;
-  std::vector<std::unique_ptr<TPeer>> peers_;
+  using TPeerHandle = std::unique_ptr<TPeer>;
+  std::vector<TPeerHandle> peers_;
   quint64 next_peer_ = 0;
 #endif
 };

@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <sddl.h>
 
 #include <QCryptographicHash>
@@ -74,20 +74,6 @@ bool ServerIsThisUser(HANDLE pipe, const QString& sid) {
   return same;
 }
 
-// Waits for an overlapped operation until the deadline; cancels it when the
-// deadline passes. The bytes moved, or -1.
-qint64 Finish(HANDLE handle, OVERLAPPED* overlapped, const QDeadlineTimer& deadline) {
-  const DWORD wait = WaitForSingleObject(overlapped->hEvent, DWORD(std::max<qint64>(0, deadline.remainingTime())));
-  DWORD moved = 0;
-  if (wait != WAIT_OBJECT_0) {
-    CancelIo(handle);
-    GetOverlappedResult(handle, overlapped, &moved, TRUE);
-    return -1;
-  }
-  if (!GetOverlappedResult(handle, overlapped, &moved, FALSE)) return -1;
-  return qint64(moved);
-}
-
 }  // namespace
 
 // The server's end of the pipe: connecting, then reading one request, then
@@ -97,7 +83,13 @@ struct TSingleInstance::TPipe {
   THandle handle;
   THandle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   OVERLAPPED overlapped{};
+  // The answer's write, which nothing waits for: its bytes are static.
+  THandle write_event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  OVERLAPPED write{};
   TState state = TState::Connecting;
+  // An operation on `overlapped` has started and not been collected: only
+  // then is there anything to cancel and wait for.
+  bool pending = false;
   char buffer[kLongestRequest + 1]{};
   QByteArray received;
   QWinEventNotifier* notifier = nullptr;
@@ -111,9 +103,11 @@ TSingleInstance::TSingleInstance(QString directory, QString place, QObject* pare
 TSingleInstance::~TSingleInstance() {
   if (pipe_) {
     delete pipe_->notifier;
-    CancelIo(pipe_->handle.handle);
-    DWORD moved = 0;
-    GetOverlappedResult(pipe_->handle.handle, &pipe_->overlapped, &moved, TRUE);
+    if (pipe_->pending) {
+      CancelIo(pipe_->handle.handle);
+      DWORD moved = 0;
+      GetOverlappedResult(pipe_->handle.handle, &pipe_->overlapped, &moved, TRUE);
+    }
     // Closed last but for the place lock: until here, a later start finds
     // this instance.
     pipe_.reset();
@@ -169,38 +163,35 @@ bool TSingleInstance::TryForward(int timeoutMs) {
   THandle pipe;
   for (;;) {
     pipe.handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+                              SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     if (pipe.Valid()) break;
     // Another start is being answered: wait for the pipe to be free.
     if (GetLastError() != ERROR_PIPE_BUSY || deadline.hasExpired()) return false;
-    WaitNamedPipeW(path.c_str(), DWORD(std::max<qint64>(1, deadline.remainingTime())));
+    QThread::msleep(10);
   }
   if (!ServerIsThisUser(pipe.handle, lock_path_)) {
     error_ = QStringLiteral("%1 belongs to another user").arg(socket_path_);
     return false;
   }
-  const THandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = event.handle;
+  // A few bytes into the instance's empty pipe buffer: taken at once.
   DWORD moved = 0;
-  const QDeadlineTimer send_deadline(std::max(timeoutMs, 500));
-  if (!WriteFile(pipe.handle, kShowRequest.data(), DWORD(kShowRequest.size()), &moved, &overlapped)) {
-    if (GetLastError() != ERROR_IO_PENDING || Finish(pipe.handle, &overlapped, send_deadline) != kShowRequest.size())
-      return false;
-  }
-  // The answer confirms that the request reached a live instance.
+  if (!WriteFile(pipe.handle, kShowRequest.data(), DWORD(kShowRequest.size()), &moved, nullptr) ||
+      moved != DWORD(kShowRequest.size()))
+    return false;
+  // The answer confirms that the request reached a live instance. Read only
+  // what is there, so no read waits beyond the deadline.
   QByteArray answer;
   const QDeadlineTimer answer_deadline(2000);
-  while (!answer.contains('\n') && answer.size() < kLongestRequest) {
+  while (!answer.contains('\n') && answer.size() < kLongestRequest && !answer_deadline.hasExpired()) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe.handle, nullptr, 0, nullptr, &available, nullptr)) break;
+    if (available == 0) {
+      QThread::msleep(5);
+      continue;
+    }
     char buffer[16];
-    ResetEvent(event.handle);
-    qint64 n = -1;
-    if (ReadFile(pipe.handle, buffer, sizeof buffer, &moved, &overlapped))
-      n = moved;
-    else if (GetLastError() == ERROR_IO_PENDING)
-      n = Finish(pipe.handle, &overlapped, answer_deadline);
-    if (n <= 0) break;
-    answer.append(buffer, n);
+    if (!ReadFile(pipe.handle, buffer, std::min<DWORD>(available, sizeof buffer), &moved, nullptr) || moved == 0) break;
+    answer.append(buffer, qsizetype(moved));
   }
   return answer.startsWith(kShowAnswer.toByteArray());
 }
@@ -264,28 +255,41 @@ bool TSingleInstance::Listen() {
 void TSingleInstance::Disconnect() {
   TPipe& pipe = *pipe_;
   pipe.timeout.stop();
-  if (pipe.state != TPipe::TState::Connecting) {
+  if (pipe.pending) {
     CancelIo(pipe.handle.handle);
     DWORD moved = 0;
     GetOverlappedResult(pipe.handle.handle, &pipe.overlapped, &moved, TRUE);
-    DisconnectNamedPipe(pipe.handle.handle);
+    pipe.pending = false;
   }
+  if (pipe.state != TPipe::TState::Connecting) DisconnectNamedPipe(pipe.handle.handle);
   pipe.state = TPipe::TState::Connecting;
   pipe.received.clear();
   ResetEvent(pipe.event.handle);
-  if (ConnectNamedPipe(pipe.handle.handle, &pipe.overlapped)) return;
+  if (ConnectNamedPipe(pipe.handle.handle, &pipe.overlapped)) {
+    pipe.pending = true;
+    return;
+  }
   const DWORD error = GetLastError();
-  // A client came between the calls: go on as if the wait had ended.
-  if (error == ERROR_PIPE_CONNECTED) SetEvent(pipe.event.handle);
-  // Otherwise ERROR_IO_PENDING: the event comes with the next client.
+  if (error == ERROR_IO_PENDING) {
+    // The event comes with the next client.
+    pipe.pending = true;
+  } else if (error == ERROR_PIPE_CONNECTED) {
+    // A client came between the calls: go on as if the wait had ended.
+    SetEvent(pipe.event.handle);
+  }
 }
 
 void TSingleInstance::PipeEvent() {
   TPipe& pipe = *pipe_;
   DWORD moved = 0;
-  const bool done = GetOverlappedResult(pipe.handle.handle, &pipe.overlapped, &moved, FALSE);
-  const DWORD error = done ? ERROR_SUCCESS : GetLastError();
-  if (error == ERROR_IO_INCOMPLETE) return;
+  bool done = true;
+  DWORD error = ERROR_SUCCESS;
+  if (pipe.pending) {
+    done = GetOverlappedResult(pipe.handle.handle, &pipe.overlapped, &moved, FALSE);
+    error = done ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_IO_INCOMPLETE) return;
+    pipe.pending = false;
+  }
   switch (pipe.state) {
     case TPipe::TState::Connecting:
       if (!done && error != ERROR_PIPE_CONNECTED) {
@@ -314,13 +318,9 @@ void TSingleInstance::PipeEvent() {
         // A few bytes into an empty pipe buffer: taken at once. The pipe
         // stays connected until the client has read them and hung up (or
         // the second is over): a disconnect would throw them away.
-        DWORD written = 0;
-        OVERLAPPED write{};
-        const THandle write_event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        write.hEvent = write_event.handle;
-        if (!WriteFile(pipe.handle.handle, kShowAnswer.data(), DWORD(kShowAnswer.size()), &written, &write) &&
-            GetLastError() == ERROR_IO_PENDING)
-          Finish(pipe.handle.handle, &write, QDeadlineTimer(100));
+        pipe.write = {};
+        pipe.write.hEvent = pipe.write_event.handle;
+        WriteFile(pipe.handle.handle, kShowAnswer.data(), DWORD(kShowAnswer.size()), nullptr, &pipe.write);
         pipe.state = TPipe::TState::Closing;
         emit activationRequested();
       }
@@ -332,9 +332,12 @@ void TSingleInstance::PipeEvent() {
   }
   // The next read: the rest of the request, or the client's hang-up.
   ResetEvent(pipe.event.handle);
-  if (!ReadFile(pipe.handle.handle, pipe.buffer, kLongestRequest, nullptr, &pipe.overlapped)) {
-    const DWORD read_error = GetLastError();
-    if (read_error != ERROR_IO_PENDING) Disconnect();
+  if (ReadFile(pipe.handle.handle, pipe.buffer, kLongestRequest, nullptr, &pipe.overlapped) ||
+      GetLastError() == ERROR_IO_PENDING) {
+    // Done at once or later, the event says so and the loop comes back.
+    pipe.pending = true;
+    return;
   }
-  // A read done at once signals the event as well: the loop comes back.
+  // The client hung up.
+  Disconnect();
 }

@@ -1,8 +1,7 @@
-#include "platform/qt/wavesound.h"
-
 #include <QFile>
 #include <algorithm>
 
+#include "platform/qt/wavesound.h"
 #include "platform/wavefile.h"
 
 namespace {

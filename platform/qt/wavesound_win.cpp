@@ -3,7 +3,7 @@
 // the wave file's reader found go to the system in a header of our own,
 // so it plays nothing that reader did not check.
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <mmsystem.h>
 
 #include <QFile>
