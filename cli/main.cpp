@@ -8,8 +8,16 @@
 #ifdef ORVALE_GUI
 #include "cli/trayloader.h"
 #endif
+#ifdef ORVALE_WINDOWED
+#include "platform/console.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef ORVALE_WINDOWED
+  // The windowed program started with a command from a prompt: its lines go
+  // to that prompt's console.
+  if (argc > 1) UseParentConsole();
+#endif
   // Month and day names, the decimal sign and the system's messages follow
   // the user's regional settings, in the command line as in the windows
   // (whose toolkit takes all of them). Only the parts used are read: each
