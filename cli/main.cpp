@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
   // to that prompt's console.
   if (argc > 1) UseParentConsole();
 #endif
-  // Month and day names, the decimal sign and the system's messages follow
-  // the user's regional settings, in the command line as in the windows
-  // (whose toolkit takes all of them). Only the parts used are read: each
-  // costs files to open at every start.
+    // Month and day names, the decimal sign and the system's messages follow
+    // the user's regional settings, in the command line as in the windows
+    // (whose toolkit takes all of them). Only the parts used are read: each
+    // costs files to open at every start.
 #ifdef LC_MESSAGES
   for (int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_MESSAGES}) std::setlocale(category, "");
 #else

@@ -17,7 +17,8 @@ using orvale_test::RunCli;
 TEST(TimeCommandSet, TheGetsLineThenTheRefusalOfTheReadOnlyClock) {
   const char* choice = std::getenv("ORVALE_CLOCK");
   ASSERT_TRUE(choice && std::string(choice) == "readonly") << "the tests must not set this machine's clock";
-  fixtures::TSntpServer server;
+  // Three seconds ahead: a set to make (no offset, no set).
+  fixtures::TSntpServer server(fixtures::TSntpReply::Good(3'000'000'000));
   const auto run = RunCli(RunTimeCommand, {"ntp://127.0.0.1:" + std::to_string(server.Port()), "--set"});
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_NE(run.out.find(" stratum "), std::string::npos) << run.out;

@@ -221,7 +221,7 @@ step "a fresh Wine prefix"
 # Made without the display, so that Wine's first start shows nothing.
 DISPLAY= wineboot -i >"$WORK/wineboot.log" 2>&1 || fail "wineboot failed"
 wineserver -w
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may run already
 WINEDEBUG=${DESKTOP_WINEDEBUG:-$WINEDEBUG} "$wine" wineboot </dev/null >"$WORK/explorer.log" 2>&1 || true
 
 step "the installer, silently"

@@ -66,7 +66,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # One Wine server for the whole stage: a program started while the last
 # one's server shuts down fails before it runs.
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may run already
 servers=()
 trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true' EXIT
 # Wine's own background services start with the first program and keep its
