@@ -43,10 +43,6 @@
         <translation>kein Server gewählt</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 von %2 Servern</translation>
-    </message>
-    <message>
         <source>no network</source>
         <translation>kein Netz</translation>
     </message>
@@ -61,30 +57,6 @@
     <message>
         <source>just now</source>
         <translation>gerade eben</translation>
-    </message>
-    <message>
-        <source>%1 minute ago</source>
-        <translation>vor %1 Minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes ago</source>
-        <translation>vor %1 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 hour ago</source>
-        <translation>vor %1 Stunde</translation>
-    </message>
-    <message>
-        <source>%1 hours ago</source>
-        <translation>vor %1 Stunden</translation>
-    </message>
-    <message>
-        <source>%1 day ago</source>
-        <translation>vor %1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days ago</source>
-        <translation>vor %1 Tagen</translation>
     </message>
     <message>
         <source>no way to set the clock</source>
@@ -118,6 +90,62 @@
         <source>Clock %1%2</source>
         <translation>Uhr geht %1%2</translation>
     </message>
+    <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr, als eine Uhr seit der letzten Prüfung abweichen kann (%2 s), daher hat Orvale sie nicht gestellt. Der Server kann falsch gehen, oder die Uhr wurde von Hand verstellt oder hat im Ruhezustand Zeit verloren. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Uhr geht %1%2, nicht gestellt: mehr, als eine Uhr seit der letzten Prüfung abweicht (%3 s)</translation>
+    </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>nicht authentifiziert</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <comment>%n minute ago</comment>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours ago</source>
+        <comment>%n hour ago</comment>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <comment>%n day ago</comment>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers</source>
+        <comment>%1 of %n server</comment>
+        <translation>
+            <numerusform>%1 von %n Server</numerusform>
+            <numerusform>%1 von %n Servern</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Uhr geht %1%2, nicht gestellt: nur %3 der %4 aufgeführten Server stimmen überein</translation>
+    </message>
 </context>
 <context>
     <name>ClockRight</name>
@@ -145,10 +173,6 @@
         <translation>Kein Server hat geantwortet</translation>
     </message>
     <message>
-        <source>No majority agrees: at most %1 of %2 servers agree</source>
-        <translation>Keine Mehrheit: höchstens %1 von %2 Servern stimmen überein</translation>
-    </message>
-    <message>
         <source>your clock is %1 s slow</source>
         <translation>Ihre Uhr geht %1 s nach</translation>
     </message>
@@ -161,20 +185,48 @@
         <translation>Ihre Uhr geht richtig (%1 s)</translation>
     </message>
     <message>
-        <source>%1 of %2 server agrees: %3</source>
-        <translation>%1 von %2 Server stimmt überein: %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 servers agree: %3</source>
-        <translation>%1 von %2 Servern stimmen überein: %3</translation>
-    </message>
-    <message>
         <source>before the build date</source>
         <translation>vor dem Erstellungsdatum</translation>
     </message>
     <message>
         <source>too far from its reference clock</source>
         <translation>zu weit von seiner Referenzuhr entfernt</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>die Uhr wurde inzwischen gestellt</translation>
+    </message>
+    <message numerus="yes">
+        <source>No majority agrees: at most %1 of %n servers agree</source>
+        <comment>No majority agrees: at most %1 of %n server agrees</comment>
+        <translation>
+            <numerusform>Keine Mehrheit: höchstens %1 von %n Server stimmt überein</numerusform>
+            <numerusform>Keine Mehrheit: höchstens %1 von %n Servern stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers agree: %2</source>
+        <comment>%1 of %n server agrees: %2</comment>
+        <translation>
+            <numerusform>%1 von %n Server stimmt überein: %2</numerusform>
+            <numerusform>%1 von %n Servern stimmen überein: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Keine klare Mehrheit: %1 von %n Server stimmt in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+            <numerusform>Keine klare Mehrheit: %1 von %n Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 des %n aufgeführten Servers hat geantwortet)</numerusform>
+            <numerusform>%1 (%2 der %n aufgeführten Server haben geantwortet)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -228,6 +280,10 @@
     <message>
         <source>your clock loses %1 s a day (%2 ppm)</source>
         <translation>Ihre Uhr geht %1 s am Tag nach (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>no measurable drift</source>
+        <translation>keine messbare Gangabweichung</translation>
     </message>
 </context>
 <context>
@@ -340,6 +396,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, Ortszeit (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>die ganze Nacht hell</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>keine Dämmerung</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>Mond den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>Mond den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -375,14 +451,6 @@
         <translation>Zeit abfragen &amp;und stellen</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>Server &amp;vergleichen</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Gangverlauf der Uhr</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>Server &amp;hinzufügen</translation>
     </message>
@@ -397,10 +465,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>&amp;MOND-Informationen</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Mond&amp;kalender</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -460,11 +524,7 @@
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation>Ü&amp;ber Orvale</translation>
-    </message>
-    <message>
-        <source>Check the &amp;clock</source>
-        <translation>Uhr prü&amp;fen</translation>
+        <translation>Über &amp;Orvale</translation>
     </message>
     <message>
         <source>&amp;Off</source>
@@ -485,6 +545,30 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>Uhr &amp;gestellt halten</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>&amp;Nur von authentifizierten Servern</translation>
+    </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Bei Neu- und Vollmon&amp;d benachrichtigen</translation>
     </message>
 </context>
 <context>
@@ -526,6 +610,13 @@
     </message>
 </context>
 <context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Schnelllauf, simuliert: %1</translation>
+    </message>
+</context>
+<context>
     <name>MoreData</name>
     <message>
         <source>Partial</source>
@@ -554,29 +645,29 @@
 </context>
 <context>
     <name>NextPhase</name>
-    <message>
-        <source>%1 minute</source>
-        <translation>%1 Minute</translation>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <comment>%n minute</comment>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
+    <message numerus="yes">
+        <source>%n days</source>
+        <comment>%n day</comment>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tagen</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 Tagen</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 Stunde</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 Stunden</translation>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <comment>%n hour</comment>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -589,12 +680,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Mond %1 %, zunehmend. Vollmond %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Mond %1 %, zunehmend. Vollmond %2, %3 Uhr</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Mond %1 %, abnehmend. Neumond %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Mond %1 %, abnehmend. Neumond %2, %3 Uhr</translation>
     </message>
 </context>
 <context>
@@ -624,6 +715,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1: ein in dieser Zeitzone übersprungenes Datum</translation>
     </message>
 </context>
 <context>
@@ -705,18 +800,6 @@
         <translation>Die Serverliste ist leer</translation>
     </message>
     <message>
-        <source>Waiting for %1 of %2 servers…</source>
-        <translation>Warte auf %1 von %2 Servern …</translation>
-    </message>
-    <message>
-        <source> (nothing to set)</source>
-        <translation> (nichts zu stellen)</translation>
-    </message>
-    <message>
-        <source> (the clock was set)</source>
-        <translation> (die Uhr wurde gestellt)</translation>
-    </message>
-    <message>
         <source>Servers compared</source>
         <translation>Verglichene Server</translation>
     </message>
@@ -731,6 +814,42 @@
     <message>
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Jede Prüfung von „Uhr prüfen“ fragt alle Server der Liste, nicht nur den gewählten</translation>
+    </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiziert</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>%1 (the clock was set)</source>
+        <translation>%1 (die Uhr wurde gestellt)</translation>
+    </message>
+    <message>
+        <source>%1 (nothing to set)</source>
+        <translation>%1 (nichts zu stellen)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 of %n servers…</source>
+        <comment>Waiting for %1 of %n server…</comment>
+        <translation>
+            <numerusform>Warte auf %1 von %n Server …</numerusform>
+            <numerusform>Warte auf %1 von %n Servern …</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>derselbe Server wie %1</translation>
     </message>
 </context>
 <context>
@@ -831,10 +950,6 @@
         <translation>Noch keine Serverzeit</translation>
     </message>
     <message>
-        <source>Server time %1, offset %2 second</source>
-        <translation>Serverzeit %1, Abweichung %2 Sekunde</translation>
-    </message>
-    <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
@@ -845,6 +960,26 @@
     <message>
         <source>The program run as administrator could not set it (exit status %1).</source>
         <translation>Das als Administrator ausgeführte Programm konnte sie nicht stellen (Exit-Status %1).</translation>
+    </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Anfrage an %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server time %1, offset %n seconds</source>
+        <comment>Server time %1, offset %n second</comment>
+        <translation>
+            <numerusform>Serverzeit %1, Abweichung %n Sekunde</numerusform>
+            <numerusform>Serverzeit %1, Abweichung %n Sekunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -898,9 +1033,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Ein Time-Protocol-Server (TCP-Port 37): sein Name oder seine Adresse, z. B. time.example.org, 10.0.0.5 oder ::1.
-Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.</translation>
+Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.
+Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mit nts:// davor, z. B. nts://time.cloudflare.com oder nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -938,10 +1075,6 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <translation>Orvale-Uhr</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Uhr</translation>
     </message>
@@ -969,6 +1102,10 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <source>Alarm at %1, off</source>
         <translation>Wecker um %1, aus</translation>
     </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Rechtsklick oder Umschalt+F10 öffnet das Menü; Ziehen verschiebt</translation>
+    </message>
 </context>
 <context>
     <name>THistoryPlot</name>
@@ -980,9 +1117,13 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <source>Offsets of this PC&apos;s clock</source>
         <translation>Abweichungen der Uhr dieses PCs</translation>
     </message>
-    <message>
-        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
-        <translation>%1 Prüfungen von %2 bis %3, Abweichungen von %4 s bis %5 s</translation>
+    <message numerus="yes">
+        <source>%n checks from %1 to %2, offsets from %3 s to %4 s</source>
+        <comment>%n check from %1 to %2, offsets from %3 s to %4 s</comment>
+        <translation>
+            <numerusform>%n Prüfung von %1 bis %2, Abweichungen von %3 s bis %4 s</numerusform>
+            <numerusform>%n Prüfungen von %1 bis %2, Abweichungen von %3 s bis %4 s</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1198,14 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>
@@ -1362,12 +1511,12 @@ Unt %3</translation>
         <translation>ein leerer Teil zwischen zwei Punkten</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>nur ntp://, nts:// oder ein bloßer Hostname</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>nur ntp://-Server nehmen einen Port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>nur ntp:// und nts:// nehmen einen Port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

@@ -43,10 +43,6 @@
         <translation>aucun serveur choisi</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 serveurs sur %2</translation>
-    </message>
-    <message>
         <source>no network</source>
         <translation>pas de réseau</translation>
     </message>
@@ -61,30 +57,6 @@
     <message>
         <source>just now</source>
         <translation>à l’instant</translation>
-    </message>
-    <message>
-        <source>%1 minute ago</source>
-        <translation>il y a %1 minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes ago</source>
-        <translation>il y a %1 minutes</translation>
-    </message>
-    <message>
-        <source>%1 hour ago</source>
-        <translation>il y a %1 heure</translation>
-    </message>
-    <message>
-        <source>%1 hours ago</source>
-        <translation>il y a %1 heures</translation>
-    </message>
-    <message>
-        <source>%1 day ago</source>
-        <translation>il y a %1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days ago</source>
-        <translation>il y a %1 jours</translation>
     </message>
     <message>
         <source>no way to set the clock</source>
@@ -118,6 +90,62 @@
         <source>Clock %1%2</source>
         <translation>Horloge %1%2</translation>
     </message>
+    <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus qu’une horloge ne dérive depuis la dernière vérification (%2 s), Orvale ne l’a donc pas réglée. Le serveur se trompe peut-être, ou l’horloge a été changée à la main ou a perdu du temps pendant une veille. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
+    </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>non authentifiée</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <comment>%n minute ago</comment>
+        <translation>
+            <numerusform>il y a %n minute</numerusform>
+            <numerusform>il y a %n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours ago</source>
+        <comment>%n hour ago</comment>
+        <translation>
+            <numerusform>il y a %n heure</numerusform>
+            <numerusform>il y a %n heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <comment>%n day ago</comment>
+        <translation>
+            <numerusform>il y a %n jour</numerusform>
+            <numerusform>il y a %n jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers</source>
+        <comment>%1 of %n server</comment>
+        <translation>
+            <numerusform>%1 serveur sur %n</numerusform>
+            <numerusform>%1 sur %n serveurs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Horloge %1%2, non réglée : seuls %3 des %4 serveurs de la liste sont d’accord</translation>
+    </message>
 </context>
 <context>
     <name>ClockRight</name>
@@ -145,10 +173,6 @@
         <translation>Aucun serveur n’a répondu</translation>
     </message>
     <message>
-        <source>No majority agrees: at most %1 of %2 servers agree</source>
-        <translation>Pas de majorité : au plus %1 serveurs sur %2 sont d’accord</translation>
-    </message>
-    <message>
         <source>your clock is %1 s slow</source>
         <translation>votre horloge retarde de %1 s</translation>
     </message>
@@ -161,20 +185,48 @@
         <translation>votre horloge est à l’heure (%1 s)</translation>
     </message>
     <message>
-        <source>%1 of %2 server agrees: %3</source>
-        <translation>%1 serveur sur %2 est d’accord : %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 servers agree: %3</source>
-        <translation>%1 serveurs sur %2 sont d’accord : %3</translation>
-    </message>
-    <message>
         <source>before the build date</source>
         <translation>avant la date de compilation</translation>
     </message>
     <message>
         <source>too far from its reference clock</source>
         <translation>trop loin de son horloge de référence</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>l’horloge a été réglée entre-temps</translation>
+    </message>
+    <message numerus="yes">
+        <source>No majority agrees: at most %1 of %n servers agree</source>
+        <comment>No majority agrees: at most %1 of %n server agrees</comment>
+        <translation>
+            <numerusform>Pas de majorité : au plus %1 serveur sur %n d’accord</numerusform>
+            <numerusform>Pas de majorité : au plus %1 sur %n serveurs d’accord</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers agree: %2</source>
+        <comment>%1 of %n server agrees: %2</comment>
+        <translation>
+            <numerusform>%1 serveur sur %n est d’accord : %2</numerusform>
+            <numerusform>%1 sur %n serveurs d’accord : %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Pas de majorité claire : %1 serveur sur %n s’accorde sur un décalage, autant sur un autre</numerusform>
+            <numerusform>Pas de majorité claire : %1 sur %n serveurs s’accordent sur un décalage, autant sur un autre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 serveur sur %n de la liste a répondu)</numerusform>
+            <numerusform>%1 (%2 sur %n serveurs de la liste ont répondu)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -228,6 +280,10 @@
     <message>
         <source>your clock loses %1 s a day (%2 ppm)</source>
         <translation>votre horloge retarde de %1 s par jour (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>no measurable drift</source>
+        <translation>aucune dérive mesurable</translation>
     </message>
 </context>
 <context>
@@ -340,6 +396,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, heures locales (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>clair toute la nuit</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>pas de crépuscule</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>lune levée toute la journée</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>lune couchée toute la journée</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, une date sautée dans ce fuseau horaire (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -375,14 +451,6 @@
         <translation>Obtenir &amp;et régler l’heure</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>&amp;Comparer les serveurs</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Historique de l’horloge</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>&amp;Ajouter un serveur à la liste</translation>
     </message>
@@ -397,10 +465,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>Informations sur la &amp;LUNE</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Calendrier l&amp;unaire</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -463,10 +527,6 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
-        <source>Check the &amp;clock</source>
-        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
-    </message>
-    <message>
         <source>&amp;Off</source>
         <translation>&amp;Désactivé</translation>
     </message>
@@ -485,6 +545,30 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
+    </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Seulement des serveurs &amp;authentifiés</translation>
+    </message>
+    <message>
+        <source>Tell me at new and &amp;full moon</source>
+        <translation>Avertir au&amp;x nouvelles et pleines lunes</translation>
     </message>
 </context>
 <context>
@@ -526,6 +610,13 @@
     </message>
 </context>
 <context>
+    <name>MoonTicker</name>
+    <message>
+        <source>Fast Mode, simulated: %1</source>
+        <translation>Mode rapide, simulé : %1</translation>
+    </message>
+</context>
+<context>
     <name>MoreData</name>
     <message>
         <source>Partial</source>
@@ -554,29 +645,29 @@
 </context>
 <context>
     <name>NextPhase</name>
-    <message>
-        <source>%1 minute</source>
-        <translation>%1 minute</translation>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <comment>%n minute</comment>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
+    <message numerus="yes">
+        <source>%n days</source>
+        <comment>%n day</comment>
+        <translation>
+            <numerusform>%n jour</numerusform>
+            <numerusform>%n jours</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 jours</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 heure</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <comment>%n hour</comment>
+        <translation>
+            <numerusform>%n heure</numerusform>
+            <numerusform>%n heures</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -589,12 +680,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Lune %1 %, croissante. Pleine lune %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Lune %1 %, croissante. Pleine lune le %2 à %3</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Lune %1 %, décroissante. Nouvelle lune %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Lune %1 %, décroissante. Nouvelle lune le %2 à %3</translation>
     </message>
 </context>
 <context>
@@ -624,6 +715,10 @@
     <message>
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
+    </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1 : une date sautée dans ce fuseau horaire</translation>
     </message>
 </context>
 <context>
@@ -705,18 +800,6 @@
         <translation>La liste des serveurs est vide</translation>
     </message>
     <message>
-        <source>Waiting for %1 of %2 servers…</source>
-        <translation>En attente de %1 serveurs sur %2…</translation>
-    </message>
-    <message>
-        <source> (nothing to set)</source>
-        <translation> (rien à régler)</translation>
-    </message>
-    <message>
-        <source> (the clock was set)</source>
-        <translation> (l’horloge a été réglée)</translation>
-    </message>
-    <message>
         <source>Servers compared</source>
         <translation>Serveurs comparés</translation>
     </message>
@@ -731,6 +814,42 @@
     <message>
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Chaque vérification de « Vérifier l’horloge en arrière-fond » interroge tous les serveurs de la liste, pas seulement celui choisi</translation>
+    </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiée</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
+    <message>
+        <source>%1 (the clock was set)</source>
+        <translation>%1 (l’horloge a été réglée)</translation>
+    </message>
+    <message>
+        <source>%1 (nothing to set)</source>
+        <translation>%1 (rien à régler)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 of %n servers…</source>
+        <comment>Waiting for %1 of %n server…</comment>
+        <translation>
+            <numerusform>En attente de %1 serveur sur %n…</numerusform>
+            <numerusform>En attente de %1 sur %n serveurs…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>même serveur que %1</translation>
     </message>
 </context>
 <context>
@@ -831,10 +950,6 @@
         <translation>Pas encore d&apos;heure du serveur</translation>
     </message>
     <message>
-        <source>Server time %1, offset %2 second</source>
-        <translation>Heure du serveur %1, écart %2 seconde</translation>
-    </message>
-    <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
@@ -845,6 +960,26 @@
     <message>
         <source>The program run as administrator could not set it (exit status %1).</source>
         <translation>Le programme exécuté en tant qu’administrateur n’a pas pu la régler (code de sortie %1).</translation>
+    </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server time %1, offset %n seconds</source>
+        <comment>Server time %1, offset %n second</comment>
+        <translation>
+            <numerusform>Heure du serveur %1, écart %n seconde</numerusform>
+            <numerusform>Heure du serveur %1, écart %n secondes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -898,9 +1033,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Un serveur Time Protocol (port TCP 37) : son nom ou son adresse, p. ex. time.example.org, 10.0.0.5 ou ::1.
-Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.</translation>
+Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.
+Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : précédé de nts://, p. ex. nts://time.cloudflare.com ou nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -938,10 +1075,6 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <translation>Horloge d&apos;Orvale</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Horloge</translation>
     </message>
@@ -969,6 +1102,10 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <source>Alarm at %1, off</source>
         <translation>Réveil à %1, désactivé</translation>
     </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Clic droit ou Maj+F10 pour le menu ; glisser pour déplacer</translation>
+    </message>
 </context>
 <context>
     <name>THistoryPlot</name>
@@ -980,9 +1117,13 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <source>Offsets of this PC&apos;s clock</source>
         <translation>Écarts de l&apos;horloge de ce PC</translation>
     </message>
-    <message>
-        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
-        <translation>%1 contrôles du %2 au %3, écarts de %4 s à %5 s</translation>
+    <message numerus="yes">
+        <source>%n checks from %1 to %2, offsets from %3 s to %4 s</source>
+        <comment>%n check from %1 to %2, offsets from %3 s to %4 s</comment>
+        <translation>
+            <numerusform>%n contrôle du %1 au %2, écarts de %3 s à %4 s</numerusform>
+            <numerusform>%n contrôles du %1 au %2, écarts de %3 s à %4 s</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1198,14 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>sautée</translation>
     </message>
 </context>
 <context>
@@ -1362,12 +1511,12 @@ couch. %3</translation>
         <translation>une partie vide entre deux points</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>seulement ntp://, nts:// ou un simple nom d’hôte</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>seuls les serveurs ntp:// prennent un port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>seuls ntp:// et nts:// prennent un port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

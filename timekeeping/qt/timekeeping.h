@@ -28,6 +28,7 @@ struct TClockCheckChoice {
   int Every = 0;  // as the "Check Every" setting
   bool Keep = false;
   bool Compare = false;
+  bool OnlyAuthenticated = false;  // keep it set only from authenticated answers
 };
 
 class TTimekeeping final {
@@ -63,10 +64,12 @@ public:
   // The background check made (if need be) and told the settings: at the
   // start, or after a change of them.
   void ApplyClockCheck(bool at_start);
-  // "Co&mpare servers": the Compare window in front, asking every server.
-  void ShowCompare();
-  // "Clock &history": the history window in front, the file read anew.
-  void ShowHistory();
+  // "Com&pare servers": the Compare window in front, asking every server.
+  // "Clock histo&ry": the history window in front, the file read anew.
+  // Each opens the first time beside `beside`, the window its command came
+  // from, where the screen has room.
+  void ShowCompare(const QWidget* beside = nullptr);
+  void ShowHistory(const QWidget* beside = nullptr);
 
   // The heartbeat's share.
   void Beat();
