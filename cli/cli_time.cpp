@@ -32,12 +32,10 @@ constexpr const char* kTimeUsage =
 std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
   if (!reading.Measured) return label;
   const int decimals = precise ? 6 : 3;
-  // The decimal sign of the label's offset.
-  const std::string& sign = FormatSettings().DecimalSeparator;
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
-    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
-  line += " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " + std::to_string(reading.Stratum);
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals) + ")";
+  line += " delay " + SecondsText(reading.DelayNs, decimals) + " stratum " + std::to_string(reading.Stratum);
   return reading.Authenticated ? line + " authenticated" : line;
 }
 
@@ -100,11 +98,9 @@ std::optional<std::uint16_t> ParsePort(const std::string& text) {
 
 // Seconds, fractions allowed, from 1 ms to a day.
 std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
-  double seconds = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
-  if (ec != std::errc() || ptr != end || !(seconds >= 0.001 && seconds <= 86400)) return std::nullopt;
-  return std::chrono::milliseconds(std::llround(seconds * 1000));
+  const std::optional<double> seconds = OptionNumber(text, 0.001, 86400);
+  if (!seconds) return std::nullopt;
+  return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
 }  // namespace

@@ -159,11 +159,6 @@ std::string TwoDigits(int n) {
 // As the Moon information window writes its times.
 std::string HourMinute(TDateTime local) { return FormatDateTime("hh:nn", local); }
 
-// `one` or `many` ("%1 day", "%1 days") with `n` in it.
-std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
-}
-
 // "52° N": `positive` and `negative` are the compass letters, translated.
 std::string Degrees(Extended value, const char* positive, const char* negative) {
   const Extended magnitude = std::fabs(value);
@@ -217,7 +212,8 @@ const TPhaseNames& NamesOf(TMoonPhase phase) { return kPhases.at(static_cast<std
 TCalendarZone SystemCalendarZone() {
   TCalendarZone zone;
   zone.BiasAt = [](TDateTime universal) { return GetTimeZoneInformationAt(UnixSeconds(universal)).Bias; };
-  zone.Name = SystemZoneName();
+  // A zone the system does not have is UTC to the C library: say so.
+  zone.Name = UnknownTzZone().empty() ? SystemZoneName() : "UTC";
   if (zone.Name.empty()) zone.Name = Translated("LunarCalendar", "this computer's time zone");
   return zone;
 }
@@ -401,13 +397,10 @@ std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
   // The spans of "Full moon in 3 days 4 hours": a context of their own, as
   // some languages decline them after "in".
   std::string span;
-  if (days == 0 && hours == 0)
-    span = Counted(minutes, QT_TRANSLATE_NOOP("NextPhase", "%1 minute"), QT_TRANSLATE_NOOP("NextPhase", "%1 minutes"));
-  if (days > 0)
-    span += Counted(days, QT_TRANSLATE_NOOP("NextPhase", "%1 day"), QT_TRANSLATE_NOOP("NextPhase", "%1 days"));
+  if (days == 0 && hours == 0) span = TranslatedN("NextPhase", "%n minutes", "%n minute", minutes);
+  if (days > 0) span += TranslatedN("NextPhase", "%n days", "%n day", days);
   if (days > 0 && hours > 0) span += " ";
-  if (hours > 0)
-    span += Counted(hours, QT_TRANSLATE_NOOP("NextPhase", "%1 hour"), QT_TRANSLATE_NOOP("NextPhase", "%1 hours"));
+  if (hours > 0) span += TranslatedN("NextPhase", "%n hours", "%n hour", hours);
   return WithArgs(Translated("LunarCalendar", "%1 in %2"), {Translated("LunarCalendar", PhaseName(phase.Phase)), span});
 }
 

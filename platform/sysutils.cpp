@@ -273,10 +273,18 @@ TFormatSettings TFormatSettings::English() {
   return fs;
 }
 
-const TFormatSettings& FormatSettings() {
-  static const TFormatSettings settings = TFormatSettings::FromLocale();
+namespace {
+
+TFormatSettings& ProcessFormatSettings() {
+  static TFormatSettings settings = TFormatSettings::FromLocale();
   return settings;
 }
+
+}  // namespace
+
+const TFormatSettings& FormatSettings() { return ProcessFormatSettings(); }
+
+void SetFormatSettings(const TFormatSettings& settings) { ProcessFormatSettings() = settings; }
 
 std::string FormatDateTime(const std::string& format, TDateTime t, const TFormatSettings& settings) {
   const TDateTimeParts parts = DecodeDateTime(t);

@@ -132,6 +132,10 @@ std::string FromLocalePicture(const std::string& picture);
 // The process-wide settings, read from the locale on first use. Call
 // setlocale(LC_ALL, "") before the first formatting.
 const TFormatSettings& FormatSettings();
+// Replaces them, in place (references to them see the new ones): the tray
+// program adds what only the desktop knows of the locale, tests set a
+// locale's. Before any other thread formats.
+void SetFormatSettings(const TFormatSettings& settings);
 
 // Patterns: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (m right after an h
 // token is the minute), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c,

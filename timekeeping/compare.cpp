@@ -173,28 +173,33 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
 std::string VerdictText(const TSelection& selection, int decimals) {
   if (selection.Candidates == 0) return Translated("Compare", "No server answered");
   const std::string agreeing = std::to_string(selection.Agreeing);
-  const std::string candidates = std::to_string(selection.Candidates);
+  // The count is of the servers that answered: the noun after it.
+  const auto candidates = static_cast<long long>(selection.Candidates);
   if (selection.Tie)
     return WithArgs(
-        Translated("Compare", "No clear majority: %1 of %2 servers agree on one offset, as many on another"),
-        {agreeing, candidates});
+        TranslatedN("Compare", "No clear majority: %1 of %n servers agree on one offset, as many on another",
+                    "No clear majority: %1 of %n server agrees on one offset, as many on another", candidates),
+        {agreeing});
   if (!selection.Majority)
-    return WithArgs(Translated("Compare", "No majority agrees: at most %1 of %2 servers agree"),
-                    {agreeing, candidates});
+    return WithArgs(TranslatedN("Compare", "No majority agrees: at most %1 of %n servers agree",
+                                "No majority agrees: at most %1 of %n server agrees", candidates),
+                    {agreeing});
   // The offset is server minus PC: a positive one means the PC is behind.
   const std::string amount = SecondsText(Magnitude(selection.OffsetNs), decimals);
   std::string clock = WithArgs(selection.OffsetNs > 0 ? Translated("Compare", "your clock is %1 s slow")
                                                       : Translated("Compare", "your clock is %1 s fast"),
                                {amount});
-  if (amount.find_first_not_of("0.") == std::string::npos)
+  if (SecondsRoundToZero(selection.OffsetNs, decimals))
     clock = WithArgs(Translated("Compare", "your clock is right (%1 s)"), {amount});
-  std::string verdict = WithArgs(selection.Candidates == 1 ? Translated("Compare", "%1 of %2 server agrees: %3")
-                                                           : Translated("Compare", "%1 of %2 servers agree: %3"),
-                                 {agreeing, candidates, clock});
+  std::string verdict =
+      WithArgs(TranslatedN("Compare", "%1 of %n servers agree: %2", "%1 of %n server agrees: %2", candidates),
+               {agreeing, clock});
   // Those that did not answer weaken it: say so.
+  const auto listed = static_cast<long long>(selection.Listed);
   if (selection.Listed > selection.Candidates)
-    verdict += WithArgs(Translated("Compare", " (%1 of %2 listed servers answered)"),
-                        {candidates, std::to_string(selection.Listed)});
+    verdict = WithArgs(
+        TranslatedN("Compare", "%1 (%2 of %n listed servers answered)", "%1 (%2 of %n listed server answered)", listed),
+        {verdict, std::to_string(selection.Candidates)});
   return verdict;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/scratch_dir.h"
 #include "fixtures/sntp_server.h"
 #include "support/cli_run.h"
@@ -120,6 +121,21 @@ TEST(TimeCommandComparing, BadCombinationsAreUsageErrors) {
     EXPECT_EQ(run.status, kExitUsage) << args[0] << " " << args[1];
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The server lines and the verdict write their seconds alike, with the
+// locale's decimal sign (a comma under de_DE).
+TEST(TimeCommandComparing, TheServerLinesAndTheVerdictShareTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSntpServer a(Honest(3000)), b(Honest(3000));
+  const TRun run = RunCli(RunTimeCommand, {Ntp(a), Ntp(b)});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  for (const std::size_t i : {0u, 1u})
+    EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"( \(\d,\d{3}\) delay \d+,\d{3} stratum 2$)"))) << lines[i];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(2 of 2 servers agree: your clock is \d,\d{3} s slow)")))
+      << lines[2];
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
 #include "timekeeping/clockcheck.h"
+#include "timekeeping/secondstext.h"
 #ifndef _WIN32
 #include "fixtures/chrony_server.h"
 #endif
@@ -670,5 +672,19 @@ TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, false}));
 }
 #endif
+
+// The verdict's seconds take the locale's decimal sign, as the server
+// lines do ("3,000 s slow" under de_DE), and "right" is read from the
+// number, not from its text.
+TEST(Selection, TheVerdictWritesTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  EXPECT_EQ(SecondsText(-1'250'000'000, 3), "-1,250");
+  EXPECT_EQ(SecondsText(123'456, 6), "0,000123");
+  EXPECT_EQ(SecondsText(123'456, 6, kFileNumbers), "0.000123");
+  EXPECT_EQ(VerdictText(SelectAgreeing({At(3000, 5), At(3000, 5)})),
+            "2 of 2 servers agree: your clock is 3,000 s slow");
+  EXPECT_EQ(VerdictText(SelectAgreeing({TOffsetInterval{400000, 1000}, TOffsetInterval{400000, 1000}})),
+            "2 of 2 servers agree: your clock is right (0,000 s)");
+}
 
 }  // namespace

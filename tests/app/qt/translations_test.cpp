@@ -7,13 +7,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QTest>
 #include <string>
 
+#include "fixtures/sntp_server.h"
 #include "mainwindow_fixture.h"
 #include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/compare.h"
+#include "timekeeping/qt/comparewindow.h"
 
 namespace {
 
@@ -92,6 +96,43 @@ TEST_F(MainWindowTest, SettingsAndServerListAreTheSameInEveryLanguage) {
       EXPECT_EQ(list, english_servers);
     }
   }
+}
+
+// A count takes the form its language gives it, whichever number the
+// sentence's noun follows there: French counts the servers waiting of the
+// servers asked as "1 sur 2 serveurs", not "1 serveurs sur 2".
+TEST(Translations, CountsTakeTheirLanguagesForms) {
+  const auto remove = qScopeGuard([] { RemoveTranslations(); });
+  ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
+  EXPECT_EQ(AgoText(60'000), "vor 1 Minute");
+  EXPECT_EQ(AgoText(3 * 3'600'000LL), "vor 3 Stunden");
+  TSelection one;
+  one.Candidates = one.Agreeing = 1;
+  one.Majority = true;
+  one.Agrees = {true};
+  one.OffsetNs = 3'000'000'000;
+  EXPECT_EQ(VerdictText(one), "1 von 1 Server stimmt überein: Ihre Uhr geht 3.000 s nach");
+  RemoveTranslations();
+
+  ASSERT_EQ(InstallTranslations({QStringLiteral("fr_FR")}), QStringLiteral("fr"));
+  EXPECT_EQ(AgoText(60'000), "il y a 1 minute");
+  fixtures::TSntpServer answers(fixtures::TSntpReply::Good(0)), silent(fixtures::TSntpReply::Drop());
+  TCompareWindow::TServices services;
+  TFakeSystemClock clock(Now());
+  services.Clock = &clock;
+  services.BuildDate = EncodeDate(2000, 1, 1);
+  services.Timeout = std::chrono::milliseconds(1000);
+  services.ServerItems = [&] {
+    return std::vector<std::string>{fixtures::ServerItem("A", answers), fixtures::ServerItem("S", silent)};
+  };
+  TCompareWindow window(services);
+  window.ShowAndCompare();
+  QLabel* verdict = window.findChild<QLabel*>(QStringLiteral("CompareVerdict"));
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return verdict->text() == QStringLiteral("En attente de 1 sur 2 serveurs…"); }, 1500))
+      << verdict->text().toStdString();
+  window.close();
 }
 
 }  // namespace
