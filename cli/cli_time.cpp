@@ -74,7 +74,7 @@ int RunOneHost(const std::string& host, const TServerComparison::TOptions& optio
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
                   TSystemClock& clock) {
-  TServerComparison comparison(std::move(entries), clock, options);
+  TServerComparison comparison(std::move(entries), clock, std::move(options));
   comparison.Start();
   comparison.Wait();
   const std::vector<TServerAnswer> answers = comparison.Answers();
