@@ -665,12 +665,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Mond %1 %, zunehmend. Vollmond %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Mond %1 %, zunehmend. Vollmond %2, %3 Uhr</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Mond %1 %, abnehmend. Neumond %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Mond %1 %, abnehmend. Neumond %2, %3 Uhr</translation>
     </message>
 </context>
 <context>
@@ -940,7 +940,7 @@
     </message>
     <message>
         <source>Asking %1...</source>
-        <translation>Frage %1 …</translation>
+        <translation>Anfrage an %1 …</translation>
     </message>
     <message>
         <source>Waiting for %1&apos;s answer; Escape lets it go</source>

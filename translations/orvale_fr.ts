@@ -665,12 +665,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Lune %1 %, croissante. Pleine lune %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Lune %1 %, croissante. Pleine lune le %2 à %3</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Lune %1 %, décroissante. Nouvelle lune %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Lune %1 %, décroissante. Nouvelle lune le %2 à %3</translation>
     </message>
 </context>
 <context>

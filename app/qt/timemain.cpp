@@ -538,7 +538,7 @@ void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
 
-void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
+void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(CommandWindow()); }
 
 void TForm1::LunarCalendar1Click() { program_.ShowCalendar(CommandWindow()); }
 
