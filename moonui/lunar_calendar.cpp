@@ -171,11 +171,9 @@ std::string Degrees(Extended value, const char* positive, const char* negative) 
 }
 
 std::string PadRight(const std::string& text, std::size_t width) {
-  // Widths count characters, not the bytes of a UTF-8 name.
-  std::size_t chars = 0;
-  for (const unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++chars;
-  return chars >= width ? text : text + std::string(width - chars, ' ');
+  // By the columns a terminal gives the text: a Japanese weekday is two.
+  const std::size_t taken = DisplayWidth(text);
+  return taken >= width ? text : text + std::string(width - taken, ' ');
 }
 
 // The principal phases in their order, with their names: in the day's
@@ -501,20 +499,14 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
   out += "Phases:";
   if (month.Phases.empty()) out += " none";
   out += "\n";
-  for (const TPrincipalPhase& p : month.Phases) {
-    int y = 0, m = 0, d = 0;
-    DecodeDate(p.Local, y, m, d);
-    out += "  " + std::string(PhaseName(p.Phase)) + " " + std::to_string(d) + " " +
-           settings.LongMonthNames[static_cast<std::size_t>(m - 1)] + " " + HourMinute(p.Local) + "\n";
-  }
+  for (const TPrincipalPhase& p : month.Phases)
+    out += "  " + std::string(PhaseName(p.Phase)) + " " + FormatDateTime(settings.DayMonthFormat, p.Local, settings) +
+           " " + HourMinute(p.Local) + "\n";
   return out;
 }
 
 std::string DayText(const TCalendarDayDetails& details, const TCalendarZone& zone, const TFormatSettings& settings) {
-  const TDateTimeParts parts = DecodeDateTime(details.LocalDate);
-  std::string out =
-      settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " + std::to_string(parts.Day) + " " +
-      settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " + std::to_string(parts.Year);
+  std::string out = FormatDateTime(settings.LongDateFormat, details.LocalDate, settings);
   out = WithArgs(details.Skipped ? Translated("LunarCalendar", "%1, a date skipped in this time zone (%2)")
                                  : Translated("LunarCalendar", "%1, times local (%2)"),
                  {out, zone.Name}) +

@@ -323,7 +323,7 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
     : clock_(clock),
-      options_(options),
+      options_(std::move(options)),
       factory_(std::move(factory)),
       size_(entries.size()),
       generation_(NextGeneration()) {

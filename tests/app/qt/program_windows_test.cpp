@@ -221,8 +221,14 @@ TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
   ASSERT_TRUE(compare->isVisible());
   EXPECT_FALSE(compare->frameGeometry().intersects(form->frameGeometry()))
       << "Compare at " << compare->x() << ", " << compare->y() << " " << compare->width() << "x" << compare->height();
+  // The test's screen is small (800 x 800): Compare in its corner leaves
+  // room below it.
+  compare->move(0, 0);
   program->Timekeeping().ShowHistory(compare);
-  QWidget* history = form->findChild<THistoryWindow*>();
+  // Without a meta-object of its own: found by its type among the windows.
+  QWidget* history = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (dynamic_cast<THistoryWindow*>(window)) history = window;
   ASSERT_NE(history, nullptr);
   ASSERT_TRUE(history->isVisible());
   EXPECT_FALSE(history->frameGeometry().intersects(compare->frameGeometry()))

@@ -12,8 +12,12 @@
 #include <QTest>
 #include <string>
 
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "mainwindow_fixture.h"
+#include "moonui/lunar_calendar.h"
+#include "moonui/phase_tooltip.h"
+#include "platform/qt/localedates.h"
 #include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/compare.h"
@@ -133,6 +137,25 @@ TEST(Translations, CountsTakeTheirLanguagesForms) {
       QTest::qWaitFor([&] { return verdict->text() == QStringLiteral("En attente de 1 sur 2 serveurs…"); }, 1500))
       << verdict->text().toStdString();
   window.close();
+}
+
+// Dates as the language writes them, in the order its sentence puts them:
+// "Neumond 11. Januar, 12:58 Uhr", "Montag, 28. August 2023".
+TEST(Translations, DatesAreWrittenAsTheLanguageWritesThem) {
+  const auto remove = qScopeGuard([] { RemoveTranslations(); });
+  ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
+  const QLocale german(QStringLiteral("de_DE"));
+  TFormatSettings names = TFormatSettings::English();
+  for (int m = 1; m <= 12; ++m)
+    names.LongMonthNames[static_cast<std::size_t>(m - 1)] = german.monthName(m).toStdString();
+  for (int d = 1; d <= 7; ++d) names.LongDayNames[static_cast<std::size_t>(d % 7)] = german.dayName(d).toStdString();
+  const fixtures::TScopedFormatSettings settings(names);
+  AdoptLocaleLongDate(german);
+  const TPhaseGlance glance = PhaseGlance(EncodeDate(2024, 1, 1));
+  EXPECT_EQ(FormatPhaseTooltip(glance, -60, FormatSettings()), "Mond 78 %, abnehmend. Neumond 11. Januar, 12:58 Uhr");
+  const TCalendarZone berlin{[](TDateTime) { return -120; }, "Europe/Berlin"};
+  const std::string day = DayText(ComputeDay(2023, 8, 28, {52, -13}, berlin), berlin);
+  EXPECT_EQ(day.substr(0, day.find('\n')), "Montag, 28. August 2023, Ortszeit (Europe/Berlin)");
 }
 
 }  // namespace
