@@ -98,10 +98,13 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   const QString language = InstallTranslations();
   AdoptLocaleLongDate();
 
+  // The place made first (where it may be): its lock then holds from the
+  // first start on, and names where that start listens.
+  const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window
   // and without touching a file.
-  TSingleInstance instance({}, QString::fromStdString(CanonicalPath(FindConfigPaths(options.ConfigDir).Directory)));
+  TSingleInstance instance({}, QString::fromStdString(CanonicalPath(paths.Directory)));
   switch (instance.Claim()) {
     case TSingleInstance::TRole::Primary:
       // Alone on its place by the place's lock, but unreachable.
@@ -129,7 +132,6 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
 
   app.setWindowIcon(ProgramIcon());
 
-  const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   // Run all the same; the close says it again, for each file.
   if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
@@ -246,6 +248,10 @@ TProgram::~TProgram() {
 }
 
 void TProgram::StartTheRest() {
+  // Started into the tray, the icon is all the program shows: it comes
+  // first, as any tray program docks its icon first.
+  const bool tray_only = form1_->Minimizetotry1->isChecked() && services_.TrayAvailable();
+  if (tray_only) ShowTrayIcon();
   // 6. first: the clock: its place from the settings, the display mode (the
   //    main window or the clock window, made if it shows), perhaps
   //    minimised into the tray; the mode once more when the loop runs; the
@@ -255,7 +261,7 @@ void TProgram::StartTheRest() {
   StartClock();
   // 2. From here on the program shows in the tray (where the About window
   //    was once made, hidden, to show it).
-  ShowTrayIcon();
+  if (!tray_only) ShowTrayIcon();
   // 3. The moon's tick: from its first tick on the tray icon, its tooltip
   //    and the program's window icon show today's moon.
   StartMoonTick();
