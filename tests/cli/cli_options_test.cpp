@@ -120,6 +120,9 @@ TEST(CliOptions, EverySubcommandTakesBothSpellingsAlike) {
 // A number means the same in every locale: a point for decimals, whatever
 // the locale's decimal sign (strtod under de_DE read "52.9" as 52).
 TEST(CliOptions, NumbersReadAlikeInEveryLocale) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the locales are built with localedef, which Windows does not have";
+#endif
   const fixtures::TPrivateLocales locales({"de_DE", "fr_FR"});
   const std::optional<double> none;
   const struct {
@@ -136,7 +139,7 @@ TEST(CliOptions, NumbersReadAlikeInEveryLocale) {
   for (const char* locale : {"C", "de_DE", "fr_FR"}) {
     const std::string name = locales.Name(locale);
     if (name.empty()) {
-      ADD_FAILURE() << locale << " could not be built (localedef)";
+      ADD_FAILURE() << locale << " could not be built (localedef) or is not there";
       continue;
     }
     const fixtures::TScopedLocale numeric(LC_NUMERIC, name);
