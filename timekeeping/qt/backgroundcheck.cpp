@@ -67,8 +67,7 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
   // Set's rules for the step, and its record in the history.
   setter_ = std::make_unique<TGetSet>(*services_.Source, *services_.Clock, view_);
   setter_->SetBuildDate(services_.BuildDate);
-  setter_->SetRecorder(
-      [path = services_.HistoryPath](THistoryRecord record) { RecordInHistory(path, std::move(record)); });
+  setter_->SetRecorder([this](THistoryRecord record) { Record(std::move(record)); });
   TClockCheck::THooks hooks;
   hooks.Run = [this] { Run(); };
   hooks.Step = [this](std::int64_t offset_ms, const std::string& server) { return Step(offset_ms, server); };
@@ -76,13 +75,12 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
   hooks.Notify = [this](const std::string& text) {
     if (services_.Notify) services_.Notify(QString::fromStdString(text));
   };
-  hooks.LastCheckMs = [path = services_.HistoryPath]() -> std::optional<std::int64_t> {
-    // The file read through, nothing of it kept but the last check's time.
-    std::optional<std::int64_t> last;
-    ScanHistory(path, [&last](const THistoryRecord& r) {
-      if (r.Event == THistoryEvent::Check) last = r.UnixMs;
-    });
-    return last;
+  // A history that is missing, unreadable, a link the reading refuses or
+  // junk has no records: as a first run. Read through, nothing of it kept.
+  hooks.PreviousRun = [path = services_.HistoryPath] {
+    TPreviousRunReader reader;
+    ScanHistory(path, [&reader](const THistoryRecord& r) { reader.Add(r); });
+    return reader.Result();
   };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
@@ -138,7 +136,7 @@ void TBackgroundCheck::Done() {
   const std::unique_ptr<TServerComparison> comparison = std::move(comparison_);
   comparison->Wait();
   const TCheckResult result = CheckResultOf(comparison->Answers(), compared_);
-  RecordInHistory(services_.HistoryPath, result.Record);
+  Record(result.Record);
   schedule_->Finished(result);
   // An offset left to the user is recorded as the step not made.
   if (std::string outcome = schedule_->NotSetRecord(); !outcome.empty()) {
@@ -147,9 +145,16 @@ void TBackgroundCheck::Done() {
     record.Server = result.Server;
     record.OffsetNs = result.OffsetNs;
     record.Outcome = std::move(outcome);
-    RecordInHistory(services_.HistoryPath, std::move(record));
+    Record(std::move(record));
   }
   if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::Record(THistoryRecord record) {
+  // On the schedule's wall clock, which a later run holds the records'
+  // times to (the system's, but for tests).
+  if (record.UnixMs == 0) record.UnixMs = services_.CheckClock->WallMs();
+  RecordInHistory(services_.HistoryPath, std::move(record));
 }
 
 void TBackgroundCheck::ClockStepped(std::int64_t offset_ns) {
