@@ -247,6 +247,10 @@ TEST(BackgroundCheck, TheFirstStepRestsOnWhatTheHistoryFileHolds) {
     } else if (holds == "directory") {
       std::filesystem::create_directory(t.HistoryPath());
     } else if (holds == "link") {
+#ifdef _WIN32
+      // Making a symbolic link needs a privilege on Windows.
+      continue;
+#endif
       WriteWholeFile(elsewhere.File(kHistoryFileName), file);
       std::filesystem::create_symlink(elsewhere.File(kHistoryFileName), t.HistoryPath());
     }
