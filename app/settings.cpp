@@ -78,12 +78,4 @@ TMoreDataPlace ReadLocationSettings(const TIniFile& ini) {
   return location;
 }
 
-bool LocationSaved(const TIniFile& ini) {
-  // A value no file holds stands for the missing key.
-  const std::string missing = "\x01";
-  for (const char* key : {"Latitude", "Longitude"})
-    if (ini.ReadString("Location", key, missing) != missing) return true;
-  return false;
-}
-
 void WriteLocationSettings(TIniFile& ini, const TMoreDataPlace& location) { Write(ini, kLocationKeys, location); }

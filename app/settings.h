@@ -36,9 +36,13 @@ struct TSettings {
   bool TellPhases = false;               // View Phases: "&Tell me at new and full moon"
   int CalendarLeft = -1;                 // Calendar Left; -1: centred on the screen
   int CalendarTop = -1;                  // Calendar Top
-  int CheckEvery = 0;                    // Check Every: "Check the &clock", 0 Off, 1 hour, 2 six hours, 3 day
+  int CheckEvery = 0;                    // Check Every: "Chec&k the clock", 0 Off, 1 hour, 2 six hours, 3 day
   bool KeepClockSet = false;             // Check Keep: "Keep the clock &set"
   bool CheckByComparing = false;         // Check Compare: each check compares the whole list
+  // Check Authenticated: "Only from &authenticated servers"; where the file
+  // has no such key, on when the list has an nts:// server.
+  bool KeepOnlyAuthenticated = false;
+  std::string NtsCaFile;  // Nts CaFile: certificates to trust for a private nts:// server
 };
 
 // Which reading takes a key.
@@ -67,8 +71,8 @@ struct TSettingKey {
 // read. The close writes them in another order, given by WritePosition:
 // the sections of a file written from scratch then come as Form, Edit2,
 // Edit1, Edit3, StayOnTop, Clock, Run, Timer, Sound, Host, Try, Form5, View,
-// Calendar, Check.
-inline constexpr std::array<TSettingKey<TSettings>, 23> kSettingsKeys{{
+// Calendar, Check, Nts.
+inline constexpr std::array<TSettingKey<TSettings>, 25> kSettingsKeys{{
     {"Form", "Left", &TSettings::FormLeft, TSettingsReading::MainWindow, 0},
     {"Form", "Top", &TSettings::FormTop, TSettingsReading::MainWindow, 1},
     {"StayOnTop", "Checked", &TSettings::StayOnTop, TSettingsReading::MainWindow, 5},
@@ -95,6 +99,8 @@ inline constexpr std::array<TSettingKey<TSettings>, 23> kSettingsKeys{{
     {"Check", "Every", &TSettings::CheckEvery, TSettingsReading::MainWindow, 20},
     {"Check", "Keep", &TSettings::KeepClockSet, TSettingsReading::MainWindow, 21},
     {"Check", "Compare", &TSettings::CheckByComparing, TSettingsReading::MainWindow, 22},
+    {"Check", "Authenticated", &TSettings::KeepOnlyAuthenticated, TSettingsReading::MainWindow, 23},
+    {"Nts", "CaFile", &TSettings::NtsCaFile, TSettingsReading::MainWindow, 24},
 }};
 
 // Written when the More Data window hides, in reading order.
@@ -151,6 +157,4 @@ void WriteSettings(TIniFile& ini, const TSettings& settings);
 // The More Data window: read when shown (Name, Longitude, Latitude), written
 // when hidden in the same order; writing throws like WriteSettings.
 TMoreDataPlace ReadLocationSettings(const TIniFile& ini);
-// A place was saved: the file holds a Location latitude or longitude.
-bool LocationSaved(const TIniFile& ini);
 void WriteLocationSettings(TIniFile& ini, const TMoreDataPlace& location);

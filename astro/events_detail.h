@@ -39,18 +39,10 @@ struct TRiseSetTimes {
 };
 TRiseSetTimes RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended latitude, Extended longitude);
 
-// The same method in its two steps, for a caller that computes many days
-// and so shares each day's position between three of them: the body's
-// position at an instant as the method takes it (the moon's topocentric for
-// the place), and the events of UT day D from the positions at 0 h of the
-// day before, the day and the day after, for the altitude h0. With `stays`
-// given, a day without crossings sets it to 1 (above all day) or -1 (below)
-// instead of raising E_NoRiseSet; 0 when the body crosses.
-TCelestialCoord RiseSetPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude);
-// The moon's standard altitude from its position at the day's 0 h.
-Extended MoonStandardAltitude(const TCelestialCoord& at_day);
-TRiseSetTimes RiseSetTransitFrom(TDateTime D, Extended latitude, Extended longitude, const TCelestialCoord (&c)[3],
-                                 Extended h0, int* stays);
+// The body's position at an instant as the method takes it: geocentric,
+// with its horizontal parallax in Parallax (what the moon's standard
+// altitude takes). The lunar calendar keeps one per day for its finder.
+TCelestialCoord RiseSetPosition(TRiseSetBody body, TDateTime t);
 
 // One evaluation of a new moon (solar) or full moon (lunar).
 struct TEclipseEvaluation {

@@ -1,7 +1,9 @@
 // Rise, transit and set (chapter 15): three positions at 0 h of the day
 // before, the day and the day after, one correction pass by interpolation
-// (eq. 3.3), no delta T. The moon's positions are topocentric (chapters 11
-// and 40) and its standard altitude carries the parallax.
+// (eq. 3.3), no delta T. The positions are geocentric, as the chapter takes
+// them: the moon's standard altitude 0.7275 pi - 34' already carries its
+// parallax (and semidiameter), so a topocentric position would count the
+// parallax twice and put the moon's rise and set minutes off.
 #include "astro/risesettransit.h"
 
 #include <cmath>
@@ -34,16 +36,20 @@ Extended DayFraction(Extended m) {
   return m;
 }
 
-// The topocentric step with the moon's distance at t already known: the
-// rise/set computation has just filled the record for that instant, so its
-// Distance is what MoonDistance(t) would compute again.
+// The moon's equatorial horizontal parallax from its distance (eq. 40.1's
+// sin pi = sin 8.794" / distance in AU).
+Extended HorizontalParallax(Extended distance) {
+  return ArcSinDeg(SinDeg(8.794L / 3600.0L) / (distance / AstronomicalUnit));
+}
+
+// The topocentric step with the moon's distance at t already known.
 void TopocentricAtDistance(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height,
                            Extended distance) {
   // 0.99330562 is the square of b/a = 0.99664719.
   const Extended u = ArcTanDeg(0.99330562L * TanDeg(latitude));
   const Extended rho_sin = 0.99664719L * SinDeg(u) + height / 6378140.0L * SinDeg(latitude);
   const Extended rho_cos = CosDeg(u) + height / 6378140.0L * CosDeg(latitude);
-  c.Parallax = ArcSinDeg(SinDeg(8.794L / 3600.0L) / (distance / AstronomicalUnit));
+  c.Parallax = HorizontalParallax(distance);
   const Extended H = SiderealTime(t) - longitude - c.RightAscension;
   const Extended sin_pi = SinDeg(c.Parallax);
   const Extended delta = c.Declination;
@@ -53,13 +59,14 @@ void TopocentricAtDistance(TCelestialCoord& c, TDateTime t, Extended latitude, E
   c.Declination = ArcTanDeg(Divide((SinDeg(delta) - rho_sin * sin_pi) * CosDeg(dalpha), denominator));
 }
 
-void BodyPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude, TCelestialCoord& c) {
-  if (body == TRiseSetBody::Sun) {
+// The geocentric position with the body's horizontal parallax, which the
+// moon's standard altitude takes.
+void BodyPosition(TRiseSetBody body, TDateTime t, TCelestialCoord& c) {
+  if (body == TRiseSetBody::Sun)
     SunPosition(t, c);
-  } else {
+  else
     MoonPosition(t, c);
-    TopocentricAtDistance(c, t, latitude, longitude, 0, c.Distance);
-  }
+  c.Parallax = HorizontalParallax(c.Distance);
 }
 
 }  // namespace
@@ -94,45 +101,13 @@ void Topocentric(TCelestialCoord& c, TDateTime t, Extended latitude, Extended lo
 
 namespace {
 
-// The method for one UT day. altitude overrides the body's standard
-// altitude; with `stays` given, a day without crossings says which side of
-// the altitude the body stays on instead of raising E_NoRiseSet.
-astro_detail::TRiseSetTimes DayEvents(TRiseSetBody body, TDateTime date, Extended latitude, Extended longitude,
-                                      const Extended* altitude, int* stays) {
-  const TDateTime D = std::trunc(date);
-  TCelestialCoord c[3];
-  for (int i = 0; i < 3; ++i) BodyPosition(body, D - 1 + i, latitude, longitude, c[i]);
-  Extended h0 = 0;
-  if (altitude) {
-    h0 = *altitude;
-  } else if (body == TRiseSetBody::Sun) {
-    h0 = -0.8333L;
-  } else if (date == D) {
-    // The parallax at the asked instant, which is the day's own 0 h here.
-    h0 = astro_detail::MoonStandardAltitude(c[1]);
-  } else {
-    TCelestialCoord at_date;
-    BodyPosition(body, date, latitude, longitude, at_date);
-    h0 = astro_detail::MoonStandardAltitude(at_date);
-  }
-  return astro_detail::RiseSetTransitFrom(D, latitude, longitude, c, h0, stays);
-}
+Extended MoonStandardAltitude(const TCelestialCoord& c) { return 0.7275L * c.Parallax - 34.0L / 60.0L; }
 
-}  // namespace
-
-TCelestialCoord astro_detail::RiseSetPosition(TRiseSetBody body, TDateTime t, Extended latitude, Extended longitude) {
-  TCelestialCoord c;
-  BodyPosition(body, t, latitude, longitude, c);
-  return c;
-}
-
-Extended astro_detail::MoonStandardAltitude(const TCelestialCoord& at_day) {
-  return 0.7275L * at_day.Parallax - 34.0L / 60.0L;
-}
-
-astro_detail::TRiseSetTimes astro_detail::RiseSetTransitFrom(TDateTime D, Extended latitude, Extended longitude,
-                                                             const TCelestialCoord (&c)[3], Extended h0, int* stays) {
-  TRiseSetDay day{};
+// The events of UT day D from the positions at 0 h of the day before, the
+// day and the day after, for the standard altitude h0.
+astro_detail::TRiseSetTimes RiseSetTransitFrom(TDateTime D, Extended latitude, Extended longitude,
+                                               const TCelestialCoord (&c)[3], Extended h0) {
+  astro_detail::TRiseSetDay day{};
   day.Latitude = latitude;
   day.Longitude = longitude;
   day.H0 = h0;
@@ -144,15 +119,9 @@ astro_detail::TRiseSetTimes astro_detail::RiseSetTransitFrom(TDateTime D, Extend
 
   const Extended cosH0 =
       Divide(SinDeg(day.H0) - SinDeg(latitude) * SinDeg(day.Delta[1]), CosDeg(latitude) * CosDeg(day.Delta[1]));
-  Extended H0 = 0;
-  if (cosH0 < -1 || cosH0 > 1) {
-    // Above or below the horizon all day; said before the event is looked at.
-    if (!stays) throw E_NoRiseSet();
-    *stays = cosH0 < -1 ? 1 : -1;
-  } else {
-    if (stays) *stays = 0;
-    H0 = ArcCosDeg(cosH0);
-  }
+  // Above or below the horizon all day; said before the event is looked at.
+  if (cosH0 < -1 || cosH0 > 1) throw E_NoRiseSet();
+  const Extended H0 = ArcCosDeg(cosH0);
 
   Extended m0 = (day.Alpha[1] + longitude - day.Theta0) / 360;
   Extended m1 = DayFraction(m0 - H0 / 360);
@@ -160,23 +129,37 @@ astro_detail::TRiseSetTimes astro_detail::RiseSetTransitFrom(TDateTime D, Extend
   m0 = DayFraction(m0);
   // One pass for all three, whichever was asked; not brought back into [0, 1).
   m0 += astro_detail::EventCorrection(day, 0, m0);
-  if (!stays || *stays == 0) {
-    m1 += astro_detail::EventCorrection(day, 1, m1);
-    m2 += astro_detail::EventCorrection(day, 2, m2);
-  }
+  m1 += astro_detail::EventCorrection(day, 1, m1);
+  m2 += astro_detail::EventCorrection(day, 2, m2);
 
   return {static_cast<TDateTime>(D + m1), static_cast<TDateTime>(D + m2), static_cast<TDateTime>(D + m0)};
 }
 
-astro_detail::TRiseSetTimes astro_detail::RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended latitude,
-                                                              Extended longitude) {
-  return DayEvents(body, date, latitude, longitude, nullptr, nullptr);
+}  // namespace
+
+TCelestialCoord astro_detail::RiseSetPosition(TRiseSetBody body, TDateTime t) {
+  TCelestialCoord c;
+  BodyPosition(body, t, c);
+  return c;
 }
 
-TAltitudeCrossings SunAltitudeCrossings(TDateTime date, Extended latitude, Extended longitude, Extended altitude) {
-  int stays = 0;
-  const astro_detail::TRiseSetTimes t = DayEvents(TRiseSetBody::Sun, date, latitude, longitude, &altitude, &stays);
-  return {t.Rise, t.Set, t.Transit, stays};
+astro_detail::TRiseSetTimes astro_detail::RiseSetTransitTimes(TRiseSetBody body, TDateTime date, Extended latitude,
+                                                              Extended longitude) {
+  const TDateTime D = std::trunc(date);
+  TCelestialCoord c[3];
+  for (int i = 0; i < 3; ++i) BodyPosition(body, D - 1 + i, c[i]);
+  Extended h0 = -0.8333L;
+  if (body == TRiseSetBody::Moon) {
+    if (date == D) {
+      // The parallax at the asked instant, which is the day's own 0 h here.
+      h0 = MoonStandardAltitude(c[1]);
+    } else {
+      TCelestialCoord at_date;
+      BodyPosition(body, date, at_date);
+      h0 = MoonStandardAltitude(at_date);
+    }
+  }
+  return RiseSetTransitFrom(D, latitude, longitude, c, h0);
 }
 
 TDateTime RiseSetTransit(TRiseSetBody body, int event, TDateTime date, Extended latitude, Extended longitude) {

@@ -1,5 +1,6 @@
-// Rise, transit and set (chapter 15), with topocentric positions of the moon
-// (chapters 11 and 40). Latitude positive north; longitude positive WEST.
+// Rise, transit and set (chapter 15) from geocentric positions; the moon's
+// standard altitude carries its parallax. Latitude positive north; longitude
+// positive WEST.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +17,9 @@ TDateTime MoonTransit(TDateTime date, Extended latitude, Extended longitude);
 enum class TRiseSetBody : std::uint8_t { Sun, Moon };
 // event: 0 rise, 1 set, 2 transit; any other gives 0.
 TDateTime RiseSetTransit(TRiseSetBody body, int event, TDateTime date, Extended latitude, Extended longitude);
-// The sun's crossings of an altitude on the UT day of date, by the same
-// method: -0.8333 degrees is rise and set, -6, -12 and -18 the civil,
-// nautical and astronomical dawn and dusk. Where the sun stays above
-// (Stays 1) or below (Stays -1) the altitude all day, Rise and Set mean
-// nothing; Transit holds in any case.
-struct TAltitudeCrossings {
-  TDateTime Rise, Set, Transit;
-  int Stays;
-};
-TAltitudeCrossings SunAltitudeCrossings(TDateTime date, Extended latitude, Extended longitude, Extended altitude);
 // Three-point interpolation of an angle across the -180/+180 seam (eq. 3.3).
 Extended Interpolate3(Extended y1, Extended y2, Extended y3, Extended n);
-// Topocentric right ascension, declination and horizontal parallax of the moon.
+// Topocentric right ascension, declination and horizontal parallax of the
+// moon (chapters 11 and 40). Rise and set do not take it: their standard
+// altitude holds the parallax already.
 void Topocentric(TCelestialCoord& c, TDateTime t, Extended latitude, Extended longitude, Extended height);

@@ -11,6 +11,9 @@ true universal time):
   - sun rise and set at a few places (centre of the disc 50' below the
     horizon on both sides, the engine's rule; no weather-dependent
     refraction model),
+  - moon rise and set at the same places, as the More Data window computes
+    them (the book's method, one correction pass), against the moon's upper
+    limb seen from the place 34' below the horizon,
   - the moon's distance from the earth's centre.
 
 The engine treats dynamical time as universal time, so its instants come out
@@ -18,7 +21,11 @@ late by delta T (about 69 s today); the table also shows the instants' errors
 with ephem's delta T taken off, which is what the truncated theories
 themselves contribute.
 
-  bench/accuracy.py [--build build] [--from 2000] [--to 2050]
+  bench/accuracy.py [--build build] [--from 2000] [--to 2050] [--check]
+
+With --check it also holds each row to the bounds in BOUNDS below (from
+the figures of 2020-2030, with a margin) and exits 1 naming every row that
+is past one; ctest runs it so for 2020-2030.
 """
 import argparse
 import math
@@ -47,6 +54,33 @@ PLACES = [
 ]
 
 
+# Per row, what --check lets pass: the largest median |error|, 95th
+# percentile and largest |error|, and the most events without a match; a row
+# missing here has no bound. From the figures of 2020-2030 with a margin of
+# about a third, room for another machine's rounding but not for a change of
+# method. The moon's rise and set are the More Data window's, one correction
+# pass of the book's method: 28-39 s median, but up to an hour and a half
+# (or a lost event) far north, where one pass is not enough.
+BOUNDS = {
+    "new moon instant, delta T off": (5, 12, 16, 0),
+    "full moon instant, delta T off": (4, 11, 13, 0),
+    "  the same, delta T off": (20, 45, 55, 0),
+    "sun rise and set, 0 N 0 E": (2, 6, 7, 0),
+    "sun rise and set, 52 N 13 E": (2, 7, 9, 0),
+    "sun rise and set, 34 S 151 E": (2, 6, 9, 0),
+    "sun rise and set, 41 N 74 W": (2, 6, 8, 0),
+    "sun rise and set, 60 N 25 E": (3, 7, 10, 0),
+    "sun rise and set, 65 N 18 W": (3, 10, 15, 0),
+    "moon rise and set, 0 N 0 E": (50, 90, 125, 0),
+    "moon rise and set, 52 N 13 E": (40, 440, 1200, 0),
+    "moon rise and set, 34 S 151 E": (38, 200, 370, 0),
+    "moon rise and set, 41 N 74 W": (37, 260, 480, 0),
+    "moon rise and set, 60 N 25 E": (44, 950, 7700, 0),
+    "moon rise and set, 65 N 18 W": (47, 1900, 55000, 60),
+    "moon's distance": (5, 12, 21, 0),
+}
+
+
 def dump(binary, *args):
     out = subprocess.run([binary, *map(str, args)], check=True, capture_output=True, text=True).stdout
     return [line.split() for line in out.splitlines()]
@@ -66,6 +100,24 @@ class Stats:
 
     def add(self, error):
         self.errors.append(error)
+
+    def past(self, bound, missing=0):
+        """What of this row lies past its bound (median, 95%, max, missing), as text."""
+        worst_median, worst_p95, worst, most_missing = bound
+        absolute = sorted(abs(x) for x in self.errors)
+        faults = []
+        if not absolute:
+            return ["no figures"]
+        if statistics.median(absolute) > worst_median:
+            faults.append(f"median {statistics.median(absolute):.1f} {self.unit} > {worst_median}")
+        p95 = absolute[min(len(absolute) - 1, int(math.ceil(0.95 * len(absolute))) - 1)]
+        if p95 > worst_p95:
+            faults.append(f"95% {p95:.1f} {self.unit} > {worst_p95}")
+        if absolute[-1] > worst:
+            faults.append(f"max {absolute[-1]:.1f} {self.unit} > {worst}")
+        if missing > most_missing:
+            faults.append(f"{missing} without a match > {most_missing}")
+        return faults
 
     def row(self):
         e = self.errors
@@ -106,32 +158,33 @@ def seasons(binary, first, last):
     return raw, corrected
 
 
-def event_near(observer, body, ours, rising):
+def event_near(observer, body, ours, rising, use_center):
     # Searching from right at an event can miss it: start well before.
     observer.date = ephem.Date(ours - 0.4)
     try:
-        return (observer.next_rising if rising else observer.next_setting)(body, use_center=True)
+        return (observer.next_rising if rising else observer.next_setting)(body, use_center=use_center)
     except (ephem.AlwaysUpError, ephem.NeverUpError):
         return None
 
 
-def sun(binary, first, last, step):
+def rise_and_set(binary, what, first, last, step):
+    """what: "sun" (the centre at -50') or "moon" (the upper limb at -34')."""
     result = []
     for name, latitude, west in PLACES:
         observer = ephem.Observer()
         observer.lat, observer.lon = str(latitude), str(-west)
         observer.elevation = 0
         observer.pressure = 0  # no refraction model: the horizon below says it all
-        observer.horizon = "-0:50"
-        body = ephem.Sun()
-        stats = Stats(f"sun rise and set, {name}", "s")
+        observer.horizon = "-0:50" if what == "sun" else "-0:34"
+        body = ephem.Sun() if what == "sun" else ephem.Moon()
+        stats = Stats(f"{what} rise and set, {name}", "s")
         missing = 0
-        for row in dump(binary, "sun", latitude, west, first, last, step):
+        for row in dump(binary, what, latitude, west, first, last, step):
             for value, rising in zip(row[1:], (True, False)):
                 if value == "-":
                     continue
                 ours = to_ephem(value)
-                truth = event_near(observer, body, ours, rising)
+                truth = event_near(observer, body, ours, rising, what == "sun")
                 if truth is None or abs(truth - ours) > 0.5:
                     missing += 1
                     continue
@@ -157,6 +210,7 @@ def main():
     parser.add_argument("--to", dest="last", type=int, default=2050)
     parser.add_argument("--sun-step", type=int, default=5, help="every how many days rise and set are compared")
     parser.add_argument("--distance-hours", type=float, default=13.0)
+    parser.add_argument("--check", action="store_true", help="exit 1 when a row is past its bound")
     args = parser.parse_args()
     binary = os.path.join(args.build, "bench", "bench_accuracy_dump")
     if not os.path.exists(binary):
@@ -165,14 +219,21 @@ def main():
     print(f"The engine against PyEphem {ephem.__version__}, {args.first}-{args.last} "
           f"(errors = engine - ephem)")
     print(f"{'':<38} {'count':>6} {'mean':>9} {'median|e|':>9} {'95%|e|':>9} {'max|e|':>9}")
+    rows = []
     for raw, corrected in phases(binary, args.first, args.last).values():
-        print(raw.row())
-        print(corrected.row())
-    for stats in seasons(binary, args.first, args.last):
-        print(stats.row())
-    for stats, missing in sun(binary, args.first, args.last, args.sun_step):
+        rows += [(raw, 0), (corrected, 0)]
+    rows += [(stats, 0) for stats in seasons(binary, args.first, args.last)]
+    rows += rise_and_set(binary, "sun", args.first, args.last, args.sun_step)
+    rows += rise_and_set(binary, "moon", args.first, args.last, args.sun_step)
+    rows.append((moon_distance(binary, args.first, args.last, args.distance_hours), 0))
+    faults = []
+    for stats, missing in rows:
         print(stats.row() + (f"  ({missing} without a match)" if missing else ""))
-    print(moon_distance(binary, args.first, args.last, args.distance_hours).row())
+        if args.check and stats.name in BOUNDS:
+            faults += [f"{stats.name.strip()}: {fault}" for fault in stats.past(BOUNDS[stats.name], missing)]
+    if faults:
+        print("\nPast the bounds:\n  " + "\n  ".join(faults))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -4,8 +4,19 @@
 //   bench_accuracy_dump seasons YEAR1 YEAR2       spring summer autumn winter instants
 //   bench_accuracy_dump sun LAT LONWEST YEAR1 YEAR2 STEP
 //                                                 per STEP-th day: day rise set ("-" for none)
+//   bench_accuracy_dump moon LAT LONWEST YEAR1 YEAR2 STEP
+//                                                 the same for the moon
 //   bench_accuracy_dump moondistance YEAR1 YEAR2 HOURS
 //                                                 instant kilometres
+//   bench_accuracy_dump calendar LAT LONWEST YEAR1 YEAR2
+//                                                 the lunar calendar's days in this
+//                                                 machine's zone (TZ): YYYY-MM-DD, then
+//                                                 astronomical, nautical and civil dawn,
+//                                                 sun rise, transit, set, civil, nautical
+//                                                 and astronomical dusk, moon rise, transit
+//                                                 and set as seconds after local midnight
+//                                                 ("-" for none), then the day length in
+//                                                 seconds
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +27,22 @@
 #include "astro/moonphase.h"
 #include "astro/risesettransit.h"
 #include "astro/seasons.h"
+#include "moonui/lunar_calendar.h"
 #include "platform/sysutils.h"
 
 namespace {
 
 void Instant(TDateTime t) { std::printf(" %.8f", static_cast<double>(t)); }
 
+void LocalSeconds(const TDayEvent& event, TDateTime local_date) {
+  if (event)
+    std::printf(" %.1f", static_cast<double>((*event - local_date) * 86400));
+  else
+    std::printf(" -");
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: bench_accuracy_dump phases|seasons|sun|moondistance ...\n");
+  std::fprintf(stderr, "usage: bench_accuracy_dump phases|seasons|sun|moon|moondistance|calendar ...\n");
   return 2;
 }
 
@@ -52,7 +71,8 @@ int main(int argc, char** argv) {
           Instant(SeasonStart(year, season));
         std::printf("\n");
       }
-    } else if (std::strcmp(what, "sun") == 0 && argc == 7) {
+    } else if ((std::strcmp(what, "sun") == 0 || std::strcmp(what, "moon") == 0) && argc == 7) {
+      const TRiseSetBody body = std::strcmp(what, "sun") == 0 ? TRiseSetBody::Sun : TRiseSetBody::Moon;
       const long double latitude = std::atof(argv[2]), longitude = std::atof(argv[3]);
       const int step = std::atoi(argv[6]);
       const TDateTime end = EncodeDate(std::atoi(argv[5]) + 1, 1, 1);
@@ -60,7 +80,7 @@ int main(int argc, char** argv) {
         std::printf("%.0f", static_cast<double>(day));
         for (int event = 0; event < 2; ++event) {
           try {
-            Instant(RiseSetTransit(TRiseSetBody::Sun, event, day, latitude, longitude));
+            Instant(RiseSetTransit(body, event, day, latitude, longitude));
           } catch (const std::exception&) {
             std::printf(" -");
           }
@@ -73,6 +93,20 @@ int main(int argc, char** argv) {
       for (TDateTime t = EncodeDate(std::atoi(argv[2]), 1, 1); t < end; t += step) {
         Instant(t);
         std::printf(" %.3f\n", static_cast<double>(MoonDistance(t)));
+      }
+    } else if (std::strcmp(what, "calendar") == 0 && argc == 6) {
+      TLunarCalendar calendar({std::atof(argv[2]), std::atof(argv[3])}, SystemCalendarZone());
+      const TDateTime end = EncodeDate(std::atoi(argv[5]) + 1, 1, 1);
+      for (TDateTime date = EncodeDate(std::atoi(argv[4]), 1, 1); date < end; date += 1) {
+        int year = 0, month = 0, day = 0;
+        DecodeDate(date, year, month, day);
+        const TCalendarDayDetails d = calendar.Day(year, month, day);
+        std::printf("%04d-%02d-%02d", year, month, day);
+        for (const TDayEvent& e :
+             {d.Astronomical.Dawn, d.Nautical.Dawn, d.Civil.Dawn, d.SunRise, d.SunTransit, d.SunSet, d.Civil.Dusk,
+              d.Nautical.Dusk, d.Astronomical.Dusk, d.MoonRise, d.MoonTransit, d.MoonSet})
+          LocalSeconds(e, d.LocalDate);
+        std::printf(" %.1f\n", static_cast<double>(d.DayLengthHours * 3600));
       }
     } else {
       return Usage();

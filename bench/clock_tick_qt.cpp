@@ -7,7 +7,7 @@
 // QLabel::setText (its accessibility notice looks the label up each time).
 // A tick in the same second allocates nothing; the day's first tick a few
 // dozen times (day name, date, fitting the day name's font).
-// BM_TickInTheProgram_* run the main window's heartbeat (without the moon's
+// BM_TickInTheProgram_* run the program's heartbeat (without the moon's
 // tick) with the duties and the armed alarm wired in: in the main window's
 // mode, where no clock window exists, and in clock mode, the clock window
 // shown and painted.
@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "app/qt/Unit5.h"
+#include "app/qt/program.h"
 #include "app/qt/timemain.h"
 #include "bench/qt_bench.h"
 #include "platform/qt/maskedit.h"
@@ -100,7 +101,7 @@ constexpr double kSecond = 1.0 / 86400;
 // A PC clock that is never set.
 struct TStillClock final : TSystemClock {
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {}
+  void StepBy(std::int64_t) override {}
 };
 
 // The main window and its clock window in a temporary directory, a server
@@ -120,28 +121,29 @@ void RunInTheProgram(benchmark::State& state, bool clock_mode) {
   services.TrayAvailable = [] { return false; };
   services.Quit = [] {};
   services.Sounds = &sounds;
-  TForm1 form1(services);
+  TProgram program(services);
+  TForm1& form1 = program.Form1();
   form1.FormCreate();
   form1.findChild<QComboBox*>(QStringLiteral("Edit1"))->setCurrentIndex(0);
   form1.findChild<TMaskEdit*>(QStringLiteral("Edit2"))->setMaskedText(QStringLiteral("00.00.0000"));
   form1.findChild<TMaskEdit*>(QStringLiteral("Edit3"))->setMaskedText(QStringLiteral("07:30:00"));
   form1.Timer3->trigger();
   form1.D1->setChecked(clock_mode);
-  form1.StartClock();
+  program.StartClock();
   form1.findChild<QTimer*>(QStringLiteral("Heartbeat"))->stop();
-  if (TForm5* clock = form1.Form5()) clock->SetFormatSettings(kEnglish);
+  if (TForm5* clock = program.Form5()) clock->SetFormatSettings(kEnglish);
   TDateTime now = EncodeDate(2024, 3, 14) + EncodeTime(12, 0, 0, 250);
-  form1.Heartbeat(now);
+  program.Heartbeat(now);
   QCoreApplication::processEvents();
   const long before = g_allocations.load();
   for (auto _ : state) {
     now += kSecond;
-    form1.Heartbeat(now);
+    program.Heartbeat(now);
     if (clock_mode) QCoreApplication::processEvents();
   }
   state.counters["allocs/tick"] =
       benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
-  form1.FormCloseQuery(false);
+  program.FormCloseQuery(false);
 }
 
 void BM_TickInTheProgram_Hidden(benchmark::State& state) { RunInTheProgram(state, false); }

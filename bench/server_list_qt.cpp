@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt/program.h"
 #include "app/qt/timemain.h"
 #include "bench/qt_bench.h"
 #include "platform/qt/messages.h"
@@ -22,7 +23,7 @@ QApplication& App() { return BenchApp("bench_server_list_qt"); }
 
 struct TStillClock final : TSystemClock {
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {}
+  void StepBy(std::int64_t) override {}
 };
 
 // Answers "Do you really want to delete...?" with yes.
@@ -36,7 +37,8 @@ struct TWindow {
   QTemporaryDir dir;
   TTimeClientSource source;
   TStillClock clock;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TProgram> program;
+  TForm1* form = nullptr;
 
   explicit TWindow(int entries) {
     App();
@@ -55,7 +57,8 @@ struct TWindow {
     services.Paths.ServerListFile = folder + "ServersList.INI";
     services.TrayAvailable = [] { return false; };
     services.Quit = [] {};
-    form = std::make_unique<TForm1>(services);
+    program = std::make_unique<TProgram>(services);
+    form = &program->Form1();
   }
 };
 
@@ -68,7 +71,7 @@ void BM_Load(benchmark::State& state) {
     window.form->show();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    window.form.reset();
+    window.program.reset();
     state.ResumeTiming();
   }
 }

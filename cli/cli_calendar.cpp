@@ -125,7 +125,8 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
 
   try {
     const TCalendarZone zone = SystemCalendarZone();
-    const TDateTime today = std::floor(Now());
+    const TDateTime now = Now();
+    const TDateTime today = std::floor(now);
     int ty = 0, tm = 0, td = 0;
     DecodeDate(today, ty, tm, td);
     if (!year) {
@@ -135,7 +136,9 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
     const TCalendarMonth grid = ComputeMonth(*year, *month, place, zone, LocaleFirstDayOfWeek());
     if (!day) day = (*year == ty && *month == tm) ? td : 1;
     std::cout << MonthText(grid, place, zone, today) << "\n";
-    std::cout << DayText(ComputeDay(*year, *month, *day, place, zone), zone);
+    TCalendarDayDetails details = ComputeDay(*year, *month, *day, place, zone);
+    CountNextPhaseFromNow(details, now, zone);
+    std::cout << DayText(details, zone);
   } catch (const Exception& e) {
     std::cerr << "orvale calendar: " << e.Message() << "\n";
     return kExitFailure;

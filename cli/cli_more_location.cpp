@@ -12,7 +12,6 @@ void LoadSavedLocation(int& latitude, int& longitude) {
 }
 
 bool LoadSavedPlace(TMoreDataPlace& place) {
-  const TIniFile ini(FindConfigPaths().SettingsFile);
-  place = ReadLocationSettings(ini);
-  return LocationSaved(ini);
+  place = ReadLocationSettings(TIniFile(FindConfigPaths().SettingsFile));
+  return PlaceGiven(place);
 }

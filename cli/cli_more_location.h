@@ -6,6 +6,7 @@
 // when there is none.
 void LoadSavedLocation(int& latitude, int& longitude);
 
-// The same with the name, and whether a place was saved at all.
+// The same with the name, and whether it is a place somebody gave (not the
+// window's unnamed 0/0, which closing it writes unasked).
 struct TMoreDataPlace;
 bool LoadSavedPlace(TMoreDataPlace& place);

@@ -5,6 +5,7 @@
 // it compares them: one line each and the verdict. It never sets the clock,
 // but on Windows with --set, where it sets it by the offset of this very
 // get (what "Set Time as administrator" runs, elevated).
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "timekeeping/clockchoice.h"
 #include "timekeeping/compare.h"
 #include "timekeeping/getset.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/serverlist.h"
 #include "timekeeping/timesource.h"
 
@@ -27,22 +29,13 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* kTimeUsage =
-    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
-    "[--precise] [--set]";
+    "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
+    "[--timeout S] [--ca-file FILE] [--precise] [--set]";
 #else
 constexpr const char* kTimeUsage =
-    "usage: orvale time HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
-    "[--precise]";
+    "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
+    "[--timeout S] [--ca-file FILE] [--precise]";
 #endif
-
-// The PC clock as the command reads it; it is never set.
-class TReadingClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    throw ESystemClockError("orvale time never sets the clock");
-  }
-};
 
 // What the host panel would show, with the SNTP delay and stratum after
 // it; `precise`: the SNTP offset and delay to the microsecond.
@@ -54,8 +47,8 @@ std::string ReadingLine(const std::string& label, const TTimeReading& reading, b
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
     line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
-  return line + " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " +
-         std::to_string(reading.Stratum);
+  line += " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " + std::to_string(reading.Stratum);
+  return reading.Authenticated ? line + " authenticated" : line;
 }
 
 std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
@@ -71,22 +64,12 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
   return line;
 }
 
-// The set's refusal, kept for the command's own line.
-class TSetView final : public TGetSetView {
-public:
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string& text) override { warning = text; }
-  void Beep() override {}
-  void OffsetDisplayChanged() override {}
-  std::string warning;
-};
-
-int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::chrono::milliseconds timeout,
-               bool precise, TSystemClock& clock, TDateTime build_date, TSystemClock* set_clock = nullptr) {
-  TTimeClientSource source(port, timeout);
-  TSetView view;
+int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock,
+               TSystemClock* set_clock = nullptr) {
+  TTimeClientSource source(options.Port, options.Timeout);
+  TSilentGetSetView view;
   TGetSet workflow(source, set_clock ? *set_clock : clock, view);
-  workflow.SetBuildDate(build_date);
+  workflow.SetBuildDate(options.BuildDate);
   if (!workflow.GetFromHost(host)) {
     // The reason names the host as typed: a control byte in it must not
     // reach the terminal.
@@ -97,8 +80,8 @@ int RunOneHost(const std::string& host, std::optional<std::uint16_t> port, std::
   if (!set_clock) return kExitOk;
   // The offset just fetched, at once: nothing stale is ever applied.
   workflow.Set();
-  if (view.warning.empty()) return kExitOk;
-  std::string reason = view.warning;
+  if (view.Warning.empty()) return kExitOk;
+  std::string reason = view.Warning;
   for (char& c : reason)
     if (c == '\r') c = ' ';
   std::cerr << "orvale: " << PrintableText(reason) << "\n";
@@ -140,14 +123,15 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
 std::unique_ptr<TSystemClock> TimeCommandSetClock() {
   std::string refusal;
   if (!ClockChoiceKnown(&refusal)) throw ESystemClockError(refusal);
-  return ChosenClock(std::make_unique<TLocalTimeClock>());
+  return ChosenClock(std::make_unique<TWindowsClock>());
 }
 #endif
 
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
-  TReadingClock clock;
+  // The PC clock as the command reads it; it is never set.
+  TReadOnlyClock clock("orvale time never sets the clock");
   return RunTimeCommand(args, clock, ProgramBuildDate());
 }
 
@@ -157,6 +141,7 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::chrono::milliseconds timeout = kDefaultTimeout;
   bool all = false, precise = false, set = false;
   std::optional<std::string> config_dir;
+  std::string ca_file;
   TCliOptions options("time", kTimeUsage);
   options
       .Value("--port", "a port number",
@@ -179,6 +164,12 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
                config_dir = value;
                return {};
              })
+      .Value("--ca-file", "a file",
+             [&](const std::string& value) -> std::string {
+               if (value.empty()) return "--ca-file needs a file of certificates";
+               ca_file = value;
+               return {};
+             })
       .Flag("--all", [&] { all = true; })
       .Flag("--precise", [&] { precise = true; })
 #ifdef _WIN32
@@ -190,7 +181,15 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       });
   if (const auto usage = options.Parse(args)) return *usage;
   if (all && !hosts.empty()) return options.Fail("--all asks the server list: no hosts with it");
-  if (config_dir && !all) return options.Fail("--config-dir goes with --all");
+  const bool nts = std::any_of(hosts.begin(), hosts.end(), [](const std::string& host) {
+    try {
+      return ParseTimeServerHost(host).Protocol == TTimeProtocol::Nts;
+    } catch (const ETimeServerError&) {
+      return false;
+    }
+  });
+  // The place of the server list, and of the cookies nts:// servers gave.
+  if (config_dir && !all && !nts) return options.Fail("--config-dir goes with --all or an nts:// host");
   if (!all && hosts.empty()) return options.Fail("a host is needed");
 
   for (const std::string& host : hosts) {
@@ -202,6 +201,15 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
     }
   }
   if (set && (all || hosts.size() != 1)) return options.Fail("--set sets the clock from one host");
+  TServerComparison::TOptions compare;
+  compare.Port = port;
+  compare.Timeout = timeout;
+  compare.BuildDate = build_date;
+  RunNts().SetCaFile(ca_file);
+  const TConfigPaths paths = FindConfigPaths(config_dir.value_or(""));
+  // Only a run that may ask nts:// servers touches their cookies.
+  std::optional<TKeptNtsCookies> kept;
+  if (nts || all) kept.emplace(paths.Directory, paths.Refused.empty(), RunNts().Jar());
   if (set) {
 #ifdef _WIN32
     std::unique_ptr<TSystemClock> set_clock;
@@ -211,14 +219,14 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       std::cerr << e.what() << "\n";
       return kExitUsage;
     }
-    return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date, set_clock.get());
+    return RunOneHost(hosts.front(), compare, precise, clock, set_clock.get());
 #endif
   }
-  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), port, timeout, precise, clock, build_date);
+  if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), compare, precise, clock);
 
   std::vector<TCompareEntry> entries;
   if (all) {
-    entries = CompareEntriesFromList(LoadServerList(FindConfigPaths(config_dir.value_or("")).ServerListFile));
+    entries = CompareEntriesFromList(LoadServerList(paths.ServerListFile));
     if (entries.empty()) {
       std::cerr << "orvale: the server list is empty\n";
       return kExitFailure;
@@ -226,9 +234,5 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   } else {
     for (const std::string& host : hosts) entries.push_back({host, host});
   }
-  TServerComparison::TOptions compare;
-  compare.Port = port;
-  compare.Timeout = timeout;
-  compare.BuildDate = build_date;
   return RunComparison(std::move(entries), compare, precise, clock);
 }

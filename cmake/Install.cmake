@@ -63,6 +63,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvale.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# OpenSSL is loaded when an nts:// server is first asked, so the library
+# scan does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0)")
 # The "Digital" font is inside the program, so fonts-dseg is needed only to
 # build. Opening the help and the About window's links goes through
 # xdg-open; setting the clock without root through systemd-timedated, whose

@@ -9,6 +9,7 @@
 
 #include "astro/events_detail.h"
 #include "astro/moonage.h"
+#include "astro/risesetbetween.h"
 #include "astro/risesettransit.h"
 #include "platform/texts.h"
 #include "platform/timezone.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr const char* kNoEvent = "---";
-// Two results of neighbouring UT days closer than this are one event: the
-// sun and the moon come back to an altitude only after some 23 hours.
-constexpr TDateTime kSameEvent = 2.0 / 24;
 
 TDateTime ToLocal(const TCalendarZone& zone, TDateTime universal) {
   return universal - zone.BiasAt(universal) / 1440.0;
@@ -39,41 +37,58 @@ TDateTime ToUniversal(const TCalendarZone& zone, TDateTime local) {
   return u;
 }
 
+// The first universal instant whose local date is `local_date` or later:
+// the day's midnight, or, where the clocks jumped over that midnight (or the
+// whole date), the instant of the jump. A skipped date starts where the next
+// one does.
+TDateTime LocalDayStart(const TCalendarZone& zone, TDateTime local_date) {
+  // The offsets in force a day either side cover any jump near midnight.
+  std::optional<TDateTime> first;
+  TDateTime lowest = 0, highest = 0;
+  bool any = false;
+  for (const TDateTime probe : {local_date - 1, local_date, local_date + 1}) {
+    const std::int32_t bias = zone.BiasAt(probe);
+    const TDateTime u = local_date + bias / 1440.0;
+    if (zone.BiasAt(u) == bias && (!first || u < *first)) first = u;
+    lowest = any ? std::min(lowest, u) : u;
+    highest = any ? std::max(highest, u) : u;
+    any = true;
+  }
+  if (first) return *first;
+  // Midnight fell in a jump: the first instant after it, to the millisecond.
+  while (highest - lowest > 1e-8) {
+    const TDateTime middle = (lowest + highest) / 2;
+    (ToLocal(zone, middle) < local_date ? lowest : highest) = middle;
+  }
+  return highest;
+}
+
 std::int64_t UnixSeconds(TDateTime universal) {
   const std::int64_t ms = DateTimeToUnixMs(universal);
   return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
-// The UT days whose results can fall on the local day [start, end).
-struct TUtDays {
-  int First, Last;
+// The local day as universal instants [Start, End); empty for a skipped date.
+struct TLocalDay {
+  TDateTime Start, End;
+  bool Skipped() const { return !(Start < End); }
 };
-TUtDays UtDaysOf(TDateTime start_universal, TDateTime end_universal) {
-  return {static_cast<int>(std::floor(start_universal)) - 1, static_cast<int>(std::floor(end_universal)) + 1};
+TLocalDay LocalDay(const TCalendarZone& zone, TDateTime local_date) {
+  return {LocalDayStart(zone, local_date), LocalDayStart(zone, local_date + 1)};
 }
 
-// Keeps the results that fall on the local day, one per event.
-TDayEvent FirstOnDay(std::vector<TDateTime> candidates, const TCalendarZone& zone, TDateTime local_date) {
-  std::sort(candidates.begin(), candidates.end());
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (i > 0 && candidates[i] - candidates[i - 1] < kSameEvent) continue;
-    const TDateTime local = ToLocal(zone, candidates[i]);
-    if (local >= local_date && local < local_date + 1) return local;
-  }
-  return std::nullopt;
+// The sun's centre and the moon's upper limb as seen from the place.
+constexpr TEventAltitude kSunRiseSet{-0.8333L, 1};
+constexpr TEventAltitude kMoonRiseSet{-34.0L / 60, 0.7275L};
+
+TSunStays StaysOf(const TEventsBetween& events) {
+  return events.Stays > 0 ? TSunStays::UpAllDay : events.Stays < 0 ? TSunStays::DownAllDay : TSunStays::Crosses;
 }
-
-using TEventField = TDateTime astro_detail::TRiseSetTimes::*;
-
-struct TSunAtAltitude {
-  TDayEvent Rise, Set, Transit;
-  TSunStays Stays = TSunStays::Crosses;
-};
 
 }  // namespace
 
 // The positions at 0 h UT of each day, each computed once: a day's events
-// take those of the day before, the day and the day after.
+// take those of the days around it.
 class TLunarCalendar::TPositions {
 public:
   explicit TPositions(const TCalendarPlace& place) : place_(place) {}
@@ -82,47 +97,15 @@ public:
     auto& cache = body == TRiseSetBody::Sun ? sun_ : moon_;
     auto found = cache.find(day);
     if (found != cache.end()) return found->second;
-    return cache.emplace(day, astro_detail::RiseSetPosition(body, day, place_.Latitude, place_.Longitude))
-        .first->second;
+    return cache.emplace(day, astro_detail::RiseSetPosition(body, day)).first->second;
   }
 
-  // The moon's rise, set and transit on a UT day; nothing on a day without
-  // them or whose correction fails.
-  const std::optional<astro_detail::TRiseSetTimes>& Moon(int day) {
-    auto found = moon_days_.find(day);
-    if (found != moon_days_.end()) return found->second;
-    std::optional<astro_detail::TRiseSetTimes> times;
-    try {
-      const TCelestialCoord c[3] = {At(TRiseSetBody::Moon, day - 1), At(TRiseSetBody::Moon, day),
-                                    At(TRiseSetBody::Moon, day + 1)};
-      times = astro_detail::RiseSetTransitFrom(day, place_.Latitude, place_.Longitude, c,
-                                               astro_detail::MoonStandardAltitude(c[1]), nullptr);
-    } catch (const EMathError&) {
-    } catch (const E_NoRiseSet&) {
-    }
-    return moon_days_.emplace(day, times).first->second;
+  // The sun's rises and sets at -50', -6, -12 and -18 degrees, or the moon's.
+  TEventsBetween Events(TRiseSetBody body, const TEventAltitude& altitude, const TLocalDay& day) {
+    return Finder(body, altitude).Between(day.Start, day.End);
   }
-
-  // The sun's crossings of an altitude on a UT day, and which side of it
-  // the sun stays on when it does not cross. Where the method fails (at a
-  // pole its divisions meet zero) the crossings are none and the side is
-  // told from the sun's highest and lowest altitude that day.
-  struct TSunDay {
-    std::optional<TAltitudeCrossings> Crossings;
-    int Stays = 0;
-  };
-  TSunDay Sun(int day, Extended altitude) {
-    const TCelestialCoord c[3] = {At(TRiseSetBody::Sun, day - 1), At(TRiseSetBody::Sun, day),
-                                  At(TRiseSetBody::Sun, day + 1)};
-    try {
-      int stays = 0;
-      const auto t = astro_detail::RiseSetTransitFrom(day, place_.Latitude, place_.Longitude, c, altitude, &stays);
-      return {TAltitudeCrossings{t.Rise, t.Set, t.Transit, stays}, stays};
-    } catch (const EMathError&) {
-      const Extended highest = 90 - std::fabs(place_.Latitude - c[1].Declination);
-      const Extended lowest = std::fabs(place_.Latitude + c[1].Declination) - 90;
-      return {std::nullopt, lowest > altitude ? 1 : highest < altitude ? -1 : 0};
-    }
+  std::vector<TDateTime> Transits(TRiseSetBody body, const TLocalDay& day) {
+    return Finder(body, body == TRiseSetBody::Sun ? kSunRiseSet : kMoonRiseSet).TransitsBetween(day.Start, day.End);
   }
 
   // NextPhase(phase, t): the answer for an earlier t holds for every t up
@@ -134,47 +117,34 @@ public:
   }
 
 private:
+  TRiseSetFinder& Finder(TRiseSetBody body, const TEventAltitude& altitude) {
+    for (TFinder& f : finders_)
+      if (f.Body == body && f.Altitude.Fixed == altitude.Fixed) return *f.Finder;
+    const TDailyPosition daily = [this, body](int d) -> const TCelestialCoord& { return At(body, d); };
+    finders_.push_back(
+        {body, altitude, std::make_unique<TRiseSetFinder>(daily, place_.Latitude, place_.Longitude, altitude)});
+    return *finders_.back().Finder;
+  }
+  struct TFinder {
+    TRiseSetBody Body;
+    TEventAltitude Altitude;
+    std::unique_ptr<TRiseSetFinder> Finder;
+  };
+  std::vector<TFinder> finders_;
   struct TNextPhase {
     TDateTime Asked = 1, Answer = 0;
   };
   TCalendarPlace place_;
   std::array<TNextPhase, 4> next_{};
   std::map<int, TCelestialCoord> sun_, moon_;
-  std::map<int, std::optional<astro_detail::TRiseSetTimes>> moon_days_;
 };
 
 namespace {
 
-TDayEvent MoonEventOnDay(TLunarCalendar::TPositions& days, TEventField event, const TCalendarZone& zone,
-                         TDateTime local_date, const TUtDays& ut) {
-  std::vector<TDateTime> candidates;
-  for (int d = ut.First; d <= ut.Last; ++d)
-    if (const auto& times = days.Moon(d)) candidates.push_back((*times).*event);
-  return FirstOnDay(std::move(candidates), zone, local_date);
-}
-
-TSunAtAltitude SunOnDay(TLunarCalendar::TPositions& days, Extended altitude, const TCalendarZone& zone,
-                        TDateTime local_date, const TUtDays& ut, TDateTime noon_universal) {
-  std::vector<TDateTime> rises, sets, transits;
-  int stays_at_noon = 0;
-  for (int d = ut.First; d <= ut.Last; ++d) {
-    const auto sun = days.Sun(d, altitude);
-    if (d == static_cast<int>(std::floor(noon_universal))) stays_at_noon = sun.Stays;
-    if (!sun.Crossings) continue;
-    const TAltitudeCrossings& c = *sun.Crossings;
-    transits.push_back(c.Transit);
-    if (c.Stays == 0) {
-      rises.push_back(c.Rise);
-      sets.push_back(c.Set);
-    }
-  }
-  TSunAtAltitude result;
-  result.Rise = FirstOnDay(std::move(rises), zone, local_date);
-  result.Set = FirstOnDay(std::move(sets), zone, local_date);
-  result.Transit = FirstOnDay(std::move(transits), zone, local_date);
-  if (!result.Rise && !result.Set && stays_at_noon != 0)
-    result.Stays = stays_at_noon > 0 ? TSunStays::UpAllDay : TSunStays::DownAllDay;
-  return result;
+// The first of the day's events, in local time.
+TDayEvent FirstLocal(const std::vector<TDateTime>& events, const TCalendarZone& zone) {
+  if (events.empty()) return std::nullopt;
+  return ToLocal(zone, events.front());
 }
 
 // The lit share from the phase angle, as MoonIllumination has it.
@@ -213,22 +183,34 @@ std::string PadRight(const std::string& text, std::size_t width) {
   return chars >= width ? text : text + std::string(width - chars, ' ');
 }
 
-const char* ShortPhaseName(TMoonPhase phase) {
-  switch (phase) {
-    case TMoonPhase::NewMoon:
-      return "New";
-    case TMoonPhase::FirstQuarter:
-      return "First q";
-    case TMoonPhase::FullMoon:
-      return "Full";
-    case TMoonPhase::LastQuarter:
-      return "Last q";
-  }
-  return "";
-}
+// The principal phases in their order, with their names: in the day's
+// lines and the reminder; in the day's cell of the window, which is narrow
+// and may take shorter ones; in the printed month's cells (English only).
+struct TPhaseNames {
+  TMoonPhase Phase;
+  const char* Name;
+  const char* CellName;
+  const char* ShortName;
+};
+constexpr std::array<TPhaseNames, 4> kPhases = {{
+    {TMoonPhase::NewMoon, QT_TRANSLATE_NOOP("LunarCalendar", "New moon"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon"), "New"},
+    {TMoonPhase::FirstQuarter, QT_TRANSLATE_NOOP("LunarCalendar", "First quarter"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter"), "First q"},
+    {TMoonPhase::FullMoon, QT_TRANSLATE_NOOP("LunarCalendar", "Full moon"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon"), "Full"},
+    {TMoonPhase::LastQuarter, QT_TRANSLATE_NOOP("LunarCalendar", "Last quarter"),
+     QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter"), "Last q"},
+}};
 
-constexpr std::array<TMoonPhase, 4> kPhases = {TMoonPhase::NewMoon, TMoonPhase::FirstQuarter, TMoonPhase::FullMoon,
-                                               TMoonPhase::LastQuarter};
+constexpr bool InPhaseOrder() {
+  for (std::size_t i = 0; i < kPhases.size(); ++i)
+    if (static_cast<std::size_t>(kPhases[i].Phase) != i) return false;
+  return true;
+}
+static_assert(InPhaseOrder(), "kPhases is indexed by the phase");
+
+const TPhaseNames& NamesOf(TMoonPhase phase) { return kPhases.at(static_cast<std::size_t>(phase)); }
 
 }  // namespace
 
@@ -265,19 +247,7 @@ int LocaleFirstDayOfWeek() {
 #endif
 }
 
-const char* PhaseName(TMoonPhase phase) {
-  switch (phase) {
-    case TMoonPhase::NewMoon:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "New moon");
-    case TMoonPhase::FirstQuarter:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "First quarter");
-    case TMoonPhase::FullMoon:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "Full moon");
-    case TMoonPhase::LastQuarter:
-      return QT_TRANSLATE_NOOP("LunarCalendar", "Last quarter");
-  }
-  return "";
-}
+const char* PhaseName(TMoonPhase phase) { return NamesOf(phase).Name; }
 
 std::vector<std::vector<int>> TCalendarMonth::Weeks() const {
   std::vector<std::vector<int>> weeks;
@@ -324,13 +294,17 @@ TCalendarMonth TLunarCalendar::Month(int year, int month, int first_day_of_week)
     TCalendarDay day;
     day.Day = i + 1;
     day.LocalDate = first + i;
-    const TDateTime noon = ToUniversal(zone, day.LocalDate + 0.5);
-    const Extended angle = MoonPhaseAngle(noon);
-    day.NoonPhaseAngle = NormalizeDegrees(angle);
-    day.NoonPercent = Percent(angle);
-    const TUtDays ut = UtDaysOf(ToUniversal(zone, day.LocalDate), ToUniversal(zone, day.LocalDate + 1));
-    day.MoonRise = MoonEventOnDay(*positions_, &astro_detail::TRiseSetTimes::Rise, zone, day.LocalDate, ut);
-    day.MoonSet = MoonEventOnDay(*positions_, &astro_detail::TRiseSetTimes::Set, zone, day.LocalDate, ut);
+    const TLocalDay local = LocalDay(zone, day.LocalDate);
+    day.Skipped = local.Skipped();
+    if (!day.Skipped) {
+      const TDateTime noon = ToUniversal(zone, day.LocalDate + 0.5);
+      const Extended angle = MoonPhaseAngle(noon);
+      day.NoonPhaseAngle = NormalizeDegrees(angle);
+      day.NoonPercent = Percent(angle);
+      const TEventsBetween moon = positions_->Events(TRiseSetBody::Moon, kMoonRiseSet, local);
+      day.MoonRise = FirstLocal(moon.Rises, zone);
+      day.MoonSet = FirstLocal(moon.Sets, zone);
+    }
     result.Days.push_back(std::move(day));
   }
 
@@ -338,7 +312,8 @@ TCalendarMonth TLunarCalendar::Month(int year, int month, int first_day_of_week)
   // local time falls in the month.
   const TDateTime from = ToUniversal(zone, first) - 2;
   const TDateTime to = ToUniversal(zone, next) + 2;
-  for (const TMoonPhase phase : kPhases) {
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
     for (TDateTime t = NextPhase(phase, from); t < to; t = NextPhase(phase, t + 1)) {
       const TDateTime local = ToLocal(zone, t);
       if (local < first || local >= next) continue;
@@ -357,48 +332,42 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   const TCalendarZone& zone = zone_;
   TCalendarDayDetails d;
   d.LocalDate = EncodeDate(year, month, day);
-  const TDateTime start = ToUniversal(zone, d.LocalDate);
-  const TDateTime end = ToUniversal(zone, d.LocalDate + 1);
-  const TDateTime noon = ToUniversal(zone, d.LocalDate + 0.5);
-  const TUtDays ut = UtDaysOf(start, end);
+  const TLocalDay local = LocalDay(zone, d.LocalDate);
+  d.Skipped = local.Skipped();
+  const TDateTime start = local.Start;
+  if (d.Skipped) {
+    d.MidnightUniversal = d.NextPhaseFrom = start;
+    return d;
+  }
 
-  const TSunAtAltitude sun = SunOnDay(*positions_, -0.8333L, zone, d.LocalDate, ut, noon);
-  d.SunRise = sun.Rise;
-  d.SunSet = sun.Set;
-  d.SunTransit = sun.Transit;
-  d.Sun = sun.Stays;
+  const TEventsBetween sun = positions_->Events(TRiseSetBody::Sun, kSunRiseSet, local);
+  d.SunRise = FirstLocal(sun.Rises, zone);
+  d.SunSet = FirstLocal(sun.Sets, zone);
+  d.SunTransit = FirstLocal(positions_->Transits(TRiseSetBody::Sun, local), zone);
+  d.Sun = StaysOf(sun);
+  // The time the sun is up within this local day, from its own rises and sets.
+  d.DayLengthHours = sun.DaysAbove * 24;
   const auto twilight = [&](Extended altitude) {
-    const TSunAtAltitude s = SunOnDay(*positions_, altitude, zone, d.LocalDate, ut, noon);
-    return TTwilight{s.Rise, s.Set};
+    const TEventsBetween s = positions_->Events(TRiseSetBody::Sun, {altitude, 1}, local);
+    return TTwilight{FirstLocal(s.Rises, zone), FirstLocal(s.Sets, zone), StaysOf(s)};
   };
   d.Civil = twilight(-6);
   d.Nautical = twilight(-12);
   d.Astronomical = twilight(-18);
 
-  // The sun is up from its rise to its set; a day with only one of them
-  // counts from midnight or to the next.
-  const TDateTime day_start = d.LocalDate, day_end = d.LocalDate + 1;
-  if (d.Sun == TSunStays::UpAllDay)
-    d.DayLengthHours = 24;
-  else if (d.Sun == TSunStays::DownAllDay || (!d.SunRise && !d.SunSet))
-    d.DayLengthHours = 0;
-  else if (d.SunRise && d.SunSet && *d.SunRise < *d.SunSet)
-    d.DayLengthHours = (*d.SunSet - *d.SunRise) * 24;
-  else  // up at midnight at one end of the day or both
-    d.DayLengthHours = ((d.SunSet ? *d.SunSet - day_start : 0) + (d.SunRise ? day_end - *d.SunRise : 0)) * 24;
-  // Local days of 23 or 25 hours.
-  d.DayLengthHours = std::min<Extended>(d.DayLengthHours, (end - start) * 24);
-
-  using astro_detail::TRiseSetTimes;
-  d.MoonRise = MoonEventOnDay(*positions_, &TRiseSetTimes::Rise, zone, d.LocalDate, ut);
-  d.MoonTransit = MoonEventOnDay(*positions_, &TRiseSetTimes::Transit, zone, d.LocalDate, ut);
-  d.MoonSet = MoonEventOnDay(*positions_, &TRiseSetTimes::Set, zone, d.LocalDate, ut);
+  const TEventsBetween moon = positions_->Events(TRiseSetBody::Moon, kMoonRiseSet, local);
+  d.MoonRise = FirstLocal(moon.Rises, zone);
+  d.MoonSet = FirstLocal(moon.Sets, zone);
+  d.MoonTransit = FirstLocal(positions_->Transits(TRiseSetBody::Moon, local), zone);
+  d.Moon = StaysOf(moon);
 
   d.MidnightUniversal = start;
+  d.NextPhaseFrom = start;
   d.MidnightPercent = Percent(MoonPhaseAngle(start));
   d.MidnightAge = MoonAge(start);
   bool found = false;
-  for (const TMoonPhase phase : kPhases) {
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
     const TDateTime t = positions_->Next(phase, start);
     if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
     found = true;
@@ -406,26 +375,23 @@ TCalendarDayDetails TLunarCalendar::Day(int year, int month, int day) {
   return d;
 }
 
+void CountNextPhaseFromNow(TCalendarDayDetails& d, TDateTime local_now, const TCalendarZone& zone) {
+  if (std::floor(local_now) != d.LocalDate) return;
+  const TDateTime universal_now = ToUniversal(zone, local_now);
+  d.NextPhaseFrom = universal_now;
+  bool found = false;
+  for (const TPhaseNames& names : kPhases) {
+    const TMoonPhase phase = names.Phase;
+    const TDateTime t = NextPhase(phase, universal_now);
+    if (!found || t < d.NextPhase.Universal) d.NextPhase = {phase, t, ToLocal(zone, t)};
+    found = true;
+  }
+}
+
 std::string FormatDayEvent(const TDayEvent& event) { return event ? HourMinute(*event) : kNoEvent; }
 
 std::string PhaseCellText(const TPrincipalPhase& phase) {
-  // The day's cell is narrow: its names may be shorter than the phases'.
-  const char* name = "";
-  switch (phase.Phase) {
-    case TMoonPhase::NewMoon:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "New moon");
-      break;
-    case TMoonPhase::FirstQuarter:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "First quarter");
-      break;
-    case TMoonPhase::FullMoon:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Full moon");
-      break;
-    case TMoonPhase::LastQuarter:
-      name = QT_TRANSLATE_NOOP("LunarCalendarCell", "Last quarter");
-      break;
-  }
-  return Translated("LunarCalendarCell", name) + " " + HourMinute(phase.Local);
+  return Translated("LunarCalendarCell", NamesOf(phase.Phase).CellName) + " " + HourMinute(phase.Local);
 }
 
 std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
@@ -458,32 +424,50 @@ std::string PlaceText(const TCalendarPlace& place) {
 }
 
 std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
-  const auto sun_event = [&](const TDayEvent& e) {
-    if (d.Sun == TSunStays::UpAllDay) return Translated("LunarCalendar", "sun up all day");
-    if (d.Sun == TSunStays::DownAllDay) return Translated("LunarCalendar", "sun down all day");
+  const auto stays = [](TSunStays side, const char* up, const char* down, const TDayEvent& e) {
+    if (side == TSunStays::UpAllDay) return Translated("LunarCalendar", up);
+    if (side == TSunStays::DownAllDay) return Translated("LunarCalendar", down);
     return FormatDayEvent(e);
+  };
+  const auto sun_event = [&](const TDayEvent& e) {
+    return stays(d.Sun, QT_TRANSLATE_NOOP("LunarCalendar", "sun up all day"),
+                 QT_TRANSLATE_NOOP("LunarCalendar", "sun down all day"), e);
+  };
+  // Above the depression all day: it never gets dark that far; below it
+  // all day: that twilight never comes.
+  const auto twilight = [&](const TTwilight& t, const TDayEvent& e) {
+    return stays(t.Stays, QT_TRANSLATE_NOOP("LunarCalendar", "light all night"),
+                 QT_TRANSLATE_NOOP("LunarCalendar", "no twilight"), e);
+  };
+  const auto moon_event = [&](const TDayEvent& e) {
+    return stays(d.Moon, QT_TRANSLATE_NOOP("LunarCalendar", "moon up all day"),
+                 QT_TRANSLATE_NOOP("LunarCalendar", "moon down all day"), e);
   };
   char lit[16], age[32];
   std::snprintf(lit, sizeof lit, "%d%%", d.MidnightPercent);
   std::snprintf(age, sizeof age, "%.1f", static_cast<double>(d.MidnightAge));
-  return {
-      {Translated("LunarCalendar", "Astronomical dawn"), FormatDayEvent(d.Astronomical.Dawn)},
-      {Translated("LunarCalendar", "Nautical dawn"), FormatDayEvent(d.Nautical.Dawn)},
-      {Translated("LunarCalendar", "Civil dawn"), FormatDayEvent(d.Civil.Dawn)},
+  std::vector<TDetailLine> lines = {
+      {Translated("LunarCalendar", "Astronomical dawn"), twilight(d.Astronomical, d.Astronomical.Dawn)},
+      {Translated("LunarCalendar", "Nautical dawn"), twilight(d.Nautical, d.Nautical.Dawn)},
+      {Translated("LunarCalendar", "Civil dawn"), twilight(d.Civil, d.Civil.Dawn)},
       {Translated("LunarCalendar", "Sun rise"), sun_event(d.SunRise)},
       {Translated("LunarCalendar", "Sun transit"), FormatDayEvent(d.SunTransit)},
       {Translated("LunarCalendar", "Sun set"), sun_event(d.SunSet)},
-      {Translated("LunarCalendar", "Civil dusk"), FormatDayEvent(d.Civil.Dusk)},
-      {Translated("LunarCalendar", "Nautical dusk"), FormatDayEvent(d.Nautical.Dusk)},
-      {Translated("LunarCalendar", "Astronomical dusk"), FormatDayEvent(d.Astronomical.Dusk)},
+      {Translated("LunarCalendar", "Civil dusk"), twilight(d.Civil, d.Civil.Dusk)},
+      {Translated("LunarCalendar", "Nautical dusk"), twilight(d.Nautical, d.Nautical.Dusk)},
+      {Translated("LunarCalendar", "Astronomical dusk"), twilight(d.Astronomical, d.Astronomical.Dusk)},
       {Translated("LunarCalendar", "Day length"), DayLengthText(d.DayLengthHours)},
-      {Translated("LunarCalendar", "Moon rise"), FormatDayEvent(d.MoonRise)},
+      {Translated("LunarCalendar", "Moon rise"), moon_event(d.MoonRise)},
       {Translated("LunarCalendar", "Moon transit"), FormatDayEvent(d.MoonTransit)},
-      {Translated("LunarCalendar", "Moon set"), FormatDayEvent(d.MoonSet)},
+      {Translated("LunarCalendar", "Moon set"), moon_event(d.MoonSet)},
       {Translated("LunarCalendar", "Lit at midnight"), lit},
       {Translated("LunarCalendar", "Age at midnight"), WithArgs(Translated("LunarCalendar", "%1 days"), {age})},
-      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.MidnightUniversal)},
+      {Translated("LunarCalendar", "Next phase"), NextPhaseText(d.NextPhase, d.NextPhaseFrom)},
   };
+  // A date the clocks jumped over has no events, no midnight and no length.
+  if (d.Skipped)
+    for (TDetailLine& line : lines) line.Value = kNoEvent;
+  return lines;
 }
 
 std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, const TCalendarZone& zone,
@@ -503,11 +487,16 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
       if (index >= 0) {
         const TCalendarDay& day = month.Days[static_cast<std::size_t>(index)];
         cell[0] = std::to_string(day.Day) + (day.LocalDate == today ? " today" : "");
-        cell[1] = std::to_string(day.NoonPercent) + "%";
-        cell[2] = "R " + FormatDayEvent(day.MoonRise);
-        cell[3] = "S " + FormatDayEvent(day.MoonSet);
+        if (day.Skipped) {
+          cell[1] = "skipped";
+        } else {
+          cell[1] = std::to_string(day.NoonPercent) + "%";
+          cell[2] = "R " + FormatDayEvent(day.MoonRise);
+          cell[3] = "S " + FormatDayEvent(day.MoonSet);
+        }
         if (!day.Phases.empty())
-          cell[4] = std::string(ShortPhaseName(day.Phases.front().Phase)) + " " + HourMinute(day.Phases.front().Local);
+          cell[4] =
+              std::string(NamesOf(day.Phases.front().Phase).ShortName) + " " + HourMinute(day.Phases.front().Local);
       }
       for (std::size_t l = 0; l < lines.size(); ++l) lines[l] += PadRight(cell[l], kCell);
     }
@@ -533,7 +522,10 @@ std::string DayText(const TCalendarDayDetails& details, const TCalendarZone& zon
   std::string out =
       settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " + std::to_string(parts.Day) + " " +
       settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " + std::to_string(parts.Year);
-  out = WithArgs(Translated("LunarCalendar", "%1, times local (%2)"), {out, zone.Name}) + "\n";
+  out = WithArgs(details.Skipped ? Translated("LunarCalendar", "%1, a date skipped in this time zone (%2)")
+                                 : Translated("LunarCalendar", "%1, times local (%2)"),
+                 {out, zone.Name}) +
+        "\n";
   for (const TDetailLine& line : DetailLines(details)) out += line.Caption + ": " + line.Value + "\n";
   return out;
 }

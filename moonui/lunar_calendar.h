@@ -47,6 +47,7 @@ const char* PhaseName(TMoonPhase phase);
 struct TCalendarDay {
   int Day = 0;                                 // of the month
   TDateTime LocalDate = 0;                     // the day's local midnight as a local date
+  bool Skipped = false;                        // a date the zone's clocks jumped over: nothing else holds
   Extended NoonPhaseAngle = 0;                 // at local noon, 0 <= x < 360: 0 full, 180 new
   int NoonPercent = 0;                         // lit, at local noon, rounded
   std::optional<TDateTime> MoonRise, MoonSet;  // local
@@ -67,6 +68,10 @@ struct TCalendarDayDetails;
 
 // The calendar of one place and zone. It keeps the sun's and the moon's
 // positions of the days it has computed, so a month and its days share them.
+// A day is the local one, from its midnight to the next in the zone: 23, 24
+// or 25 hours, or none for a date the zone skipped. Its events are those of
+// RiseSetBetween: the sun's centre at -50', -6, -12 and -18 degrees, the
+// moon's upper limb seen from the place at -34', and the upper transits.
 class TLunarCalendar {
 public:
   TLunarCalendar(const TCalendarPlace& place, TCalendarZone zone);
@@ -96,25 +101,38 @@ TCalendarMonth ComputeMonth(int year, int month, const TCalendarPlace& place, co
 // An event of the day: a local time, or none.
 using TDayEvent = std::optional<TDateTime>;
 
-// Where the sun stays above or below an altitude for the whole day.
+// Where the sun (or the moon) stays above or below an altitude for the
+// whole local day.
 enum class TSunStays : std::uint8_t { Crosses, UpAllDay, DownAllDay };
 
 struct TTwilight {
   TDayEvent Dawn, Dusk;
+  // UpAllDay: the sun never goes that far down ("light all night");
+  // DownAllDay: it never comes that far up ("no twilight").
+  TSunStays Stays = TSunStays::Crosses;
 };
 
 struct TCalendarDayDetails {
   TDateTime LocalDate = 0;
+  bool Skipped = false;  // a date the zone's clocks jumped over
   TDayEvent SunRise, SunTransit, SunSet;
   TSunStays Sun = TSunStays::Crosses;
   TTwilight Civil, Nautical, Astronomical;
-  Extended DayLengthHours = 0;
+  Extended DayLengthHours = 0;  // the sun up within the local day, whatever its length
   TDayEvent MoonRise, MoonTransit, MoonSet;
+  TSunStays Moon = TSunStays::Crosses;
   int MidnightPercent = 0;      // lit at local midnight, rounded
   Extended MidnightAge = 0;     // days
-  TPrincipalPhase NextPhase{};  // the first after local midnight
+  TPrincipalPhase NextPhase{};  // the first after NextPhaseFrom
   TDateTime MidnightUniversal = 0;
+  // Local midnight (universal), or for today the moment it was seen.
+  TDateTime NextPhaseFrom = 0;
 };
+
+// Today's details count the next phase from now, not from the midnight
+// that has passed: `local_now` on the day makes NextPhase the first phase
+// after it, counted from it. Another day's details stay as they are.
+void CountNextPhaseFromNow(TCalendarDayDetails& details, TDateTime local_now, const TCalendarZone& zone);
 
 TCalendarDayDetails ComputeDay(int year, int month, int day, const TCalendarPlace& place, const TCalendarZone& zone);
 

@@ -189,24 +189,6 @@ struct TMisses {
   }
 };
 
-class TOwnedSocket {
-public:
-  explicit TOwnedSocket(sockets::TSocket socket) : socket_(socket) {}
-  ~TOwnedSocket() {
-    if (socket_ != sockets::kInvalidSocket) sockets::CloseSocket(socket_);
-  }
-  TOwnedSocket(const TOwnedSocket&) = delete;
-  TOwnedSocket& operator=(const TOwnedSocket&) = delete;
-  sockets::TSocket Get() const { return socket_; }
-
-private:
-  sockets::TSocket socket_;
-};
-
-bool SameEndpoint(const sockets::TSocketAddress& a, const sockets::TSocketAddress& b) {
-  return a.V6 == b.V6 && a.Bytes == b.Bytes && a.Port == b.Port;
-}
-
 // A random transmit timestamp: it tells nobody our clock, and a reply can
 // only echo it if it saw the request.
 TNtpTimestamp RandomTransmit(std::random_device& random) {
@@ -237,7 +219,7 @@ TWaitEnd AwaitAnswer(sockets::TSocket socket, const sockets::TSocketAddress& add
     const std::int64_t t4 = clock();
     // The connected socket only takes datagrams from the peer; this holds
     // on systems where it does not.
-    if (!SameEndpoint(from, address)) {
+    if (!sockets::SameEndpoint(from, address)) {
       misses.Ignored = "a reply from " + sockets::AddressText(from) + " port " + std::to_string(from.Port);
       continue;
     }
@@ -261,7 +243,7 @@ TWaitEnd AwaitAnswer(sockets::TSocket socket, const sockets::TSocketAddress& add
 // its share of the time left; a late answer to an earlier try counts.
 std::optional<TAnswer> AskAddress(const sockets::TSocketAddress& address, int tries, steady_clock::time_point deadline,
                                   const TClock& clock, std::random_device& random, TMisses& misses) {
-  const TOwnedSocket socket(sockets::NewDatagramSocket(address.V6));
+  const sockets::TOwnedSocket socket(sockets::NewDatagramSocket(address.V6));
   if (socket.Get() == sockets::kInvalidSocket ||
       sockets::Connect(socket.Get(), address, sockets::TimeLeft(deadline)) != 0) {
     misses.SocketError = sockets::LastError();
@@ -319,24 +301,24 @@ TAnswer AskEachAddress(const T_Sntp& client, const TClock& clock) {
   throw ETcpIpError("No reply from host " + client.Hostname + within);
 }
 
-// The server's answer is all there is: any fault of it ends the fetch.
-TSntpMeasure CheckAnswer(const std::string& host, const TAnswer& answer, milliseconds timeout) {
-  const TSntpFault fault = SntpReplyFault(answer.Reply);
-  if (fault.Kiss) throw ESntpKissOfDeath(host, SntpKissCode(answer.Reply));
+}  // namespace
+
+TSntpMeasure CheckSntpAnswer(const std::string& host, const TNtpPacket& reply, std::int64_t t1, std::int64_t t4,
+                             milliseconds timeout) {
+  const TSntpFault fault = SntpReplyFault(reply);
+  if (fault.Kiss) throw ESntpKissOfDeath(host, SntpKissCode(reply));
   if (!fault.Text.empty()) throw ETcpIpError("Wrong reply from host " + host + ": " + fault.Text);
-  const TSntpMeasure measure = SntpOffsetAndDelay(answer.T1, NtpToUnixNanoseconds(answer.Reply.Receive),
-                                                  NtpToUnixNanoseconds(answer.Reply.Transmit), answer.T4);
+  const TSntpMeasure measure =
+      SntpOffsetAndDelay(t1, NtpToUnixNanoseconds(reply.Receive), NtpToUnixNanoseconds(reply.Transmit), t4);
   if (const std::string round_trip = SntpRoundTripFault(measure.DelayNs, timeout); !round_trip.empty())
     throw ETcpIpError("Wrong reply from host " + host + ": " + round_trip);
   return measure;
 }
 
-}  // namespace
-
 void T_Sntp::Fetch() {
   const TClock clock = Clock ? Clock : TClock(SystemNanoseconds);
   const TAnswer answer = AskEachAddress(*this, clock);
-  const TSntpMeasure measure = CheckAnswer(Hostname, answer, Timeout);
+  const TSntpMeasure measure = CheckSntpAnswer(Hostname, answer.Reply, answer.T1, answer.T4, Timeout);
   Reply = answer.Reply;
   OriginateNs = answer.T1;
   ArrivalNs = answer.T4;

@@ -95,6 +95,13 @@ constexpr std::int64_t kSntpDelaySlackNs = 16000000;
 // time-out the whole exchange had.
 std::string SntpRoundTripFault(std::int64_t delay_ns, std::chrono::milliseconds timeout);
 
+// The checks a reply to a request sent at t1 (client's clock) and come
+// at t4 must pass before its measure is used: SntpReplyFault (a kiss-o'-
+// death is an ESntpKissOfDeath), then SntpRoundTripFault; every other fault
+// an ETcpIpError naming `host` and the check.
+TSntpMeasure CheckSntpAnswer(const std::string& host, const TNtpPacket& reply, std::int64_t t1, std::int64_t t4,
+                             std::chrono::milliseconds timeout);
+
 // A server's kiss-o'-death: it tells the client to go away (DENY, RSTR) or
 // to ask less often (RATE).
 class ESntpKissOfDeath : public ETcpIpError {

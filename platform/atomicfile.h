@@ -24,13 +24,26 @@
 #include <cstddef>
 #include <string>
 
+// Who may read what is written: as the file was (a new one by the umask),
+// or its owner alone (mode 0600, also over a file that was readable), for
+// secrets. On Windows the settings place is the user's own either way.
+enum class TFileAccess : unsigned char { AsBefore, OwnerOnly };
+
+struct TWriteOptions {
+  TFileAccess Access = TFileAccess::AsBefore;
+  // Flushed to the disk before and after the rename. A cache that may be
+  // lost (never half-written: the rename still replaces it whole) skips
+  // the waits, which cost more than the rest of a short command.
+  bool Durable = true;
+};
+
 // Writes `content`, then, if `tail_from` is given, the bytes of the current
 // target from offset *tail_from to its end (what lies beyond the part the
 // caller edited). Returns false on failure with errno set and the reason in
 // *error (if given): the system's text for errno, or why the file may not
 // be written ("it is a link that leads out of its folder").
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr,
-                         const std::size_t* tail_from = nullptr);
+                         const std::size_t* tail_from = nullptr, TWriteOptions options = {});
 
 // Reads at most `limit` bytes from the start of the file. Returns false if
 // the file cannot be opened or read, with errno set and the reason in

@@ -109,7 +109,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error,
-                         const std::size_t* tail_from) {
+                         const std::size_t* tail_from, TWriteOptions options) {
   if (path.empty()) {
     errno = ENOENT;
     return Fail(error);
@@ -163,6 +163,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  if (options.Access == TFileAccess::OwnerOnly) mode = S_IRUSR | S_IWUSR;
   if (::fchmod(temp.fd, mode) != 0) return abandon();
 
   if (!WriteAll(temp.fd, content.data(), content.size())) return abandon();
@@ -183,13 +184,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     }
   }
 
-  if (::fsync(temp.fd) != 0) return abandon();
+  if (options.Durable && ::fsync(temp.fd) != 0) return abandon();
   const int fd = temp.fd;
   temp.fd = -1;
   if (::close(fd) != 0) return abandon();
   if (::rename(temp_name.c_str(), target.c_str()) != 0) return abandon();
 
   // The rename itself must survive a crash too.
+  if (!options.Durable) return true;
   TFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd >= 0) ::fsync(dir.fd);
   return true;

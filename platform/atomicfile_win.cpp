@@ -114,7 +114,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error,
-                         const std::size_t* tail_from) {
+                         const std::size_t* tail_from, TWriteOptions options) {
   if (path.empty()) return Fail(error, ERROR_PATH_NOT_FOUND);
   const std::string& target = path;
   const std::wstring wide_target = Widen(target);
@@ -172,7 +172,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     }
   }
 
-  if (!FlushFileBuffers(temp.handle)) return abandon();
+  if (options.Durable && !FlushFileBuffers(temp.handle)) return abandon();
   if (!temp.Close()) return abandon();
   // An existing file is replaced keeping its attributes and permissions, as
   // the POSIX half keeps its mode; a new one is moved into place. Both reach

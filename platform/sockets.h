@@ -89,6 +89,11 @@ struct TSocketAddress {
   bool operator==(const TSocketAddress&) const = default;
 };
 
+// The same host and port (the scope of an IPv6 address aside).
+inline bool SameEndpoint(const TSocketAddress& a, const TSocketAddress& b) {
+  return a.V6 == b.V6 && a.Bytes == b.Bytes && a.Port == b.Port;
+}
+
 // "10.0.0.5", or the IPv6 text "::1" (RFC 5952 form).
 std::string AddressText(const TSocketAddress& address);
 // An IPv6 address in its text form ("::1", "fe80::1%2"), without brackets;
@@ -138,6 +143,21 @@ TSocket NewStreamSocket(bool v6);
 TSocket NewDatagramSocket(bool v6);
 // 0, or -1 on failure.
 int CloseSocket(TSocket socket);
+
+// A socket closed when it goes out of scope.
+class TOwnedSocket {
+public:
+  explicit TOwnedSocket(TSocket socket) : socket_(socket) {}
+  ~TOwnedSocket() {
+    if (socket_ != kInvalidSocket) CloseSocket(socket_);
+  }
+  TOwnedSocket(const TOwnedSocket&) = delete;
+  TOwnedSocket& operator=(const TOwnedSocket&) = delete;
+  TSocket Get() const { return socket_; }
+
+private:
+  TSocket socket_;
+};
 // Connects within the time-out (kErrTimedOut when it passes); 0 or -1.
 int Connect(TSocket socket, const TSockAddrIn& address, std::chrono::milliseconds timeout);
 // The same for an address of either family. A datagram socket is only
@@ -157,6 +177,10 @@ int Send(TSocket socket, const void* buffer, int length, std::chrono::millisecon
 // Waits until the socket has data or the peer's close to read: 1, 0 when
 // the time-out passes, -1 on failure.
 int WaitReadable(TSocket socket, std::chrono::milliseconds timeout);
+// Sends a stream's small writes at once instead of holding one back until
+// the peer acknowledges the last (Nagle): a request and answer protocol
+// would otherwise wait out the peer's delayed acknowledgement. 0 or -1.
+int SetNoDelay(TSocket socket);
 // The connected peer's address; 0, or -1 (kErrNotConnected when there is none).
 int GetPeerName(TSocket socket, TSockAddrIn& address);
 int GetPeerName(TSocket socket, TSocketAddress& address);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -208,6 +209,11 @@ int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
     if (count >= 0) return static_cast<int>(count);
     return NotReady() ? kNotReady : FailSystem();
   });
+}
+
+int SetNoDelay(TSocket socket) {
+  const int on = 1;
+  return ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : FailSystem();
 }
 
 int GetPeerName(TSocket socket, TSockAddrIn& address) {

@@ -273,6 +273,13 @@ int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
   });
 }
 
+int SetNoDelay(TSocket socket) {
+  const BOOL on = TRUE;
+  return ::setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == 0
+             ? 0
+             : FailSystem();
+}
+
 int GetPeerName(TSocket socket, TSockAddrIn& address) {
   // Room for either family: the system refuses a buffer too small for the
   // peer (POSIX cuts the address short instead), and an IPv6 peer must

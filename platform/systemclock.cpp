@@ -1,33 +1,59 @@
 #include "platform/systemclock.h"
 
-#include <cerrno>
-#include <ctime>
+#include <algorithm>
 
 TSystemClock::~TSystemClock() = default;
 
-void CheckLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-  try {
-    // Checks every field (EncodeDate: years 1..9999, real days).
-    EncodeDate(year, month, day);
-    EncodeTime(hour, minute, second, millisecond);
-  } catch (const EConvertError& e) {
-    throw ESystemClockError(e.Message());
+TDateTime TReadOnlyClock::Now() { return ::Now(); }
+
+void TReadOnlyClock::StepBy(std::int64_t) { throw ESystemClockError(reason_); }
+
+TSystemClock::TStepSubscription& TSystemClock::TStepSubscription::operator=(TStepSubscription&& other) noexcept {
+  if (this != &other) {
+    if (clock_) clock_->Unsubscribe(id_);
+    clock_ = std::exchange(other.clock_, nullptr);
+    id_ = other.id_;
   }
+  return *this;
 }
 
-std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int hour, int minute, int second,
-                                             int millisecond) {
-  CheckLocalDateTime(year, month, day, hour, minute, second, millisecond);
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;  // the zone's rules decide
-  errno = 0;
-  const time_t t = std::mktime(&tm);
-  if (t == static_cast<time_t>(-1) && errno != 0) throw ESystemClockError("The local time cannot be converted");
-  return static_cast<std::int64_t>(t) * 1000000 + static_cast<std::int64_t>(millisecond) * 1000;
+TSystemClock::TStepSubscription::~TStepSubscription() {
+  if (clock_) clock_->Unsubscribe(id_);
+}
+
+void TSystemClock::Step(std::int64_t offset_ns) {
+  if (offset_ns > kMaxStepNs || offset_ns < -kMaxStepNs)
+    throw ESystemClockError("A step of more than a century is no clock error");
+  StepBy(offset_ns);
+  // Told outside the lock: a listener may subscribe or leave.
+  std::vector<TStepListener> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : listeners_) listeners.push_back(entry.second);
+  }
+  for (const TStepListener& listener : listeners) listener(offset_ns);
+}
+
+TSystemClock::TStepSubscription TSystemClock::OnStep(TStepListener listener) {
+  std::lock_guard lock(mutex_);
+  const int id = ++next_id_;
+  listeners_.emplace_back(id, std::move(listener));
+  return {this, id};
+}
+
+void TSystemClock::Unsubscribe(int id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool StepTarget(std::int64_t unix_ns, std::int64_t offset_ns, std::int64_t& target_ns) {
+  // Nanoseconds since 1970 reach into 2262; the clock is set no later than
+  // 2255.
+  constexpr std::int64_t kLastNs = 9'000'000'000'000'000'000;
+  if (offset_ns > kMaxStepNs || offset_ns < -kMaxStepNs || unix_ns < 0 || unix_ns > kLastNs) return false;
+  // Both bounded, so the comparisons cannot overflow.
+  if (offset_ns > 0 && unix_ns > kLastNs - offset_ns) return false;
+  if (offset_ns < 0 && unix_ns < -offset_ns) return false;
+  target_ns = unix_ns + offset_ns;
+  return true;
 }

@@ -1,8 +1,12 @@
-// Reading and setting the PC's local date and time.
+// Reading and stepping the PC clock.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -20,46 +24,137 @@ private:
   std::string name_;
 };
 
+// The largest step the clock takes, either way: a century. Beyond it the
+// offset is no clock error but a broken reading.
+constexpr std::int64_t kMaxStepNs = 100LL * 366 * 86400 * 1'000'000'000;
+
 class TSystemClock {
 public:
+  // Told of every step made through the clock, after it was made, on the
+  // thread that made it: the offset, nanoseconds (positive: the clock went
+  // forward).
+  using TStepListener = std::function<void(std::int64_t offset_ns)>;
+
+  // A listener that is told while this lives. The clock must outlive it.
+  class TStepSubscription {
+  public:
+    TStepSubscription() = default;
+    TStepSubscription(TStepSubscription&& other) noexcept
+        : clock_(std::exchange(other.clock_, nullptr)), id_(other.id_) {}
+    TStepSubscription& operator=(TStepSubscription&& other) noexcept;
+    TStepSubscription(const TStepSubscription&) = delete;
+    TStepSubscription& operator=(const TStepSubscription&) = delete;
+    ~TStepSubscription();
+
+  private:
+    friend class TSystemClock;
+    TStepSubscription(TSystemClock* clock, int id) : clock_(clock), id_(id) {}
+    TSystemClock* clock_ = nullptr;
+    int id_ = 0;
+  };
+
+  TSystemClock() = default;
+  TSystemClock(const TSystemClock&) = delete;
+  TSystemClock& operator=(const TSystemClock&) = delete;
   virtual ~TSystemClock();
+
   // The local date and time.
   virtual TDateTime Now() = 0;
-  // Sets date and time of day in one step (local time, 24-hour clock,
-  // millisecond 0..999). Throws ESystemClockError when the clock was not set.
-  virtual void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) = 0;
+  // Steps the clock by `offset_ns` from its own reading at the moment of
+  // the step: never through local date fields, which the repeated hour of a
+  // daylight-saving night makes ambiguous. Throws ESystemClockError when the
+  // clock was not set (nothing is told then); a step beyond kMaxStepNs is
+  // refused before anything is asked.
+  void Step(std::int64_t offset_ns);
   // Whether a set may ask the user for the right to set (the system's
   // password dialog); yes until told otherwise. A set nobody asked for, the
   // background check's, may not: it is refused instead.
   virtual void SetMayAsk(bool) {}
+
+  [[nodiscard]] TStepSubscription OnStep(TStepListener listener);
+
+protected:
+  // The step itself; throws ESystemClockError when the clock was not set.
+  virtual void StepBy(std::int64_t offset_ns) = 0;
+
+private:
+  void Unsubscribe(int id);
+
+  std::mutex mutex_;
+  int next_id_ = 0;
+  std::vector<std::pair<int, TStepListener>> listeners_;
 };
 
-// Throws ESystemClockError unless the fields name a real local date and
-// time (years 1..9999, 24-hour clock, millisecond 0..999).
-void CheckLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
+// The PC clock read but never stepped: every step is refused with `reason`.
+// The command line's, which only reads, and the tray program's with
+// ORVALE_CLOCK=readonly.
+class TReadOnlyClock final : public TSystemClock {
+public:
+  explicit TReadOnlyClock(std::string reason) : reason_(std::move(reason)) {}
+  TDateTime Now() override;
 
-// The local time given as fields, as microseconds since 1970 UTC, through
-// the C library's time-zone rules (mktime, tm_isdst = -1: the zone decides
-// whether daylight time applies). Throws ESystemClockError for fields that
-// are out of range or a time the C library cannot convert.
-std::int64_t LocalDateTimeToUnixMicroseconds(int year, int month, int day, int hour, int minute, int second,
-                                             int millisecond);
+protected:
+  void StepBy(std::int64_t offset_ns) override;
+
+private:
+  std::string reason_;
+};
+
+// `unix_ns` + `offset_ns`, or false when the sum leaves 1970 to 2255 (what
+// nanoseconds since 1970 hold) or the offset is beyond kMaxStepNs.
+bool StepTarget(std::int64_t unix_ns, std::int64_t offset_ns, std::int64_t& target_ns);
 
 #ifdef _WIN32
-// The clock through the system's local-time service: GetLocalTime and
-// SetLocalTime (which needs the right to change the system time; a refusal
-// is an ESystemClockError with the system's message).
-class TLocalTimeClock final : public TSystemClock {
+// A UTC instant as the system's SYSTEMTIME has it.
+struct TUtcFields {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+// The clock through the system's time services: read as
+// GetSystemTimeAsFileTime, stepped with SetSystemTime from UTC (which needs
+// the right to change the system time; a refusal is an ESystemClockError
+// with the system's message). Now() is local time by the zone's rules.
+class TWindowsClock final : public TSystemClock {
 public:
+  // FILETIME ticks: 100 ns since 1601 UTC.
+  using TReadTicks = std::function<std::int64_t()>;
+  // Sets the clock to the fields; 0 or the system's error code.
+  using TSetUtc = std::function<unsigned long(const TUtcFields&)>;
+
+  // Tests give stand-ins for both: under Wine, run as root, a real
+  // SetSystemTime sets the machine's clock.
+  explicit TWindowsClock(TReadTicks read = SystemTicks, TSetUtc set = SetSystemUtc);
   TDateTime Now() override;
-  void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) override;
+
+  static std::int64_t SystemTicks();
+  static unsigned long SetSystemUtc(const TUtcFields& utc);
+
+protected:
+  void StepBy(std::int64_t offset_ns) override;
+
+private:
+  TReadTicks read_;
+  TSetUtc set_;
 };
 #else
 // True if this process may set the clock itself (CAP_SYS_TIME in its
 // effective set).
 bool ProcessMaySetClock();
 
-// clock_settime(CLOCK_REALTIME). Returns 0, or the errno of the failure
-// (EPERM: the process may not set the clock).
-int SetClockDirectly(std::int64_t unix_microseconds);
+// The real-time clock (CLOCK_REALTIME) as a direct step reads and sets it,
+// in nanoseconds since 1970 UTC. Tests give a stand-in: no test ever sets
+// this machine's clock.
+struct TRealTimeClock {
+  std::function<std::int64_t()> Read;  // clock_gettime
+  // clock_settime: 0, or the errno of the failure (EPERM: the process may
+  // not set the clock).
+  std::function<int(std::int64_t unix_ns)> Set;
+};
+// clock_gettime and clock_settime on CLOCK_REALTIME.
+TRealTimeClock SystemRealTimeClock();
+
+// One reading of the clock, and the clock set to that reading plus the
+// offset at once: 0, or the errno of the failure (EINVAL for a target out
+// of range).
+int StepRealTime(std::int64_t offset_ns, const TRealTimeClock& clock);
 #endif

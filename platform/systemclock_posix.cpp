@@ -14,13 +14,26 @@ bool ProcessMaySetClock() {
   return (data[CAP_SYS_TIME / 32].effective & (1u << (CAP_SYS_TIME % 32))) != 0;
 }
 
-int SetClockDirectly(std::int64_t unix_microseconds) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(unix_microseconds / 1000000);
-  ts.tv_nsec = static_cast<long>(unix_microseconds % 1000000) * 1000;
-  if (ts.tv_nsec < 0) {
-    ts.tv_sec -= 1;
-    ts.tv_nsec += 1000000000;
-  }
-  return ::clock_settime(CLOCK_REALTIME, &ts) == 0 ? 0 : errno;
+TRealTimeClock SystemRealTimeClock() {
+  TRealTimeClock clock;
+  clock.Read = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  };
+  clock.Set = [](std::int64_t unix_ns) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(unix_ns / 1'000'000'000);
+    ts.tv_nsec = static_cast<long>(unix_ns % 1'000'000'000);
+    return ::clock_settime(CLOCK_REALTIME, &ts) == 0 ? 0 : errno;
+  };
+  return clock;
+}
+
+int StepRealTime(std::int64_t offset_ns, const TRealTimeClock& clock) {
+  // Read and set with nothing in between: the step is the offset, whatever
+  // the zone, its daylight time or the date.
+  std::int64_t target = 0;
+  if (!StepTarget(clock.Read(), offset_ns, target)) return EINVAL;
+  return clock.Set(target);
 }

@@ -2,27 +2,52 @@
 
 #include "platform/clockright.h"
 #include "platform/systemclock.h"
+#include "platform/winapi.h"
 
-TDateTime TLocalTimeClock::Now() {
-  SYSTEMTIME st{};
-  GetLocalTime(&st);
-  return EncodeDate(st.wYear, st.wMonth, st.wDay) + EncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+namespace {
+
+// 100-ns intervals between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kEpochDifference = 116444736000000000LL;
+
+}  // namespace
+
+TWindowsClock::TWindowsClock(TReadTicks read, TSetUtc set) : read_(std::move(read)), set_(std::move(set)) {}
+
+std::int64_t TWindowsClock::SystemTicks() {
+  FILETIME ft{};
+  GetSystemTimeAsFileTime(&ft);
+  return (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-void TLocalTimeClock::SetLocalDateTime(int year, int month, int day, int hour, int minute, int second,
-                                       int millisecond) {
+unsigned long TWindowsClock::SetSystemUtc(const TUtcFields& utc) {
   // First of all: under Wine nothing may reach the system, not even a
   // refusal of the fields.
   RefuseUnderWine();
-  CheckLocalDateTime(year, month, day, hour, minute, second, millisecond);
   SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  st.wMilliseconds = static_cast<WORD>(millisecond);
-  // Date and time of day in one call, so no midnight falls between them.
-  if (!SetLocalTime(&st)) ThrowClockRefusal(GetLastError());
+  st.wYear = static_cast<WORD>(utc.Year);
+  st.wMonth = static_cast<WORD>(utc.Month);
+  st.wDay = static_cast<WORD>(utc.Day);
+  st.wHour = static_cast<WORD>(utc.Hour);
+  st.wMinute = static_cast<WORD>(utc.Minute);
+  st.wSecond = static_cast<WORD>(utc.Second);
+  st.wMilliseconds = static_cast<WORD>(utc.Millisecond);
+  return SetSystemTime(&st) ? 0 : GetLastError();
+}
+
+TDateTime TWindowsClock::Now() { return LocalDateTimeFromUnixNs((read_() - kEpochDifference) * 100); }
+
+void TWindowsClock::StepBy(std::int64_t offset_ns) {
+  // One reading, the target in UTC, set at once: the zone and its daylight
+  // time play no part in a step.
+  std::int64_t target_ns = 0;
+  if (!StepTarget((read_() - kEpochDifference) * 100, offset_ns, target_ns))
+    throw ESystemClockError("The time to set is out of range");
+  const std::int64_t ticks = target_ns / 100 + kEpochDifference;
+  FILETIME ft{};
+  ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  SYSTEMTIME st{};
+  if (!FileTimeToSystemTime(&ft, &st)) throw ESystemClockError(SystemErrorMessage(GetLastError()));
+  const TUtcFields utc{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+  if (const unsigned long error = set_(utc); error != 0) ThrowClockRefusal(error);
 }

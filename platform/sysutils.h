@@ -67,6 +67,10 @@ int DayOfWeek(TDateTime t);
 
 // The local date and time of this machine, to the microsecond.
 TDateTime Now();
+// An instant (nanoseconds since 1970 UTC) as local date and time by the
+// zone's rules at that instant, to the microsecond: what Now() gives for
+// the clock's reading.
+TDateTime LocalDateTimeFromUnixNs(std::int64_t unix_ns);
 // Conversions between TDateTime and Unix time, in milliseconds.
 TDateTime UnixMsToDateTime(std::int64_t unix_ms);
 std::int64_t DateTimeToUnixMs(TDateTime t);

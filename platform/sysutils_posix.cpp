@@ -223,11 +223,16 @@ TFormatSettings TFormatSettings::FromLocale() {
 TDateTime Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
+  return LocalDateTimeFromUnixNs(static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec);
+}
+
+TDateTime LocalDateTimeFromUnixNs(std::int64_t unix_ns) {
+  const std::int64_t whole = unix_ns >= 0 ? unix_ns / 1'000'000'000 : -((-unix_ns + 999'999'999) / 1'000'000'000);
   std::tm tm{};
-  const time_t secs = ts.tv_sec;
+  const time_t secs = static_cast<time_t>(whole);
   localtime_r(&secs, &tm);
   // To the microsecond, what a TDateTime of these years still resolves: an
   // SNTP offset is measured against this reading.
-  const std::int64_t local_us = (static_cast<std::int64_t>(secs) + tm.tm_gmtoff) * 1000000 + ts.tv_nsec / 1000;
+  const std::int64_t local_us = (whole + tm.tm_gmtoff) * 1000000 + (unix_ns - whole * 1'000'000'000) / 1000;
   return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_us) / 86400.0e6L);
 }

@@ -86,7 +86,11 @@ TDateTime Now() {
   FILETIME ft{};
   GetSystemTimeAsFileTime(&ft);
   const std::int64_t ticks = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  const std::int64_t utc_us = (ticks - kEpochDifference) / 10;
+  return LocalDateTimeFromUnixNs((ticks - kEpochDifference) * 100);
+}
+
+TDateTime LocalDateTimeFromUnixNs(std::int64_t unix_ns) {
+  const std::int64_t utc_us = unix_ns / 1000;
   const std::int64_t bias_minutes = GetTimeZoneInformationAt(utc_us / 1000000).Bias;
   const std::int64_t local_us = utc_us - bias_minutes * 60000000LL;
   return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_us) / 86400.0e6L);

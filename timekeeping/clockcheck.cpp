@@ -35,7 +35,7 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
   record.Event = THistoryEvent::Check;
   record.Server = answer.Server.Name.empty() ? answer.Server.Host : answer.Server.Name;
   record.Host = answer.Server.Host;
-  if (answer.Protocol) record.Protocol = *answer.Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+  if (answer.Protocol) record.Protocol = ProtocolName(*answer.Protocol);
   if (answer.State == TAnswerState::Answered) {
     record.OffsetNs = answer.OffsetNs;
     record.DelayNs = answer.DelayNs;
@@ -73,6 +73,8 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
     if (answer.State == TAnswerState::Answered) {
       result.Kind = TCheckResult::TKind::Agrees;
       result.OffsetNs = answer.OffsetNs;
+      result.UncertaintyNs = answer.Interval.HalfWidthNs;
+      result.Authenticated = answer.Reading.Authenticated;
     } else {
       result.Kind = all_offline ? TCheckResult::TKind::NoNetwork : TCheckResult::TKind::Failed;
       result.Reason = result.Record.Outcome;
@@ -91,6 +93,11 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   } else if (selection.Majority) {
     result.Kind = TCheckResult::TKind::Agrees;
     result.OffsetNs = selection.OffsetNs;
+    // The agreeing intervals' shared part holds the truth.
+    result.UncertaintyNs = std::max(selection.OffsetNs - selection.LowNs, selection.HighNs - selection.OffsetNs);
+    result.Authenticated = true;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      if (selection.Agrees[i] && !answers[i].Reading.Authenticated) result.Authenticated = false;
   } else {
     result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
                                               : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
@@ -119,15 +126,17 @@ std::string AgoText(std::int64_t ms) {
 TClockCheck::TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks)
     : clock_(clock), timer_(timer), hooks_(std::move(hooks)) {}
 
-void TClockCheck::Start(int every, bool keep) {
+void TClockCheck::Start(int every, bool keep, bool only_authenticated) {
   keep_ = keep;
+  only_authenticated_ = only_authenticated;
   period_ = CheckPeriod(every);
   if (!period_) return;
-  Plan(clock_.WallMs() + kCheckSettleDelay.count());
+  PlanIn(kCheckSettleDelay.count());
 }
 
-void TClockCheck::Change(int every, bool keep) {
+void TClockCheck::Change(int every, bool keep, bool only_authenticated) {
   keep_ = keep;
+  only_authenticated_ = only_authenticated;
   const std::optional<std::chrono::milliseconds> period = CheckPeriod(every);
   if (period == period_) return;
   const bool was_on = period_.has_value();
@@ -135,22 +144,21 @@ void TClockCheck::Change(int every, bool keep) {
   failures_ = 0;
   if (!period_) {
     timer_.Stop();
-    due_ms_.reset();
+    due_mono_ms_.reset();
     skew_ms_.reset();
     return;
   }
   // A new period counts from the last check; switched on, or overdue, a
   // check soon.
-  const std::int64_t soon = clock_.WallMs() + kCheckSwitchOnDelay.count();
-  std::int64_t due = soon;
-  if (was_on && last_check_ms_) due = std::max(soon, *last_check_ms_ + period_->count());
+  std::int64_t delay = kCheckSwitchOnDelay.count();
+  if (was_on && last_check_ms_) delay = std::max(delay, *last_check_ms_ + period_->count() - clock_.WallMs());
   // The history's last check counts only at start-up.
   history_asked_ = true;
-  Plan(due);
+  PlanIn(delay);
 }
 
-void TClockCheck::Plan(std::int64_t due_ms) {
-  due_ms_ = due_ms;
+void TClockCheck::PlanIn(std::int64_t delay_ms) {
+  due_mono_ms_ = clock_.MonotonicMs() + std::max<std::int64_t>(delay_ms, 0);
   Arm();
 }
 
@@ -159,20 +167,19 @@ std::int64_t TClockCheck::BackedOffPeriodMs() const {
 }
 
 void TClockCheck::Arm() {
-  if (!due_ms_ || running_) return;
-  const std::int64_t delay = std::max<std::int64_t>(*due_ms_ - clock_.WallMs(), 0);
+  if (!due_mono_ms_ || running_) return;
+  const std::int64_t delay = std::max<std::int64_t>(*due_mono_ms_ - clock_.MonotonicMs(), 0);
   timer_.Start(std::chrono::milliseconds(delay));
 }
 
 void TClockCheck::TimerFired() {
-  if (!period_ || running_ || !due_ms_) return;
-  const std::int64_t now = clock_.WallMs();
-  // A monotonic timer can fire before the wall clock's due time once the
-  // clock was stepped back: wait for the rest.
-  if (*due_ms_ > now) {
+  if (!period_ || running_ || !due_mono_ms_) return;
+  // A timer that fires early waits for the rest.
+  if (*due_mono_ms_ > clock_.MonotonicMs()) {
     Arm();
     return;
   }
+  const std::int64_t now = clock_.WallMs();
   if (!history_asked_) {
     history_asked_ = true;
     // A check of the previous run not long ago: the next is due a period
@@ -180,7 +187,7 @@ void TClockCheck::TimerFired() {
     if (const std::optional<std::int64_t> last = hooks_.LastCheckMs ? hooks_.LastCheckMs() : std::nullopt;
         last && *last <= now && *last + period_->count() > now) {
       last_check_ms_ = *last;
-      Plan(*last + period_->count());
+      PlanIn(*last + period_->count() - now);
       return;
     }
   }
@@ -191,21 +198,36 @@ void TClockCheck::TimerFired() {
 bool TClockCheck::Beat() {
   if (!period_) return false;
   const std::int64_t skew = clock_.WallMs() - clock_.MonotonicMs();
-  if (skew_ms_ && std::llabs(skew - *skew_ms_) > kClockJumpTolerance.count() && due_ms_ && !running_) {
-    // Slept (or the clock was stepped): a check the sleep missed runs once
-    // the network is back; one still ahead keeps its wall-clock time, which
-    // the monotonic timer no longer counts to.
-    const std::int64_t now = clock_.WallMs();
-    if (*due_ms_ <= now) due_ms_ = now + kCheckSettleDelay.count();
-    // The clock stepped back: no more than one back-off period from now.
-    if (*due_ms_ > now + BackedOffPeriodMs()) due_ms_ = now + BackedOffPeriodMs();
-    Arm();
+  // The wall clock ran ahead of the monotonic one, which stands still in a
+  // sleep: a check the sleep missed runs once the network is back, one
+  // still ahead keeps the rest of its period. The wall clock going back (a
+  // hand change) moves nothing: the plan is on the monotonic clock.
+  if (skew_ms_ && due_mono_ms_ && !running_ && skew - *skew_ms_ > kClockJumpTolerance.count()) {
+    const std::int64_t slept = skew - *skew_ms_;
+    const std::int64_t rest = *due_mono_ms_ - clock_.MonotonicMs() - slept;
+    PlanIn(rest <= 0 ? kCheckSettleDelay.count() : rest);
   }
   skew_ms_ = skew;
   const std::string line = Line(clock_.WallMs());
   if (line == line_) return false;
   line_ = line;
   return true;
+}
+
+std::optional<std::int64_t> TClockCheck::DriftBoundNs(const TCheckResult& result) const {
+  if (!baseline_) return std::nullopt;
+  // Awake time for sure; the wall clock's, corrected for the steps, counts
+  // a sleep too.
+  const std::int64_t elapsed_ms =
+      std::max<std::int64_t>({clock_.MonotonicMs() - baseline_->MonotonicMs, clock_.WallMs() - baseline_->WallMs, 0});
+  // ms * 1e6 ns * ppm / 1e6.
+  return elapsed_ms * kMaxDriftPpm + result.UncertaintyNs + baseline_->UncertaintyNs;
+}
+
+void TClockCheck::TellHeldOnce(const std::string& text) {
+  // Told once until a check comes back within the bounds.
+  if (!held_told_ && hooks_.Notify) hooks_.Notify(text);
+  held_told_ = true;
 }
 
 void TClockCheck::Finished(const TCheckResult& result) {
@@ -215,6 +237,7 @@ void TClockCheck::Finished(const TCheckResult& result) {
   result_ = result;
   action_ = TCheckAction::None;
   not_set_reason_.clear();
+  bound_ns_ = 0;
   if (!period_) return;
   std::int64_t delay = period_->count();
   switch (result.Kind) {
@@ -230,6 +253,12 @@ void TClockCheck::Finished(const TCheckResult& result) {
       failures_ = 0;
       system_keeps_ = keep_ && hooks_.SystemKeepsClock && hooks_.SystemKeepsClock();
       const std::int64_t offset_ms = NearestMillisecond(result.OffsetNs);
+      const std::optional<std::int64_t> bound = DriftBoundNs(result);
+      const bool plausible = !bound || std::llabs(result.OffsetNs - baseline_->OffsetNs) <= *bound;
+      const bool within_limit = std::llabs(offset_ms) <= kUnattendedStepLimit * 1000;
+      // Only what a clock can have done becomes the measure of the next.
+      if (plausible && within_limit)
+        baseline_ = TBaseline{result.OffsetNs, now, clock_.MonotonicMs(), result.UncertaintyNs};
       if (!keep_ || std::llabs(offset_ms) <= kKeepSetThresholdMs) {
         held_told_ = false;
         break;
@@ -238,22 +267,62 @@ void TClockCheck::Finished(const TCheckResult& result) {
         action_ = TCheckAction::SystemKeeps;
         break;
       }
-      if (std::llabs(offset_ms) > kUnattendedStepLimit * 1000) {
+      if (only_authenticated_ && !result.Authenticated) {
+        // Time anyone on the way could have forged steps nothing.
+        not_set_reason_ = Translated("ClockCheck", "not authenticated");
+        action_ = TCheckAction::NotSet;
+        break;
+      }
+      if (!within_limit) {
         // More likely a bad server than a clock that far off: the user's
-        // to judge, told once until a check comes back within the limit.
+        // to judge.
         action_ = TCheckAction::Held;
-        if (!held_told_ && hooks_.Notify) hooks_.Notify(HeldText(result.OffsetNs));
-        held_told_ = true;
+        TellHeldOnce(HeldText(result.OffsetNs));
+        break;
+      }
+      if (!plausible) {
+        // No clock drifts that far that soon: a lying server (whose lie
+        // would grow with each step), a sleep without a good clock, a hand
+        // change. The user's to judge.
+        action_ = TCheckAction::Implausible;
+        bound_ns_ = *bound;
+        TellHeldOnce(ImplausibleText(result.OffsetNs, *bound));
         break;
       }
       held_told_ = false;
+      stepping_ = true;
       not_set_reason_ =
           hooks_.Step ? hooks_.Step(offset_ms, result.Server) : Translated("ClockCheck", "no way to set the clock");
+      stepping_ = false;
       action_ = not_set_reason_.empty() ? TCheckAction::Stepped : TCheckAction::NotSet;
       break;
     }
   }
-  Plan(now + delay);
+  PlanIn(delay);
+}
+
+void TClockCheck::ClockStepped(std::int64_t offset_ns) {
+  const std::int64_t offset_ms = NearestMillisecond(offset_ns);
+  // The instants kept in wall time read that much later now; the sleep
+  // watch must not take the step for a sleep.
+  if (last_check_ms_) *last_check_ms_ += offset_ms;
+  if (skew_ms_) *skew_ms_ += offset_ms;
+  if (stepping_) {
+    // This schedule's own step: the clock is as right as its check said.
+    if (baseline_) {
+      baseline_->OffsetNs -= offset_ns;
+      baseline_->WallMs += offset_ms;
+    }
+    return;
+  }
+  // Another's step (the user's Set Time): what the last check found is
+  // shifted to the clock as it now is, and the drift bound starts anew.
+  baseline_.reset();
+  held_told_ = false;
+  if (result_ && result_->Kind == TCheckResult::TKind::Agrees) {
+    result_->OffsetNs -= offset_ns;
+    action_ = TCheckAction::None;
+  }
 }
 
 std::string TClockCheck::HeldText(std::int64_t offset_ns) {
@@ -261,6 +330,25 @@ std::string TClockCheck::HeldText(std::int64_t offset_ns) {
                              "The PC clock is %1: more than 1000 seconds, so Orvale did not set it. "
                              "Check it with \"Get Time\" and use \"Set Time\" if it is right."),
                   {SlowOrFast(offset_ns)});
+}
+
+std::string TClockCheck::ImplausibleText(std::int64_t offset_ns, std::int64_t bound_ns) {
+  return WithArgs(Translated("ClockCheck",
+                             "The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale "
+                             "did not set it. The server may be wrong, or the clock was changed by hand or lost "
+                             "time in a sleep. Check it with \"Get Time\" and use \"Set Time\" if it is right."),
+                  {SlowOrFast(offset_ns), SecondsText(bound_ns, 3)});
+}
+
+std::string TClockCheck::NotSetRecord() const {
+  switch (action_) {
+    case TCheckAction::Held:
+      return "not set: more than 1000 s";
+    case TCheckAction::Implausible:
+      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3) + " s)";
+    default:
+      return {};
+  }
 }
 
 std::string TClockCheck::TooltipLine() {
@@ -273,7 +361,10 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
   const TCheckResult& r = *result_;
   const std::string ago = AgoText(now_ms - *last_check_ms_);
   const std::string& server = r.ShownServer.empty() ? r.Server : r.ShownServer;
-  const std::string where = server.empty() ? " (" + ago + ")" : " (" + server + ", " + ago + ")";
+  std::string source = server;
+  if (r.Kind == TCheckResult::TKind::Agrees && r.Authenticated)
+    source = (source.empty() ? "" : source + ", ") + Translated("ClockCheck", "authenticated");
+  const std::string where = source.empty() ? " (" + ago + ")" : " (" + source + ", " + ago + ")";
   // The reasons are English for the history; the fixed ones are shown translated.
   std::string reason = Translated("ClockCheck", r.Reason.c_str());
   if (reason == r.Reason) reason = Translated("Compare", r.Reason.c_str());
@@ -297,6 +388,11 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
     case TCheckAction::Held:
       line =
           WithArgs(Translated("ClockCheck", "Clock %1%2, not set: more than 1000 s"), {SlowOrFast(r.OffsetNs), where});
+      break;
+    case TCheckAction::Implausible:
+      line = WithArgs(
+          Translated("ClockCheck", "Clock %1%2, not set: more than a clock drifts since the last check (%3 s)"),
+          {SlowOrFast(r.OffsetNs), where, SecondsText(bound_ns_, 3)});
       break;
     case TCheckAction::None:
     case TCheckAction::SystemKeeps:

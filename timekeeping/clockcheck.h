@@ -16,7 +16,7 @@
 #include "timekeeping/compare.h"
 #include "timekeeping/history.h"
 
-// The "Check the &clock" setting's values.
+// The "Chec&k the clock" setting's values.
 enum class TCheckEvery : int { Off = 0, Hour = 1, SixHours = 2, Day = 3 };
 // The time between checks; none for Off and for a value the program does
 // not know (a hand-edited file checks nothing rather than guess).
@@ -38,6 +38,11 @@ constexpr std::chrono::milliseconds kCheckSwitchOnDelay = std::chrono::seconds(5
 constexpr std::chrono::milliseconds kClockJumpTolerance = std::chrono::seconds(30);
 // "Keep the clock set" steps only beyond this.
 constexpr std::int64_t kKeepSetThresholdMs = 500;
+// What a quartz clock drifts at most (the kernel's own limit on a clock's
+// frequency correction): an unattended step beyond this share of the time
+// since the last sound check, give or take what the two checks measure, is
+// no drift but a lie, a sleep the clock lost time in or a hand change.
+constexpr std::int64_t kMaxDriftPpm = 500;
 
 extern const char* const kSystemKeepsClockMessage;  // "the system keeps the clock; Orvale checks only"
 
@@ -69,7 +74,12 @@ struct TCheckResult {
   std::string Server;         // the server's name, or "N of M servers"
   std::string ShownServer;    // the same in the window's language (empty: Server)
   std::string Reason;         // why it failed
-  THistoryRecord Record;      // the check as the history keeps it
+  // The offset came from authenticated answers only (NTS): the one server,
+  // or every server of the agreeing majority.
+  bool Authenticated = false;
+  THistoryRecord Record;  // the check as the history keeps it
+  // How far the truth may lie from OffsetNs either way (Agrees).
+  std::int64_t UncertaintyNs = 0;
 };
 
 // A finished comparison as a check: a list of one entry is the selected
@@ -82,6 +92,7 @@ enum class TCheckAction : std::uint8_t {
   Stepped,      // the clock was stepped by the offset
   NotSet,       // a step was refused; Reason says why
   Held,         // beyond the 1000 s: left to the user
+  Implausible,  // beyond what the clock can have drifted since the last check: left to the user
   SystemKeeps,  // the system keeps the clock: not set
 };
 
@@ -106,10 +117,11 @@ public:
 
   // The settings as read at start-up: the first check after the settling
   // delay (or when the previous run's last check makes it due).
-  void Start(int every, bool keep);
+  // `only_authenticated`: Keep steps only by an authenticated offset.
+  void Start(int every, bool keep, bool only_authenticated = false);
   // The user changed them: a check soon when just switched on, the plan
   // kept when only Keep changed.
-  void Change(int every, bool keep);
+  void Change(int every, bool keep, bool only_authenticated = false);
   // The timer's expiry.
   void TimerFired();
   // The program's heartbeat: notices a sleep (or a step of the clock) by
@@ -119,25 +131,49 @@ public:
   bool Beat();
   // The check started by Run is over.
   void Finished(const TCheckResult& result);
+  // The clock was stepped by `offset_ns` (by this schedule's Step or by any
+  // other holder of an offset): the last check's time and the sleep watch
+  // move with the wall clock. After a step of its own the clock counts as
+  // right from then on; after another's (the user's Set Time) the drift
+  // bound starts anew.
+  void ClockStepped(std::int64_t offset_ns);
 
   // "Clock 0.042 s slow (NTP Pool, 10 minutes ago)" and what followed; empty
   // while checks are off or none has finished.
   std::string TooltipLine();
   // The notification's text for an offset left to the user.
   static std::string HeldText(std::int64_t offset_ns);
+  static std::string ImplausibleText(std::int64_t offset_ns, std::int64_t bound_ns);
+  // Why the last check did not step the clock, for the history ("not set:
+  // ..."); empty when it had no step to leave.
+  std::string NotSetRecord() const;
 
   bool Enabled() const { return period_.has_value(); }
   bool Running() const { return running_; }
-  // The wall time the next check is due; none while off.
-  std::optional<std::int64_t> DueMs() const { return due_ms_; }
+  // The monotonic time the next check is due; none while off.
+  std::optional<std::int64_t> DueMonotonicMs() const { return due_mono_ms_; }
   int Failures() const { return failures_; }
   TCheckAction Action() const { return action_; }
 
 private:
-  void Plan(std::int64_t due_ms);
+  // The last sound check: what the clock's offset was then (shifted by the
+  // steps since), when, and how sure.
+  struct TBaseline {
+    std::int64_t OffsetNs = 0;
+    std::int64_t WallMs = 0;  // shifted by the steps since
+    std::int64_t MonotonicMs = 0;
+    std::int64_t UncertaintyNs = 0;
+  };
+
+  // The next check `delay_ms` from now by the monotonic clock.
+  void PlanIn(std::int64_t delay_ms);
   void Arm();
   // The period doubled for each failure in a row, up to the back-off limit.
   std::int64_t BackedOffPeriodMs() const;
+  // How far the clock can have drifted since the baseline, give or take
+  // what the two checks measure; none without a baseline.
+  std::optional<std::int64_t> DriftBoundNs(const TCheckResult& result) const;
+  void TellHeldOnce(const std::string& text);
   std::string Line(std::int64_t now_ms) const;
 
   TCheckClock& clock_;
@@ -145,16 +181,20 @@ private:
   THooks hooks_;
   std::optional<std::chrono::milliseconds> period_;
   bool keep_ = false;
-  std::optional<std::int64_t> due_ms_;
+  bool only_authenticated_ = false;
+  std::optional<std::int64_t> due_mono_ms_;
   std::optional<std::int64_t> last_check_ms_;  // wall time of the last finished check
   bool history_asked_ = false;
   bool running_ = false;
+  bool stepping_ = false;  // in this schedule's own Step
   int failures_ = 0;
   std::optional<TCheckResult> result_;
   TCheckAction action_ = TCheckAction::None;
   std::string not_set_reason_;
+  std::int64_t bound_ns_ = 0;  // of an implausible offset
   bool system_keeps_ = false;
   bool held_told_ = false;
+  std::optional<TBaseline> baseline_;
   // Wall minus monotonic at the last beat.
   std::optional<std::int64_t> skew_ms_;
   std::string line_;  // the tooltip line as last given

@@ -12,14 +12,6 @@ bool ReadOnlyChosen() {
   return choice && std::strcmp(choice, "readonly") == 0;
 }
 
-class TReadOnlyClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    throw ESystemClockError(Translated("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly)."));
-  }
-};
-
 }  // namespace
 
 bool ClockChoiceKnown(std::string* refusal) {
@@ -32,6 +24,8 @@ bool ClockChoiceKnown(std::string* refusal) {
 }
 
 std::unique_ptr<TSystemClock> ChosenClock(std::unique_ptr<TSystemClock> real) {
-  if (ReadOnlyChosen()) return std::make_unique<TReadOnlyClock>();
+  if (ReadOnlyChosen())
+    return std::make_unique<TReadOnlyClock>(
+        Translated("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly)."));
   return real;
 }

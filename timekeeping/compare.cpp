@@ -11,6 +11,11 @@
 
 namespace {
 
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 std::int64_t Magnitude(std::int64_t ns) { return ns < 0 ? -ns : ns; }
 
 // The source a comparison fetches through, watched: what the fetch itself
@@ -204,7 +209,7 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
-    : clock_(clock), options_(options), factory_(std::move(factory)) {
+    : clock_(clock), options_(options), factory_(std::move(factory)), generation_(NextGeneration()) {
   if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());
@@ -226,10 +231,10 @@ TServerComparison::~TServerComparison() {
     if (thread.joinable()) thread.join();
 }
 
-void TServerComparison::Start(std::function<void(std::size_t)> on_answer) {
+void TServerComparison::Start(TReportHook report) {
   std::lock_guard lock(mutex_);
   if (!threads_.empty() || cancelled_) return;
-  on_answer_ = std::move(on_answer);
+  report_ = std::move(report);
   const std::size_t count = std::min(options_.Parallel, answers_.size());
   running_threads_ = count;
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
@@ -238,7 +243,7 @@ void TServerComparison::Start(std::function<void(std::size_t)> on_answer) {
 void TServerComparison::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
-  on_answer_ = nullptr;
+  report_ = nullptr;
 }
 
 bool TServerComparison::Running() const {
@@ -263,27 +268,48 @@ std::vector<TServerAnswer> TServerComparison::Answers() const {
 
 TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
 
+void TServerComparison::ClockStepped(std::int64_t offset_ns) {
+  std::lock_guard lock(mutex_);
+  ++steps_;
+  for (TServerAnswer& answer : answers_) {
+    if (answer.State == TAnswerState::Waiting || answer.Label.empty()) continue;
+    // Server minus PC: the PC moved on by the step.
+    answer.OffsetNs -= offset_ns;
+    answer.Interval.OffsetNs -= offset_ns;
+    if (answer.Reading.Measured) answer.Reading.OffsetNs -= offset_ns;
+  }
+}
+
 void TServerComparison::Work() {
   for (;;) {
     std::size_t index = 0;
+    std::uint64_t steps = 0;
     TCompareEntry entry;
     {
       std::lock_guard lock(mutex_);
       if (cancelled_ || next_ >= answers_.size()) break;
       index = next_++;
       entry = answers_[index].Server;
+      steps = steps_;
     }
     TServerAnswer answer = Ask(entry);
-    std::function<void(std::size_t)> notify;
+    TReportHook report;
+    TComparisonReport what{generation_, index, false};
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) break;
+      if (steps != steps_ && !answer.Label.empty()) {
+        // Its timestamps straddle a step: neither side's offset.
+        answer.State = TAnswerState::Failed;
+        answer.Label.clear();
+        answer.Outcome = QT_TRANSLATE_NOOP("Compare", "the clock was set meanwhile");
+      }
       answer.Protocol = answers_[index].Protocol;
       answers_[index] = std::move(answer);
-      ++finished_;
-      notify = on_answer_;
+      what.Finished = ++finished_ == answers_.size();
+      report = report_;
     }
-    if (notify) notify(index);
+    if (report) report(what);
   }
   std::lock_guard lock(mutex_);
   if (--running_threads_ == 0) done_.notify_all();

@@ -97,10 +97,21 @@ struct TServerAnswer {
   bool NoNetwork = false;
 };
 
+// What a worker thread of a comparison tells after each answer: the
+// comparison's generation (a number no other comparison of the process has,
+// so that a report handed to another thread is matched to the comparison
+// current there by number, not by a pointer to one that may be gone), the
+// entry that answered, and whether that was the last answer.
+struct TComparisonReport {
+  std::uint64_t Generation = 0;
+  std::size_t Index = 0;
+  bool Finished = false;
+};
+
 // Every entry asked on its own thread, at most Parallel at a time, each
 // within the one time-out, through the get-and-set workflow's Get (so each
-// answer passes the same checks as the main window's). The callback runs on
-// the worker's thread after each answer.
+// answer passes the same checks as the main window's). The report hook runs
+// on the worker's thread after each answer.
 class TServerComparison {
 public:
   struct TOptions {
@@ -110,6 +121,7 @@ public:
     std::size_t Parallel = 16;
   };
   using TSourceFactory = std::function<std::unique_ptr<TTimeSource>(const TOptions&)>;
+  using TReportHook = std::function<void(const TComparisonReport& report)>;
 
   TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                     TSourceFactory factory = {});
@@ -119,8 +131,8 @@ public:
   TServerComparison(const TServerComparison&) = delete;
   TServerComparison& operator=(const TServerComparison&) = delete;
 
-  void Start(std::function<void(std::size_t index)> on_answer = {});
-  // No fetch starts after this and no callback runs; fetches under way end
+  void Start(TReportHook report = {});
+  // No fetch starts after this and no report is made; fetches under way end
   // within their time-out and are dropped.
   void Cancel();
   // Until every entry has answered or failed (or the comparison was cancelled
@@ -130,9 +142,15 @@ public:
   // True while a thread of the comparison still runs.
   bool Running() const;
 
+  // The clock was stepped by `offset_ns`: the answers already in are
+  // shifted by it, so they stay true of the clock as it now is; a fetch under
+  // way measured across the step and fails ("the clock was set meanwhile").
+  void ClockStepped(std::int64_t offset_ns);
+
   std::vector<TServerAnswer> Answers() const;
   // The selection over the answers so far.
   TSelection Selection() const;
+  std::uint64_t Generation() const { return generation_; }
 
 private:
   void Work();
@@ -141,13 +159,15 @@ private:
   TSystemClock& clock_;
   TOptions options_;
   TSourceFactory factory_;
-  std::function<void(std::size_t)> on_answer_;
+  const std::uint64_t generation_;
+  TReportHook report_;
   mutable std::mutex mutex_;
   std::condition_variable done_;
   std::vector<TServerAnswer> answers_;
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
   std::size_t running_threads_ = 0;
+  std::uint64_t steps_ = 0;  // steps of the clock since the start
   bool cancelled_ = false;
   std::vector<std::thread> threads_;
 };

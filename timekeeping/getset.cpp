@@ -43,35 +43,43 @@ std::int32_t TGetSet::TimeOffset() const {
   return static_cast<std::int32_t>(Round(static_cast<long double>(time_offset_ms_) / 1000.0L));
 }
 
-bool TGetSet::Get(const std::string& selected) {
+std::optional<TGetRequest> TGetSet::Ask(const std::string& selected) const {
   if (selected.empty()) {
     view_.ShowInformation(Translated("GetSet", kSelectHostMessage));
-    return false;
+    return std::nullopt;
   }
-  std::string server_name, host_name;
-  ParseServerItem(selected, server_name, host_name);
-  get_server_ = server_name;
-  const bool got = GetFromHost(host_name);
-  get_server_.clear();
-  return got;
+  TGetRequest request;
+  ParseServerItem(selected, request.Server, request.Host);
+  request.StepsBefore = steps_;
+  return request;
+}
+
+bool TGetSet::Get(const std::string& selected) {
+  const std::optional<TGetRequest> request = Ask(selected);
+  return request && Accept(Measure(*request));
 }
 
 bool TGetSet::GetFromHost(const std::string& host) {
+  TGetRequest request;
+  request.Host = host;
+  request.StepsBefore = steps_;
+  return Accept(Measure(request));
+}
+
+TGetResult TGetSet::Measure(const TGetRequest& request) const {
   // Everything is worked out before anything is shown, so a failure at any
   // step leaves the display as it was.
-  std::string time_text, offset_part;
-  std::int64_t offset_ms = 0;
-  TTimeReading reading;
-  bool failed = true;
+  TGetResult result;
+  result.Request = request;
   try {
-    reading = source_.Fetch(host, clock_);
+    const TTimeReading reading = source_.Fetch(request.Host, clock_);
     // A time before the program existed is no time a server can mean: a
     // zero or wrapped count, a server with a dead clock.
     if (reading.ServerTime < build_date_)
       throw Exception("The server's time " + DateTimeToStr(reading.ServerTime, format_) +
                       " is earlier than this program's build date " + DateTimeToStr(build_date_, format_));
-    time_text = DateTimeToStr(reading.ServerTime, format_);
     std::string offset_text;
+    std::int64_t offset_ms = 0;
     if (reading.Measured) {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
@@ -89,32 +97,47 @@ bool TGetSet::GetFromHost(const std::string& host) {
     // correct: the reply was doubtful.
     if (std::llabs(offset_ms / 1000) > INT32_MAX) throw Exception("Time offset out of range");
     if (const std::string fault = WouldSetFault(offset_ms); !fault.empty()) throw Exception(fault);
-    offset_part = " (" + offset_text + ")";
-    failed = false;
+    result.TimeText = DateTimeToStr(reading.ServerTime, format_);
+    result.OffsetPart = " (" + offset_text + ")";
+    result.OffsetMs = offset_ms;
+    result.Reading = reading;
+    result.Sound = true;
   } catch (const std::exception& error) {
-    failure_ = Reason(error);
+    result.Failure = Reason(error);
   } catch (...) {
-    failure_ = "Unknown error";
+    result.Failure = "Unknown error";
+  }
+  return result;
+}
+
+bool TGetSet::Accept(TGetResult result) {
+  // The offset was measured against the clock before it moved.
+  if (result.Sound && result.Request.StepsBefore != steps_) {
+    result.Sound = false;
+    result.Failure = "The PC clock was set while the server was asked";
   }
   THistoryRecord record;
-  record.Server = get_server_;
-  if (failed) {
+  record.Server = result.Request.Server;
+  const std::string& host = result.Request.Host;
+  if (!result.Sound) {
+    failure_ = result.Failure;
     record.Outcome = failure_;
     Record(std::move(record), host);
     view_.ShowWarning(Translated("GetSet", kFetchFailedMessage));
     return false;
   }
-  record.OffsetNs = reading.Measured ? reading.OffsetNs : offset_ms * 1'000'000;
+  const TTimeReading& reading = result.Reading;
+  record.OffsetNs = reading.Measured ? reading.OffsetNs : result.OffsetMs * 1'000'000;
   if (reading.Measured) record.DelayNs = reading.DelayNs;
   Record(std::move(record), host);
   failure_.clear();
-  server_ = get_server_;
+  server_ = result.Request.Server;
   host_ = host;
   reading_ = reading;
-  label_text_ = time_text + offset_part;
-  time_text_ = std::move(time_text);
-  offset_text_ = std::move(offset_part);
-  time_offset_ms_ = offset_ms;
+  label_text_ = result.TimeText + result.OffsetPart;
+  time_text_ = std::move(result.TimeText);
+  offset_text_ = std::move(result.OffsetPart);
+  time_offset_ms_ = result.OffsetMs;
   set_enabled_ = true;
   view_.OffsetDisplayChanged();
   return true;
@@ -156,10 +179,9 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
   record.Server = server;
   record.OffsetNs = offset_ms * 1'000'000;
   try {
-    // Date and time of day in one call, from one reading of the clock.
-    const TDateTime t = clock_.Now() + static_cast<double>(offset_ms) / MSecsPerDay;
-    const TDateTimeParts p = DecodeDateTime(t);
-    clock_.SetLocalDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+    // By the offset, from the clock's own reading: local date fields would
+    // land an hour off in the repeated hour of a daylight-saving night.
+    clock_.Step(offset_ms * 1'000'000);
   } catch (const std::exception& e) {
     // Not set: say why, and keep the offset so the user can try again.
     record.Outcome = std::string("not set: ") + e.what();
@@ -170,6 +192,7 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
     return false;
   }
   record.ClockSet = true;
+  ++steps_;
   Record(std::move(record), host);
   view_.Beep();
   return true;
@@ -180,16 +203,22 @@ void TGetSet::Record(THistoryRecord record, const std::string& host) const {
   record.Host = host;
   if (record.Server.empty()) record.Server = host;
   try {
-    if (!host.empty()) record.Protocol = ParseTimeServerHost(host).Protocol == TTimeProtocol::Sntp ? "sntp" : "time";
+    if (!host.empty()) record.Protocol = ProtocolName(ParseTimeServerHost(host).Protocol);
   } catch (const ETimeServerError&) {
   }
   recorder_(std::move(record));
 }
 
 TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode) {
+  const std::optional<TGetRequest> request = Ask(selected);
+  if (!request) return TGetSetOutcome::NotFetched;
+  return AcceptAndSet(Measure(*request), mode);
+}
+
+TGetSetOutcome TGetSet::AcceptAndSet(TGetResult result, TGetSetMode mode) {
   // Only an offset this command has just fetched is applied: after a failed
   // fetch the clock stays as it is, whatever an earlier get left on show.
-  if (!Get(selected)) return TGetSetOutcome::NotFetched;
+  if (!Accept(std::move(result))) return TGetSetOutcome::NotFetched;
   // Nobody looking: a large step is more likely a bad server than a PC
   // clock that far off, unless the PC clock itself cannot be right.
   if (mode == TGetSetMode::Unattended && std::llabs(time_offset_ms_) > kUnattendedStepLimit * 1000 &&
@@ -201,6 +230,11 @@ TGetSetOutcome TGetSet::GetAndSet(const std::string& selected, TGetSetMode mode)
   return TGetSetOutcome::Done;
 }
 void TGetSet::SelectionChanged() { ClearDisplay(); }
+void TGetSet::ClockStepped() {
+  // A get still out measures the clock as it was.
+  ++steps_;
+  if (set_enabled_ || time_offset_ms_ != 0 || !label_text_.empty()) ClearDisplay();
+}
 void TGetSet::ClearDisplay() {
   label_text_.clear();
   time_text_.clear();

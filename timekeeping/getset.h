@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/systemclock.h"
@@ -41,16 +42,16 @@ public:
   }
 };
 
-// A get-and-set view that shows nothing: the comparison and the command
-// line report the outcome themselves.
+// A get-and-set view that shows nothing: the comparison, the command line
+// and the background check report the outcome themselves. The last warning
+// (a held offset's too) is kept for whoever wants its reason.
 class TSilentGetSetView final : public TGetSetView {
 public:
   void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
+  void ShowWarning(const std::string& text) override { Warning = text; }
   void Beep() override {}
   void OffsetDisplayChanged() override {}
-  void ShowHeldOffset(const std::string&) override {}
-  void ShowClockRefusal(const std::string&, const std::string&) override {}
+  std::string Warning;
 };
 
 extern const char* const kSelectHostMessage;   // "Please select the host!"
@@ -76,6 +77,24 @@ enum class TGetSetOutcome : std::uint8_t {
   NotFetched,  // the get failed (or nothing was selected): the clock is untouched
   Done,        // fetched and set (or tried to set: a refusal is reported)
   Held,        // fetched, shown, and left for the user to set
+};
+
+// A get to run: the server asked, as the list names it and by its host.
+struct TGetRequest {
+  std::string Server, Host;
+  // The workflow's steps of the clock when it was asked for.
+  std::uint64_t StepsBefore = 0;
+};
+
+// What a get found, before anything is shown: the label's parts and the
+// offset of a sound reading, or why it failed.
+struct TGetResult {
+  TGetRequest Request;
+  bool Sound = false;
+  TTimeReading Reading;
+  std::int64_t OffsetMs = 0;
+  std::string TimeText, OffsetPart;
+  std::string Failure;
 };
 
 class TGetSet {
@@ -119,6 +138,23 @@ public:
   bool Get(const std::string& selected);
   // Get from a host as a server entry's host part names it.
   bool GetFromHost(const std::string& host);
+
+  // Get in three steps, so that the fetch can wait on a thread of its own
+  // while the window's thread goes on. Ask: the request for the selected
+  // server; with none selected, nothing, and the message box says so.
+  std::optional<TGetRequest> Ask(const std::string& selected) const;
+  // The fetch and every check of its reply; on any thread, any number at
+  // once (the source and the clock must allow it): it reads only what does
+  // not change after set-up.
+  TGetResult Measure(const TGetRequest& request) const;
+  // On the workflow's thread: records the get, and shows the result as Get
+  // does. A result measured across a step of the clock (one this workflow
+  // made, or one ClockStepped told of) is no measurement of the clock as it
+  // is now: it counts as failed. True when the display now shows a fresh
+  // offset.
+  bool Accept(TGetResult result);
+  // The clock steps this workflow has made or been told of.
+  std::uint64_t Steps() const { return steps_; }
   // Set: applies TimeOffset (if not 0) in one call, beeps, clears the
   // display. If the system refuses, shows the warning with its reason, does
   // not beep and keeps the display so the user can retry.
@@ -134,8 +170,16 @@ public:
   // the PC clock is before the build date, a dead clock battery): it stays
   // shown, the view's ShowHeldOffset says so, and Set is the user's.
   TGetSetOutcome GetAndSet(const std::string& selected, TGetSetMode mode = TGetSetMode::Asked);
+  // Its second half, for a get measured apart (Measure): Accept, then Set
+  // by GetAndSet's rules.
+  TGetSetOutcome AcceptAndSet(TGetResult result, TGetSetMode mode = TGetSetMode::Asked);
   // The user picked another server: clear the display.
   void SelectionChanged();
+  // The clock was stepped, by this workflow or any other holder of an
+  // offset (the Compare window, the background check): the offset shown is
+  // no longer the clock's, so the display is cleared, as after a Set, and
+  // one measurement never makes two steps.
+  void ClockStepped();
 
   // Called with a record of every get (sound or failed) and every set that
   // tried to step the clock, for the clock's history; the recorder stamps
@@ -159,6 +203,6 @@ private:
   TDateTime build_date_;
   bool set_enabled_ = false;
   std::string server_, host_;  // of the last sound get
-  std::string get_server_;     // the list's name for the host of the get under way
+  std::uint64_t steps_ = 0;
   std::function<void(THistoryRecord)> recorder_;
 };

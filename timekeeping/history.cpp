@@ -157,7 +157,7 @@ std::optional<THistoryRecord> ParseHistoryLine(const std::string& line) {
     return std::nullopt;
   r.Server = f[2];
   r.Host = f[3];
-  if (f[4] != "sntp" && f[4] != "time" && !f[4].empty()) return std::nullopt;
+  if (f[4] != "sntp" && f[4] != "nts" && f[4] != "time" && !f[4].empty()) return std::nullopt;
   r.Protocol = f[4];
   for (const auto& [text, value] : {std::pair{&f[5], &r.OffsetNs}, std::pair{&f[6], &r.DelayNs}}) {
     if (text->empty()) continue;

@@ -26,7 +26,7 @@ struct THistoryRecord {
   THistoryEvent Event = THistoryEvent::Get;
   std::string Server;    // the list's name, or the host
   std::string Host;      // the entry's host part
-  std::string Protocol;  // "sntp", "time", or empty when unknown
+  std::string Protocol;  // "sntp", "nts", "time", or empty when unknown
   // Server minus PC and the round trip; none when there was no answer.
   std::optional<std::int64_t> OffsetNs;
   std::optional<std::int64_t> DelayNs;

@@ -1,5 +1,6 @@
 #include "timekeeping/serverlist.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -15,6 +16,10 @@ const char* const kForbiddenServerNameMessage =
 
 std::vector<std::string> DefaultServerList() {
   return {
+      // Authenticated time first: Network Time Security servers.
+      MakeServerItem("Cloudflare NTS", "nts://time.cloudflare.com"),
+      MakeServerItem("Netnod NTS", "nts://nts.netnod.se"),
+      MakeServerItem("PTB NTS", "nts://ptbtime1.ptb.de"),
       MakeServerItem("NTP Pool", "ntp://pool.ntp.org"),
       MakeServerItem("NIST Gaithersburg", "time-a-g.nist.gov"),
       MakeServerItem("NIST Gaithersburg 2", "time-b-g.nist.gov"),
@@ -196,4 +201,16 @@ void TServerList::DeleteSelected() {
 
 void TServerList::SelectIndex(int index) {
   ItemIndex = (index >= 0 && index < static_cast<int>(Items.size())) ? index : -1;
+}
+
+bool HasNtsServer(const std::vector<std::string>& items) {
+  return std::any_of(items.begin(), items.end(), [](const std::string& item) {
+    std::string name, host;
+    ParseServerItem(item, name, host);
+    try {
+      return ParseTimeServerHost(host).Protocol == TTimeProtocol::Nts;
+    } catch (const ETimeServerError&) {
+      return false;
+    }
+  });
 }

@@ -67,6 +67,9 @@ void SaveServerList(const std::string& path, const std::vector<std::string>& ent
 // an empty server name (the edit dialog then asks for one). An empty entry
 // gives two empty texts.
 void ParseServerItem(const std::string& item, std::string& server_name, std::string& host_name);
+// The list has an nts:// server: "Only from authenticated servers" is then
+// on unless the user says otherwise.
+bool HasNtsServer(const std::vector<std::string>& items);
 
 // "[ " + server name + " ]- " + host name.
 std::string MakeServerItem(const std::string& server_name, const std::string& host_name);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "net/hostname.h"
+#include "net/nts.h"
 #include "net/sntp.h"
 #include "net/tcpip.h"
 #include "platform/sockets.h"
@@ -15,6 +17,7 @@ TTimeSource::~TTimeSource() = default;
 namespace {
 
 constexpr const char* kNtpScheme = "ntp://";
+constexpr const char* kNtsScheme = "nts://";
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
@@ -32,44 +35,11 @@ std::optional<std::uint16_t> ReadPort(const std::string& text) {
   return static_cast<std::uint16_t>(value);
 }
 
-// Whatever the C locale says about bytes above 127.
-bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool IsDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A bare IPv6 address. Brackets and a port are refused here, though the
-// Windows parser takes them.
-bool IsIPv6(const std::string& text) {
-  if (text.find_first_of("[]") != std::string::npos) return false;
-  sockets::TSocketAddress v6;
-  return sockets::ParseIPv6(text, v6);
-}
-
-// Why `name` (no brackets, no port) is no host the resolver can look up, or
-// empty: an IPv6 address, or a name whose labels are letters, digits, "-"
-// and "_", 1 to 63 long, 253 characters at most without a closing dot.
-std::string HostNameFault(std::string name) {
-  if (name.empty()) return QT_TRANSLATE_NOOP("TimeSource", "no host");
-  if (IsIPv6(name)) return {};
-  if (name.size() > 1 && name.back() == '.') name.pop_back();
-  if (name.size() > kMaxHostNameLength)
-    return "too long for a host name (over " + std::to_string(kMaxHostNameLength) + ")";
-  for (const char c : name)
-    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.')
-      return QT_TRANSLATE_NOOP("TimeSource", "letters, digits, - and . only");
-  std::size_t label_start = 0;
-  for (;;) {
-    const std::size_t dot = name.find('.', label_start);
-    const std::size_t length = (dot == std::string::npos ? name.size() : dot) - label_start;
-    if (length == 0) return QT_TRANSLATE_NOOP("TimeSource", "an empty part between dots");
-    if (length > kMaxHostLabelLength)
-      return "over " + std::to_string(kMaxHostLabelLength) + " characters between two dots";
-    if (dot == std::string::npos) return {};
-    label_start = dot + 1;
-  }
-}
+bool IsIPv6(const std::string& text) { return IsIPv6Text(text); }
 
 // A host as an error names it: a host too long for any name is cut (on a
 // character's first byte), so the message stays one a box can show.
@@ -85,9 +55,10 @@ std::string ShownHost(const std::string& host) {
 // why Get cannot use it.
 std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port,
                                TTimeServerAddress& server) {
-  if (!StartsWithNoCase(host, kNtpScheme)) {
+  const bool nts = StartsWithNoCase(host, kNtsScheme);
+  if (!nts && !StartsWithNoCase(host, kNtpScheme)) {
     if (host.find("://") != std::string::npos)
-      return QT_TRANSLATE_NOOP("TimeSource", "only ntp:// or a plain host name");
+      return QT_TRANSLATE_NOOP("TimeSource", "only ntp://, nts:// or a plain host name");
     server.Protocol = TTimeProtocol::TimeProtocol;
     server.Host = host;
     server.Port = default_port.value_or(kTimeProtocolPort);
@@ -97,12 +68,14 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
     if (bracketed && name.size() > 2 && name.back() == ']') name = name.substr(1, name.size() - 2);
     if (const auto colon = name.rfind(':'); colon != std::string::npos && !IsIPv6(name) &&
                                             (bracketed || name.find(':') == colon) && IsDigits(name.substr(colon + 1)))
-      return QT_TRANSLATE_NOOP("TimeSource", "only ntp:// servers take a port");
+      return QT_TRANSLATE_NOOP("TimeSource", "only ntp:// and nts:// take a port");
     if (bracketed && !IsIPv6(name)) return QT_TRANSLATE_NOOP("TimeSource", "brackets hold an IPv6 address");
     return HostNameFault(name);
   }
-  server.Protocol = TTimeProtocol::Sntp;
-  server.Port = default_port.value_or(kSntpPort);
+  // nts:// names the key exchange's host and port; the time requests go
+  // where the key exchange says.
+  server.Protocol = nts ? TTimeProtocol::Nts : TTimeProtocol::Sntp;
+  server.Port = default_port.value_or(nts ? kNtsKePort : kSntpPort);
   std::string rest = host.substr(std::char_traits<char>::length(kNtpScheme));
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
   std::string port_text;
@@ -141,6 +114,18 @@ std::string ReadTimeServerHost(const std::string& host, std::optional<std::uint1
 
 }  // namespace
 
+std::string ProtocolName(TTimeProtocol protocol) {
+  switch (protocol) {
+    case TTimeProtocol::TimeProtocol:
+      return "time";
+    case TTimeProtocol::Sntp:
+      return "sntp";
+    case TTimeProtocol::Nts:
+      return "nts";
+  }
+  return {};
+}
+
 std::string TimeServerHostFault(const std::string& host) {
   TTimeServerAddress server;
   return ReadTimeServerHost(host, std::nullopt, server);
@@ -167,7 +152,38 @@ TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes) {
   return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_ns) / 86400.0e9L);
 }
 
+// An NTP reply's reading: its offset and delay as measured, its stratum
+// and its distance from its own reference.
+TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, std::int64_t delay_ns,
+                             std::int32_t bias) {
+  TTimeReading reading;
+  reading.ServerTime = UnixNsToLocal(NtpToUnixNanoseconds(reply.Transmit), bias);
+  reading.Measured = true;
+  reading.OffsetNs = offset_ns;
+  reading.DelayNs = delay_ns;
+  reading.Stratum = reply.Stratum;
+  // 16.16 fixed-point seconds.
+  reading.RootDelayNs = static_cast<std::int64_t>((std::uint64_t{reply.RootDelay} * 1'000'000'000u) >> 16);
+  reading.RootDispersionNs = static_cast<std::int64_t>((std::uint64_t{reply.RootDispersion} * 1'000'000'000u) >> 16);
+  return reading;
+}
+
 }  // namespace
+
+void TNtsRun::SetCaFile(std::string file) {
+  const std::lock_guard lock(lock_);
+  ca_file_ = std::move(file);
+}
+
+std::string TNtsRun::CaFile() const {
+  const std::lock_guard lock(lock_);
+  return ca_file_;
+}
+
+TNtsRun& RunNts() {
+  static TNtsRun run;
+  return run;
+}
 
 TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clock) {
   const TTimeServerAddress server = ParseTimeServerHost(host, port_);
@@ -187,20 +203,25 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
   // The bias of now for the whole exchange, so a change of daylight time
   // in the middle cannot shift one timestamp and not the other.
   const std::int32_t bias = TimeZoneBias();
+  const auto measure_clock = [&clock, bias] { return LocalToUnixNs(clock.Now(), bias); };
+  if (server.Protocol == TTimeProtocol::Nts) {
+    T_Nts nts;
+    nts.Hostname = server.Host;
+    nts.Port = server.Port;
+    nts.CaFile = nts_.Jar ? nts_.CaFile : RunNts().CaFile();
+    nts.Timeout = timeout_;
+    nts.Clock = measure_clock;
+    nts.Jar = nts_.Jar ? nts_.Jar.get() : &RunNts().Jar();
+    nts.Fetch();
+    reading = MeasuredReading(nts.Reply, nts.OffsetNs, nts.DelayNs, bias);
+    reading.Authenticated = true;
+    return reading;
+  }
   T_Sntp sntp;
   sntp.Hostname = server.Host;
   sntp.Port = server.Port;
   sntp.Timeout = timeout_;
-  sntp.Clock = [&clock, bias] { return LocalToUnixNs(clock.Now(), bias); };
+  sntp.Clock = measure_clock;
   sntp.Fetch();
-  reading.ServerTime = UnixNsToLocal(NtpToUnixNanoseconds(sntp.Reply.Transmit), bias);
-  reading.Measured = true;
-  reading.OffsetNs = sntp.OffsetNs;
-  reading.DelayNs = sntp.DelayNs;
-  reading.Stratum = sntp.Reply.Stratum;
-  // 16.16 fixed-point seconds.
-  reading.RootDelayNs = static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDelay} * 1'000'000'000u) >> 16);
-  reading.RootDispersionNs =
-      static_cast<std::int64_t>((std::uint64_t{sntp.Reply.RootDispersion} * 1'000'000'000u) >> 16);
-  return reading;
+  return MeasuredReading(sntp.Reply, sntp.OffsetNs, sntp.DelayNs, bias);
 }

@@ -2,15 +2,20 @@
 // the program's source, which reads a server entry's host and fetches by its
 // protocol: a plain host is a Time Protocol server (RFC 868, TCP port 37),
 // "ntp://HOST", "ntp://HOST:PORT" or "ntp://[IPv6]:PORT" an SNTP server
-// (UDP port 123). Plain C++: the windows and the command line share it.
+// (UDP port 123), "nts://HOST[:PORT]" an NTS server (its key exchange on
+// TCP port 4460, then authenticated NTP). Plain C++: the windows and the command line share it.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "net/hostname.h"
+#include "net/nts.h"
 #include "net/tcpip.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
@@ -29,6 +34,8 @@ struct TTimeReading {
   // and root dispersion.
   std::int64_t RootDelayNs = 0;
   std::int64_t RootDispersionNs = 0;
+  // The reply was authenticated (NTS): nobody on the way could forge it.
+  bool Authenticated = false;
 };
 
 // Raises an Exception (ETcpIpError, ESocketError, ETimeServerError...) for
@@ -48,7 +55,10 @@ public:
   using Exception::Exception;
 };
 
-enum class TTimeProtocol : std::uint8_t { TimeProtocol, Sntp };
+enum class TTimeProtocol : std::uint8_t { TimeProtocol, Sntp, Nts };
+
+// The protocol as the clock's history names it: "time", "sntp", "nts".
+std::string ProtocolName(TTimeProtocol protocol);
 
 struct TTimeServerAddress {
   TTimeProtocol Protocol = TTimeProtocol::TimeProtocol;
@@ -60,34 +70,59 @@ struct TTimeServerAddress {
 constexpr std::uint16_t kTimeProtocolPort = 37;
 constexpr std::uint16_t kSntpPort = 123;
 
-// A DNS name's limits, without the closing dot: the whole name, one label.
-constexpr std::size_t kMaxHostNameLength = 253;
-constexpr std::size_t kMaxHostLabelLength = 63;
-
 // The one reading of a server entry's host, so the New server dialog
 // accepts exactly what Get can ask. `default_port` replaces the protocol's
 // port where the entry names none. Throws ETimeServerError ("Bad time
 // server HOST: " and the fault) for any host TimeServerHostFault refuses.
 TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<std::uint16_t> default_port = {});
 // Why the host names no server Get can ask (lower case, no full stop), or
-// empty: another scheme; a Time Protocol host with a port; an ntp:// host
+// empty: another scheme; a Time Protocol host with a port; an ntp:// or nts:// host
 // without a host or with a bad port; a host that is no IPv6 address and no
 // DNS name (letters, digits, "-", "_", dots between labels of 1 to 63, 253
 // characters at most).
 std::string TimeServerHostFault(const std::string& host);
 
+// What nts:// servers need besides their entry, for a source of its own
+// (a test's); unset, a source takes the run's (RunNts).
+struct TNtsOptions {
+  // Certificates (PEM) to trust instead of the system's, for a private
+  // server; empty: the system's.
+  std::string CaFile;
+  // The keys and cookies to use and keep.
+  std::shared_ptr<TNtsCookieJar> Jar;
+};
+
+// This run's nts:// state, shared by every source given no options of its
+// own (the main window, the comparisons, the background checks), so one key
+// exchange serves them all: the keys and cookies, and the certificates the
+// user trusts for a private server (--ca-file, or the setting).
+class TNtsRun {
+public:
+  TNtsCookieJar& Jar() { return jar_; }
+  void SetCaFile(std::string file);
+  std::string CaFile() const;
+
+private:
+  mutable std::mutex lock_;
+  std::string ca_file_;
+  TNtsCookieJar jar_;
+};
+TNtsRun& RunNts();
+
 // The program's time source: each fetch parses the host and runs the
-// protocol's client, one exchange per fetch.
+// protocol's client, one exchange per fetch (an nts:// server's first also
+// has its key exchange).
 class TTimeClientSource final : public TTimeSource {
 public:
   // port: the server's port where the entry names none (the protocol's own
   // by default); timeout: the deadline of a whole fetch.
   explicit TTimeClientSource(std::optional<std::uint16_t> port = {},
-                             std::chrono::milliseconds timeout = kDefaultTimeout)
-      : port_(port), timeout_(timeout) {}
+                             std::chrono::milliseconds timeout = kDefaultTimeout, TNtsOptions nts = {})
+      : port_(port), timeout_(timeout), nts_(std::move(nts)) {}
   TTimeReading Fetch(const std::string& host, TSystemClock& clock) override;
 
 private:
   std::optional<std::uint16_t> port_;
   std::chrono::milliseconds timeout_;
+  TNtsOptions nts_;
 };

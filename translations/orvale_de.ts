@@ -118,6 +118,22 @@
         <source>Clock %1%2</source>
         <translation>Uhr geht %1%2</translation>
     </message>
+    <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>Die PC-Uhr geht %1: mehr, als eine Uhr seit der letzten Prüfung abweichen kann (%2 s), daher hat Orvale sie nicht gestellt. Der Server kann falsch gehen, oder die Uhr wurde von Hand verstellt oder hat im Ruhezustand Zeit verloren. Prüfen Sie sie mit „Zeit abfragen“ und wählen Sie „Zeit stellen“, wenn sie stimmt.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Uhr geht %1%2, nicht gestellt: mehr, als eine Uhr seit der letzten Prüfung abweicht (%3 s)</translation>
+    </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>nicht authentifiziert</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>ClockRight</name>
@@ -175,6 +191,10 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>zu weit von seiner Referenzuhr entfernt</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>die Uhr wurde inzwischen gestellt</translation>
     </message>
 </context>
 <context>
@@ -340,6 +360,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, Ortszeit (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>die ganze Nacht hell</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>keine Dämmerung</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>Mond den ganzen Tag über dem Horizont</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>Mond den ganzen Tag unter dem Horizont</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -375,14 +415,6 @@
         <translation>Zeit abfragen &amp;und stellen</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>Server &amp;vergleichen</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Gangverlauf der Uhr</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>Server &amp;hinzufügen</translation>
     </message>
@@ -397,10 +429,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>&amp;MOND-Informationen</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Mond&amp;kalender</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -460,11 +488,7 @@
     </message>
     <message>
         <source>A&amp;bout</source>
-        <translation>Ü&amp;ber Orvale</translation>
-    </message>
-    <message>
-        <source>Check the &amp;clock</source>
-        <translation>Uhr prü&amp;fen</translation>
+        <translation>Über &amp;Orvale</translation>
     </message>
     <message>
         <source>&amp;Off</source>
@@ -485,6 +509,26 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>Uhr &amp;gestellt halten</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>Server &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Gangverlauf der Uhr</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Mond&amp;kalender</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Uhr prü&amp;fen</translation>
+    </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>&amp;Nur von authentifizierten Servern</translation>
     </message>
 </context>
 <context>
@@ -625,6 +669,10 @@
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1: Mond mittags zu %2 % beleuchtet, Aufgang %3, Untergang %4</translation>
     </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1: ein in dieser Zeitzone übersprungenes Datum</translation>
+    </message>
 </context>
 <context>
     <name>TCompareWindow</name>
@@ -731,6 +779,18 @@
     <message>
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Jede Prüfung von „Uhr prüfen“ fragt alle Server der Liste, nicht nur den gewählten</translation>
+    </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiziert</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
     </message>
 </context>
 <context>
@@ -846,6 +906,18 @@
         <source>The program run as administrator could not set it (exit status %1).</source>
         <translation>Das als Administrator ausgeführte Programm konnte sie nicht stellen (Exit-Status %1).</translation>
     </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Frage %1 …</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>Warte auf die Antwort von %1; Escape bricht ab</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiziert</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -898,9 +970,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Ein Time-Protocol-Server (TCP-Port 37): sein Name oder seine Adresse, z. B. time.example.org, 10.0.0.5 oder ::1.
-Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.</translation>
+Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp://10.0.0.5:1123 oder ntp://[::1]:123.
+Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mit nts:// davor, z. B. nts://time.cloudflare.com oder nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -938,10 +1012,6 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
         <translation>Orvale-Uhr</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Rechtsklick öffnet das Menü; Ziehen verschiebt</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Uhr</translation>
     </message>
@@ -968,6 +1038,10 @@ Ein SNTP-Server (UDP-Port 123): mit ntp:// davor, z. B. ntp://pool.ntp.org, ntp:
     <message>
         <source>Alarm at %1, off</source>
         <translation>Wecker um %1, aus</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Rechtsklick oder Umschalt+F10 öffnet das Menü; Ziehen verschiebt</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1131,14 @@ Unt %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Die Tage des Monats: die Pfeiltasten wählen einen Tag, Bild auf und Bild ab den Monat, Pos1 heute</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Stadt meiner Zeitzone verwenden</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
     </message>
 </context>
 <context>
@@ -1362,12 +1444,12 @@ Unt %3</translation>
         <translation>ein leerer Teil zwischen zwei Punkten</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>nur ntp:// oder ein bloßer Hostname</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>nur ntp://, nts:// oder ein bloßer Hostname</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>nur ntp://-Server nehmen einen Port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>nur ntp:// und nts:// nehmen einen Port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

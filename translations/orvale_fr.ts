@@ -118,6 +118,22 @@
         <source>Clock %1%2</source>
         <translation>Horloge %1%2</translation>
     </message>
+    <message>
+        <source>The PC clock is %1: more than a clock drifts since the last check (%2 s), so Orvale did not set it. The server may be wrong, or the clock was changed by hand or lost time in a sleep. Check it with &quot;Get Time&quot; and use &quot;Set Time&quot; if it is right.</source>
+        <translation>L’horloge du PC est %1 : plus qu’une horloge ne dérive depuis la dernière vérification (%2 s), Orvale ne l’a donc pas réglée. Le serveur se trompe peut-être, ou l’horloge a été changée à la main ou a perdu du temps pendant une veille. Vérifiez-la avec « Obtenir l’heure » et choisissez « Régler l’heure » si elle est juste.</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: more than a clock drifts since the last check (%3 s)</source>
+        <translation>Horloge %1%2, non réglée : plus qu’une horloge ne dérive depuis la dernière vérification (%3 s)</translation>
+    </message>
+    <message>
+        <source>not authenticated</source>
+        <translation>non authentifiée</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>ClockRight</name>
@@ -175,6 +191,10 @@
     <message>
         <source>too far from its reference clock</source>
         <translation>trop loin de son horloge de référence</translation>
+    </message>
+    <message>
+        <source>the clock was set meanwhile</source>
+        <translation>l’horloge a été réglée entre-temps</translation>
     </message>
 </context>
 <context>
@@ -340,6 +360,26 @@
         <source>%1, times local (%2)</source>
         <translation>%1, heures locales (%2)</translation>
     </message>
+    <message>
+        <source>light all night</source>
+        <translation>clair toute la nuit</translation>
+    </message>
+    <message>
+        <source>no twilight</source>
+        <translation>pas de crépuscule</translation>
+    </message>
+    <message>
+        <source>moon up all day</source>
+        <translation>lune levée toute la journée</translation>
+    </message>
+    <message>
+        <source>moon down all day</source>
+        <translation>lune couchée toute la journée</translation>
+    </message>
+    <message>
+        <source>%1, a date skipped in this time zone (%2)</source>
+        <translation>%1, une date sautée dans ce fuseau horaire (%2)</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>
@@ -375,14 +415,6 @@
         <translation>Obtenir &amp;et régler l’heure</translation>
     </message>
     <message>
-        <source>Co&amp;mpare servers</source>
-        <translation>&amp;Comparer les serveurs</translation>
-    </message>
-    <message>
-        <source>Clock &amp;history</source>
-        <translation>&amp;Historique de l’horloge</translation>
-    </message>
-    <message>
         <source>&amp;Add server to the list</source>
         <translation>&amp;Ajouter un serveur à la liste</translation>
     </message>
@@ -397,10 +429,6 @@
     <message>
         <source>&amp;MOON information</source>
         <translation>Informations sur la &amp;LUNE</translation>
-    </message>
-    <message>
-        <source>Lunar &amp;calendar</source>
-        <translation>Calendrier l&amp;unaire</translation>
     </message>
     <message>
         <source>Sa&amp;ve host name</source>
@@ -463,10 +491,6 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
-        <source>Check the &amp;clock</source>
-        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
-    </message>
-    <message>
         <source>&amp;Off</source>
         <translation>&amp;Désactivé</translation>
     </message>
@@ -485,6 +509,26 @@
     <message>
         <source>Keep the clock &amp;set</source>
         <translation>&amp;Garder l’horloge à l’heure</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare servers</source>
+        <translation>&amp;Comparer les serveurs</translation>
+    </message>
+    <message>
+        <source>Clock histo&amp;ry</source>
+        <translation>&amp;Historique de l’horloge</translation>
+    </message>
+    <message>
+        <source>Lu&amp;nar calendar</source>
+        <translation>Calendrier l&amp;unaire</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k the clock</source>
+        <translation>Vérifier l’horloge en arrière-&amp;fond</translation>
+    </message>
+    <message>
+        <source>Only from &amp;authenticated servers</source>
+        <translation>Seulement des serveurs &amp;authentifiés</translation>
     </message>
 </context>
 <context>
@@ -625,6 +669,10 @@
         <source>%1: moon %2 % lit at noon, rise %3, set %4</source>
         <translation>%1 : lune éclairée à %2 % à midi, lever %3, coucher %4</translation>
     </message>
+    <message>
+        <source>%1: a date skipped in this time zone</source>
+        <translation>%1 : une date sautée dans ce fuseau horaire</translation>
+    </message>
 </context>
 <context>
     <name>TCompareWindow</name>
@@ -731,6 +779,18 @@
     <message>
         <source>Each check of &quot;Check the clock&quot; asks every server of the list, not only the selected one</source>
         <translation>Chaque vérification de « Vérifier l’horloge en arrière-fond » interroge tous les serveurs de la liste, pas seulement celui choisi</translation>
+    </message>
+    <message>
+        <source>Authenticated</source>
+        <translation>Authentifiée</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
     </message>
 </context>
 <context>
@@ -846,6 +906,18 @@
         <source>The program run as administrator could not set it (exit status %1).</source>
         <translation>Le programme exécuté en tant qu’administrateur n’a pas pu la régler (code de sortie %1).</translation>
     </message>
+    <message>
+        <source>Asking %1...</source>
+        <translation>Interrogation de %1…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1&apos;s answer; Escape lets it go</source>
+        <translation>En attente de la réponse de %1 ; Échap l’abandonne</translation>
+    </message>
+    <message>
+        <source>authenticated</source>
+        <translation>authentifiée</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -898,9 +970,11 @@
     </message>
     <message>
         <source>A Time Protocol server (TCP port 37): its name or address, e.g. time.example.org, 10.0.0.5 or ::1.
-An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.</source>
+An SNTP server (UDP port 123): ntp:// before it, e.g. ntp://pool.ntp.org, ntp://10.0.0.5:1123 or ntp://[::1]:123.
+An NTS server (authenticated; its key exchange on TCP port 4460): nts:// before it, e.g. nts://time.cloudflare.com or nts://10.0.0.5:4460.</source>
         <translation>Un serveur Time Protocol (port TCP 37) : son nom ou son adresse, p. ex. time.example.org, 10.0.0.5 ou ::1.
-Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.</translation>
+Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org, ntp://10.0.0.5:1123 ou ntp://[::1]:123.
+Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : précédé de nts://, p. ex. nts://time.cloudflare.com ou nts://10.0.0.5:4460.</translation>
     </message>
     <message>
         <source>Add</source>
@@ -938,10 +1012,6 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
         <translation>Horloge d&apos;Orvale</translation>
     </message>
     <message>
-        <source>Right click for the menu; drag to move</source>
-        <translation>Clic droit pour le menu ; glisser pour déplacer</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Horloge</translation>
     </message>
@@ -968,6 +1038,10 @@ Un serveur SNTP (port UDP 123) : précédé de ntp://, p. ex. ntp://pool.ntp.org
     <message>
         <source>Alarm at %1, off</source>
         <translation>Réveil à %1, désactivé</translation>
+    </message>
+    <message>
+        <source>Right click or Shift+F10 for the menu; drag to move</source>
+        <translation>Clic droit ou Maj+F10 pour le menu ; glisser pour déplacer</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1131,14 @@ couch. %3</translation>
     <message>
         <source>The days of the month: the arrow keys choose a day, Page Up and Page Down the month, Home today</source>
         <translation>Les jours du mois : les flèches choisissent un jour, Page précédente et Page suivante le mois, Début aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>&amp;Use my time zone&apos;s city</source>
+        <translation>&amp;Utiliser la ville de mon fuseau horaire</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>sautée</translation>
     </message>
 </context>
 <context>
@@ -1362,12 +1444,12 @@ couch. %3</translation>
         <translation>une partie vide entre deux points</translation>
     </message>
     <message>
-        <source>only ntp:// or a plain host name</source>
-        <translation>seulement ntp:// ou un simple nom d’hôte</translation>
+        <source>only ntp://, nts:// or a plain host name</source>
+        <translation>seulement ntp://, nts:// ou un simple nom d’hôte</translation>
     </message>
     <message>
-        <source>only ntp:// servers take a port</source>
-        <translation>seuls les serveurs ntp:// prennent un port</translation>
+        <source>only ntp:// and nts:// take a port</source>
+        <translation>seuls ntp:// et nts:// prennent un port</translation>
     </message>
     <message>
         <source>brackets hold an IPv6 address</source>

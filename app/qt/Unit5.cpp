@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/digitalfont.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/windowhints.h"
 #include "ui_Unit5.h"
 
@@ -153,6 +155,8 @@ TForm5::TForm5(const TAlarm& alarm, TClockHooks hooks, QWidget* parent)
     QList<QAction*> actions;
     CollectActions(hooks_.PopupMenu, actions);
     addActions(actions);
+    // From the keyboard, the menu opens over the clock.
+    OpenMenuOnMenuKeys(*this, [this] { hooks_.PopupMenu->popup(mapToGlobal(rect().center())); });
   }
 
   SetAccessibleTexts();
@@ -295,8 +299,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm5::SetAccessibleTexts() {
+  SetAccessibleRole(this, QAccessible::Window);
   setAccessibleName(tr("Orvale clock"));
-  setAccessibleDescription(tr("Right click for the menu; drag to move"));
+  setAccessibleDescription(tr("Right click or Shift+F10 for the menu; drag to move"));
   ui_->GroupBox5->setAccessibleName(tr("Clock"));
   ui_->Label3->setAccessibleDescription(tr("Time"));
   ui_->Label7->setAccessibleDescription(tr("Day"));

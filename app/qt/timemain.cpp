@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -18,32 +17,25 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <chrono>
-#include <iostream>
 
-#include "app/qt/Unit2.h"
 #include "app/qt/Unit5.h"
 #include "app/qt/alarmbinding.h"
 #include "app/qt/alarmsounds.h"
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/pictures.h"
+#include "app/qt/program.h"
 #include "app/qt/windowmode.h"
-#include "app/traytooltip.h"
-#include "moonui/qt/More.h"
-#include "moonui/qt/lunarcalendar.h"
-#include "moonui/qt/main.h"
-#include "moonui/qt/moonticker.h"
-#include "platform/autostart.h"
 #include "platform/clockright.h"
+#include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
-#include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
-#include "platform/timezone.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/Unit4.h"
+#include "timekeeping/qt/backgroundget.h"
 #include "timekeeping/qt/offsetlabel.h"
 #include "timekeeping/qt/timekeeping.h"
 #include "ui_timemain.h"
@@ -62,36 +54,12 @@ void ShowRefusal(QWidget* box, const QString& message) {
 
 }  // namespace
 
-// A slow server holds the thread for up to the time-out: the busy cursor
-// says so while a fetch waits, and goes before any box about its outcome.
-class TForm1::TBusySource final : public TTimeSource {
-public:
-  TBusySource(TTimeSource& source, const TForm1& form) : source_(source), form_(form) {}
-  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The thread blocks next: let the window system see the cursor first.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // That may have taken a signal to end: no fetch after the close.
-    if (form_.Closed()) throw Exception("The program is closing");
-    return source_.Fetch(host, clock);
-  }
-
-private:
-  TTimeSource& source_;
-  const TForm1& form_;
-};
-
-TForm1::TForm1(TServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+TForm1::TForm1(TServices services, TProgram& program)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TForm1>()),
-      services_(std::move(services)) {
-  if (!services_.RunAtStartup) services_.RunAtStartup = [](bool on) { SetRunAtStartup(on); };
-  if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  if (!services_.TrayAvailable) services_.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-  if (!services_.Quit) services_.Quit = [] { QCoreApplication::quit(); };
-
+      services_(std::move(services)),
+      program_(program) {
   ui_->setupUi(this);
   ui_->Edit1->ShowEntries(&server_list_.Items);
   QFont small = font();
@@ -107,55 +75,22 @@ TForm1::TForm1(TServices services, QWidget* parent)
   const QIcon program_icon = ProgramIcon();
   setWindowIcon(program_icon);
 
-  busy_source_ = std::make_unique<TBusySource>(*services_.TimeSource, *this);
-  getset_ = std::make_unique<TGetSet>(*busy_source_, *services_.Clock, static_cast<TGetSetView&>(*this));
+  getset_ = std::make_unique<TGetSet>(*services_.TimeSource, *services_.Clock, static_cast<TGetSetView&>(*this));
   getset_->SetBuildDate(services_.BuildDate);
   getset_->SetRecorder([path = services_.Paths.Directory + kHistoryFileName](THistoryRecord record) {
     RecordInHistory(path, std::move(record));
   });
-  TTimekeeping::TServices timekeeping;
-  timekeeping.Clock = services_.Clock;
-  timekeeping.Source = services_.TimeSource;
-  timekeeping.BuildDate = services_.BuildDate;
-  timekeeping.HistoryPath = services_.Paths.Directory + kHistoryFileName;
-  timekeeping.ServerItems = [this] { return server_list_.Items; };
-  timekeeping.Selected = [this] { return server_list_.Text(); };
-  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
-    return getset_->SetByOffset(offset_ms, what);
-  };
-  timekeeping.Choice = [this] {
-    const TSettings& v = setting_values_;
-    return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing};
-  };
-  timekeeping.SetCompare = [this](bool on) { setting_values_.CheckByComparing = on; };
-  timekeeping.CheckClock = services_.CheckClock;
-  timekeeping.CheckTimer = services_.CheckTimer;
-  timekeeping.SystemKeepsClock = services_.SystemKeepsClock;
-  timekeeping.Notify = [this](const QString& text) {
-    Taskbar1->showMessage(QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
-  };
-  timekeeping.TooltipChanged = [this] { ShowTrayTooltip(); };
-  timekeeping_ = std::make_unique<TTimekeeping>(std::move(timekeeping), this);
-  if (!services_.AlarmNotice) {
-    notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
-    services_.AlarmNotice = [this](const QString& ringing_time) {
-      if (ringing_time.isEmpty())
-        notice_->Close();
-      else
-        notice_->Show(QCoreApplication::translate("Alarm", TAlarm::kRingingMessage), ringing_time);
-    };
-  }
-  if (!services_.PhaseNotice) {
-    // Through the alarm's path, as a notice of its own that the alarm's
-    // does not replace.
-    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
-    services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
-  }
+  background_get_ = std::make_unique<TBackgroundGet>(*getset_);
+  // While a server is asked, Escape lets it go.
+  cancel_get_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  cancel_get_->setEnabled(false);
+  connect(cancel_get_, &QShortcut::activated, this, Guarded([this] { CancelGet(); }, this));
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t) { getset_->ClockStepped(); });
   window_mode_ = std::make_unique<TWindowMode>(
       *this, TWindowMode::THooks{[this] { return D1->isChecked(); }, [this] { return services_.TrayAvailable(); },
                                  [this]() -> QWidget* {
-                                   CreateClockWindow();
-                                   return form5_.get();
+                                   program_.CreateClockWindow();
+                                   return program_.Form5();
                                  }});
 
   connect(ui_->Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }, this));
@@ -172,12 +107,7 @@ TForm1::TForm1(TServices services, QWidget* parent)
   // A right click and the Menu key open the program's menu on every
   // control, the alarm boxes' own edit menu included; Shift+F10 too.
   for (QWidget* control : findChildren<QWidget*>()) control->setContextMenuPolicy(Qt::NoContextMenu);
-  // The Menu key as a shortcut too: the X11 platform of this toolkit sends
-  // no context-menu request for it.
-  auto* menu_key = new QShortcut(this);
-  menu_key->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-  menu_key->setObjectName(QStringLiteral("MenuKey"));
-  connect(menu_key, &QShortcut::activated, this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
+  OpenMenuOnMenuKeys(*this, Guarded([this] { PopupMenuFromKeyboard(); }, this));
 
   if (services_.Sounds) {
     sounds_ = services_.Sounds;
@@ -190,27 +120,16 @@ TForm1::TForm1(TServices services, QWidget* parent)
   TAlarmBindingHooks alarm_hooks;
   // Without the clock window, what it would show.
   alarm_hooks.ClockDateText = [this] {
-    return form5_ ? form5_->DateText() : TForm5::DateTextAt(services_.Clock->Now());
+    return program_.Form5() ? program_.Form5()->DateText() : TForm5::DateTextAt(services_.Clock->Now());
   };
   alarm_hooks.ClockTimeText = [this] {
-    return form5_ ? form5_->TimeText() : TForm5::TimeTextAt(services_.Clock->Now());
+    return program_.Form5() ? program_.Form5()->TimeText() : TForm5::TimeTextAt(services_.Clock->Now());
   };
   alarm_hooks.Confirm = Guarded([this] { Button3Click(); }, this);
   alarm_binding_ = std::make_unique<TAlarmBinding>(alarm_, TAlarmControls{ui_->Edit2, ui_->Edit3, Timer3, s1, s2},
                                                    std::move(alarm_hooks));
   // Switched off, a ringing alarm stops at once, not at the next beat.
   connect(Timer3, &QAction::triggered, this, Guarded([this] { FollowRinging(); }, this));
-
-  heartbeat_ = new QTimer(this);
-  heartbeat_->setObjectName(QStringLiteral("Heartbeat"));
-  heartbeat_->setSingleShot(true);
-  heartbeat_->setTimerType(Qt::PreciseTimer);
-  connect(heartbeat_, &QTimer::timeout, this, Guarded([this] {
-            const TDateTime now = services_.Clock->Now();
-            // Armed first, so the heartbeat goes on whatever the beat meets.
-            ScheduleHeartbeat();
-            Heartbeat(now);
-          }));
 
   Taskbar1 = new QSystemTrayIcon(program_icon, this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -231,10 +150,6 @@ TForm1::~TForm1() {
     ui_->Edit1->ShowEntries(nullptr);
   }
   own_dialog_.reset();
-  main_form_.reset();
-  moon_.reset();
-  window_mode_->SetClockWindow(nullptr);
-  form5_.reset();
   alarm_binding_.reset();
 }
 
@@ -261,7 +176,8 @@ void TForm1::ShowMenuPictures() {
 
 void TForm1::SetAccessibleTexts() {
   ui_->GroupBox1->setAccessibleName(tr("Host name"));
-  ui_->Edit1->setAccessibleName(tr("Host name"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*ui_->Edit1, tr("Host name"));
   ui_->Edit1->setAccessibleDescription(tr("The time server that Get Time asks"));
   ui_->GroupBox3->setAccessibleName(tr("Server Time-Offset"));
   ui_->Button1->setAccessibleDescription(tr("Asks the server for its time and shows how far this PC's clock is off"));
@@ -323,6 +239,10 @@ void TForm1::FormCreate() {
   Settings = std::make_unique<TIniFile>(services_.Paths.SettingsFile);
   // What cannot be read keeps its design value.
   ReadMainWindowSettings(*Settings, setting_values_);
+  // Never set before: the list says, on where it has an nts:// server.
+  if (Settings->ReadString("Check", "Authenticated", "?") == "?")
+    setting_values_.KeepOnlyAuthenticated = HasNtsServer(server_list_.Items);
+  RunNts().SetCaFile(setting_values_.NtsCaFile);
   // A value the menu has no item for checks nothing, and says so.
   if (!CheckPeriod(setting_values_.CheckEvery)) setting_values_.CheckEvery = static_cast<int>(TCheckEvery::Off);
   ShowSettings();
@@ -331,16 +251,41 @@ void TForm1::FormCreate() {
     server_list_.SelectIndex(setting_values_.SelectedServer);
     ShowSelectedServer();
   }
-  // Unattended: a large step is left for the user to confirm.
-  if (Gettimeonstartup1->isChecked()) getset_->GetAndSet(server_list_.Text(), TGetSetMode::Unattended);
-  timekeeping_->ApplyClockCheck(true);
+  // Unattended, before any window shows: a large step is left for the user
+  // to confirm.
+  if (Gettimeonstartup1->isChecked()) StartupGetAndSet();
+  program_.Timekeeping().ApplyClockCheck(true);
+}
+
+void TForm1::StartupGetAndSet() {
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  // No window shows yet, so the fetch may hold the thread; the busy cursor
+  // says so, and goes before any box about its outcome.
+  std::optional<TGetResult> result;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // Let the window system see the cursor; that may take a signal to end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (program_.Closed()) return;
+    result = getset_->Measure(*request);
+  }
+  getset_->AcceptAndSet(std::move(*result), TGetSetMode::Unattended);
+}
+
+void TForm1::CloseSettingsStore() { Settings.reset(); }
+
+void TForm1::SaveServerList() {
+  ::SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
 }
 
 void TForm1::CheckClockChange() {
   for (const TMenuRow& row : MainMenuRows())
     if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
   setting_values_.KeepClockSet = Keepclockset1->isChecked();
-  timekeeping_->ApplyClockCheck(false);
+  setting_values_.KeepOnlyAuthenticated = Keepauthenticated1->isChecked();
+  program_.Timekeeping().ApplyClockCheck(false);
 }
 
 void TForm1::ShowSettings() {
@@ -372,267 +317,22 @@ void TForm1::TakeSettings() {
     if (row.Setting) setting_values_.*row.Setting = (this->*row.Action)->isChecked();
     if (row.Choice && (this->*row.Action)->isChecked()) setting_values_.*row.Choice = row.ChoiceValue;
   }
-  // Where the clock window is, shown or not; as read while it does not
-  // exist.
-  if (form5_) {
-    setting_values_.ClockTop = form5_->Top();
-    setting_values_.ClockLeft = form5_->Left();
-  } else if (!clock_read_) {
-    ReadClockWindowSettings(*Settings, setting_values_);
-  }
-  // View Phases is kept in the values as the menu item switches it.
-  if (moon_)
-    setting_values_.Southern = moon_->Southern();
-  else
-    ReadMoonWindowSettings(*Settings, setting_values_);
-  if (calendar_) {
-    setting_values_.CalendarLeft = calendar_->pos().x();
-    setting_values_.CalendarTop = calendar_->pos().y();
-  } else {
-    ReadCalendarWindowSettings(*Settings, setting_values_);
-  }
 }
 
-void TForm1::ShowTrayIcon() {
-  Taskbar1->show();
-  // Where notices are the tray icon's own messages (Windows), this icon's.
-  SetNotificationTrayIcon(Taskbar1);
-}
-
-void TForm1::StartMoonTick() {
-  if (moon_) return;
-  TMoonInfoHooks hooks;
-  hooks.Now = [this] { return services_.Clock->Now(); };
-  hooks.IconChanged = [this](const QIcon& icon) { Taskbar1->setIcon(icon); };
-  hooks.TooltipChanged = [this](const QString& text) {
-    moon_tooltip_ = text.toStdString();
-    ShowTrayTooltip();
-  };
-  moon_ = std::make_unique<TMoonTicker>(std::move(hooks));
-  if (Settings) ReadMoonWindowSettings(*Settings, setting_values_);
-  moon_->SetSouthern(setting_values_.Southern);
-  phase_reminder_.SetOn(setting_values_.TellPhases, UniversalNow());
-  try {
-    moon_->Create();
-  } catch (...) {
-    ShowCurrentException(this);
-  }
-}
-
-void TForm1::StartClock() {
-  // Form5 Top, then Form5 Left, the design place being the default.
-  if (Settings && !clock_read_) ReadClockWindowSettings(*Settings, setting_values_);
-  clock_read_ = true;
-  ApplyDisplayMode();
-  if (Minimizetotry1->isChecked()) MinimizeApplication();
-  // Once more when the loop runs.
-  QTimer::singleShot(0, this, Guarded([this] { ApplyDisplayMode(); }, this));
-  ScheduleHeartbeat();
-}
-
-void TForm1::ScheduleHeartbeat() {
-  // This long after each whole second, so the clock changes with the second
-  // itself and an early wake-up cannot show the old one.
-  constexpr int kAfterSecondMs = 5;
-  const std::chrono::milliseconds ms{DateTimeToUnixMs(services_.Clock->Now())};
-  const auto into_second = static_cast<int>((ms - std::chrono::floor<std::chrono::seconds>(ms)).count());
-  heartbeat_->start(1000 - into_second + kAfterSecondMs);
-}
-
-void TForm1::Heartbeat(TDateTime now) {
-  // The moon's tick comes in any case, whatever the clock's part meets.
-  const auto moon = qScopeGuard([this] {
-    if (!moon_) return;
-    if (main_form_) {
-      main_form_->Beat();
-      return;
-    }
-    try {
-      moon_->Beat();
-    } catch (...) {
-      ShowCurrentException(this);
-    }
-  });
-  MoreDataStayOnTopDuty();
-  ServerListTooltipDuty();
-  timekeeping_->Beat();
-  PhaseReminderDuty();
+void TForm1::CheckAlarm(TDateTime now) {
   alarm_.Check(now);
   FollowRinging();
-  // The bell shows before the alarm sounds.
-  if (form5_) form5_->refresh(now);
-  alarm_.Sound(*sounds_);
 }
 
-void TForm1::CreateClockWindow() {
-  if (form5_) return;
-  TClockHooks hooks;
-  hooks.Now = [this] { return services_.Clock->Now(); };
-  hooks.ToggleAlarm = [this] { Timer3->trigger(); };
-  // Complete by now: its shortcuts, submenus included, work in the clock
-  // window too.
-  hooks.PopupMenu = PopupMenu1;
-  hooks.Close = Guarded([this] { CLOSE1->trigger(); }, this);
-  form5_ = std::make_unique<TForm5>(alarm_, std::move(hooks));
-  if (Settings && !clock_read_) ReadClockWindowSettings(*Settings, setting_values_);
-  clock_read_ = true;
-  const QPoint place = ReachablePlace(QPoint(setting_values_.ClockLeft, setting_values_.ClockTop),
-                                      QPoint(TForm5::kDesignLeft, TForm5::kDesignTop), form5_->size());
-  window_mode_->SetClockWindow(form5_.get());
-  form5_->FormCreate(place.y(), place.x());
-}
+void TForm1::SoundAlarm() { alarm_.Sound(*sounds_); }
 
-void TForm1::CreateMoonInformationWindow() {
-  if (main_form_) return;
-  StartMoonTick();
-  main_form_ = std::make_unique<TMainForm>(*moon_);
-  main_form_->SetCalendarHandler([this] { LunarCalendar1Click(); });
-  main_form_->SetTellPhases(setting_values_.TellPhases);
-  main_form_->SetTellPhasesHandler([this](bool on) {
-    setting_values_.TellPhases = on;
-    phase_reminder_.SetOn(on, UniversalNow());
-  });
-  ConnectMoreData();
-}
-
-void TForm1::CreateAboutWindow() {
-  if (form2_) return;
-  TForm2::TServices about;
-  about.OpenUrl = services_.OpenUrl;
-  form2_ = std::make_unique<TForm2>(std::move(about), this);
-}
-
-void TForm1::CreateMoreDataWindow() {
-  if (frm_more_) return;
-  TMoreDataHooks hooks;
-  hooks.Now = [this] { return services_.Clock->Now(); };
-  // The place lives in the settings store while it is open; without it the
-  // fields keep what they hold.
-  hooks.ReadPlace = [this] { return Settings ? ReadLocationSettings(*Settings) : frm_more_->Place(); };
-  hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, place);
-  };
-  hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
-  frm_more_ = std::make_unique<Tfrm_more>(std::move(hooks));
-  MoreDataStayOnTopDuty();
-}
-
-void TForm1::CreateCalendarWindow() {
-  if (calendar_) return;
-  TCalendarHooks hooks;
-  hooks.Now = [this] { return services_.Clock->Now(); };
-  // One place for both windows: what the More Data window holds while it is
-  // open, else the settings' Location keys.
-  hooks.ReadPlace = [this] {
-    if (frm_more_ && frm_more_->isVisible()) return frm_more_->Place();
-    return Settings ? ReadLocationSettings(*Settings) : TMoreDataPlace{};
-  };
-  hooks.PlaceSaved = [this] { return (frm_more_ && frm_more_->isVisible()) || (Settings && LocationSaved(*Settings)); };
-  hooks.WritePlace = [this](const TMoreDataPlace& place) {
-    if (Settings) WriteLocationSettings(*Settings, place);
-  };
-  hooks.Southern = [this] { return moon_ ? moon_->Southern() : setting_values_.Southern; };
-  hooks.SkipTaskbar = [this] { return services_.TrayAvailable(); };
-  calendar_ = std::make_unique<TLunarCalendarForm>(std::move(hooks));
-  calendar_->resize(calendar_->sizeHint());
-  if (Settings) ReadCalendarWindowSettings(*Settings, setting_values_);
-  if (setting_values_.CalendarLeft >= 0 && setting_values_.CalendarTop >= 0)
-    calendar_->move(ReachablePlace(QPoint(setting_values_.CalendarLeft, setting_values_.CalendarTop), QPoint(0, 0),
-                                   calendar_->size()));
-}
-
-void TForm1::LunarCalendar1Click() {
-  CreateCalendarWindow();
-  calendar_->ShowWindow();
-}
-
-TDateTime TForm1::UniversalNow() const {
-  // The PC's own time, whatever instant the moon window shows in fast mode.
-  return services_.Clock->Now() + GetTimeZoneInformation().Bias / 1440.0;
-}
-
-void TForm1::PhaseReminderDuty() {
-  if (!phase_reminder_.On()) return;
-  const TDateTime universal = UniversalNow();
-  if (universal < phase_reminder_.Next().Universal) return;
-  if (const auto due = phase_reminder_.Tick(universal, SystemCalendarZone()))
-    services_.PhaseNotice(QString::fromStdString(PhaseNoticeText(*due)));
-}
-
-void TForm1::ConnectMoreData() {
-  // "&More Data" of the Moon information window.
-  main_form_->SetMoreDataHandler([this] {
-    CreateMoreDataWindow();
-    frm_more_->ShowWindow(main_form_.get());
-  });
-}
-
-void TForm1::MoreDataStayOnTopDuty() {
-  if (frm_more_) frm_more_->SetKTop(a1->isChecked());
-}
-
-void TForm1::About1Click() {
-  CreateAboutWindow();
-  form2_->ShowModal();
-}
+void TForm1::SetClockWindow(TForm5* form5) { window_mode_->SetClockWindow(form5); }
 
 // Close ---------------------------------------------------------------------
 
-void TForm1::FormCloseQuery(bool interactive) {
-  if (closed_) return;
-  closed_ = true;
-  // The end is asked for however the saving and its report go.
-  const auto quit = qScopeGuard([this] { services_.Quit(); });
-  const QStringList failures = SaveAtClose();
-  save_failed_ = !failures.isEmpty();
-  ReportCloseFailures(failures, interactive);
-}
-
-QStringList TForm1::SaveAtClose() {
-  QStringList failures;
-  // A place of another user's, or one others may change: nothing is tried
-  // there, and the box says why once.
-  if (!services_.Paths.Refused.empty()) {
-    Settings.reset();
-    return {QString::fromStdString(RefusedPlaceMessage(services_.Paths))};
-  }
-  // One failed save does not lose the other.
-  try {
-    SaveServerList(services_.Paths.ServerListFile, server_list_.Items, server_list_load_);
-  } catch (const std::exception& error) {
-    failures << QString::fromUtf8(error.what());
-  }
-  if (Settings) {
-    TakeSettings();
-    try {
-      WriteSettings(*Settings, setting_values_);
-      // The More Data window writes its place when it hides; one still
-      // open at the end would lose what was typed into it.
-      if (frm_more_ && frm_more_->isVisible()) WriteLocationSettings(*Settings, frm_more_->Place());
-    } catch (const std::exception& error) {
-      failures << QString::fromUtf8(error.what());
-    }
-    Settings.reset();
-  }
-  return failures;
-}
-
-void TForm1::ReportCloseFailures(const QStringList& failures, bool interactive) {
-  for (const QString& failure : failures) std::cerr << "orvale: " << StandardErrorText(failure).toStdString() << '\n';
-  if (!interactive) return;
-  for (const QString& failure : failures) Messages().Show(this, TMessageKind::Error, StandardErrorText(failure));
-}
-
-void TForm1::CloseWithoutQuestions() {
-  quiet_close_ = true;
-  close();
-  // A close that the window did not see (it was never shown) still saves.
-  FormCloseQuery(false);
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
   try {
-    FormCloseQuery(!quiet_close_);
+    program_.MainWindowClosing();
   } catch (...) {
     ShowCurrentException(this);
   }
@@ -673,15 +373,69 @@ void TForm1::PopupMenuFromKeyboard() {
 
 // Get and set time ----------------------------------------------------------
 
-void TForm1::Button1Click() { getset_->Get(server_list_.Text()); }
+void TForm1::Button1Click() { StartGet(false); }
 
-void TForm1::Button2Click() { getset_->Set(); }
+void TForm1::Button2Click() {
+  if (background_get_->Waiting()) return;
+  getset_->Set();
+}
 
-void TForm1::GetSetTime1Click() { getset_->GetAndSet(server_list_.Text()); }
+void TForm1::GetSetTime1Click() { StartGet(true); }
+
+void TForm1::StartGet(bool then_set) {
+  // One at a time: the buttons wait while a server is asked.
+  if (background_get_->Waiting() || program_.Closed()) return;
+  const std::optional<TGetRequest> request = getset_->Ask(server_list_.Text());
+  if (!request) return;
+  background_get_->Start(*request, [this, then_set](TGetResult result) {
+    Guarded(
+        [&] {
+          ShowWaiting(QString());
+          // As Get and Get-and-Set: the outcome shown, Set only after a
+          // sound get.
+          if (then_set)
+            getset_->AcceptAndSet(std::move(result));
+          else
+            getset_->Accept(std::move(result));
+        },
+        this)();
+  });
+  ShowWaiting(QString::fromStdString(request->Server.empty() ? request->Host : request->Server));
+}
+
+bool TForm1::GetWaiting() const { return background_get_->Waiting(); }
+
+void TForm1::CancelGet() {
+  if (!background_get_->Waiting()) return;
+  background_get_->Cancel();
+  ShowWaiting(QString());
+}
+
+void TForm1::ShowWaiting(const QString& server) {
+  const bool waiting = !server.isEmpty();
+  cancel_get_->setEnabled(waiting);
+  ui_->Button1->setEnabled(!waiting);
+  GetTime1->setEnabled(!waiting);
+  GetSetTime1->setEnabled(!waiting);
+  if (waiting) {
+    ShowTimeAndOffset(*ui_->Label2, tr("Asking %1...").arg(server), QString());
+    ui_->Label2->setToolTip(tr("Waiting for %1's answer; Escape lets it go").arg(server));
+    ui_->Label2->setAccessibleName(ui_->Label2->toolTip());
+    ui_->Button2->setEnabled(false);
+    SetTime1->setEnabled(false);
+    ui_->GroupBox3->setCursor(Qt::BusyCursor);
+  } else {
+    ui_->GroupBox3->unsetCursor();
+    // The display as the workflow holds it.
+    OffsetDisplayChanged();
+  }
+}
 
 void TForm1::Edit1Change(int index) {
   ServerListTooltipDuty();
   if (updating_list_) return;
+  // The server asked is no longer the one chosen.
+  CancelGet();
   server_list_.ItemIndex = index;
   // Clears the display, which reaches the label through OffsetDisplayChanged.
   getset_->SelectionChanged();
@@ -718,7 +472,12 @@ void TForm1::ShowHeldOffset(const std::string& text) {
 }
 
 void TForm1::OffsetDisplayChanged() {
-  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), Local(getset_->OffsetText()));
+  // Waiting, the panel says so; the display follows when the wait ends.
+  if (background_get_ && background_get_->Waiting()) return;
+  // An authenticated reading says so after its offset.
+  QString offset = Local(getset_->OffsetText());
+  if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), offset);
   ShowAccessibleOffset();
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());
@@ -784,17 +543,15 @@ void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
 
-void TForm1::MOONinformation1Click() {
-  // Not modal; in front even when it was shown already.
-  CreateMoonInformationWindow();
-  main_form_->ShowInFront();
-}
+void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
 
-void TForm1::Compareservers1Click() { timekeeping_->ShowCompare(); }
+void TForm1::LunarCalendar1Click() { program_.ShowCalendar(); }
 
-void TForm1::Clockhistory1Click() { timekeeping_->ShowHistory(); }
+void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(); }
 
-TBackgroundCheck* TForm1::BackgroundCheck() const { return timekeeping_->BackgroundCheck(); }
+void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(); }
+
+void TForm1::About1Click() { program_.ShowAbout(); }
 
 void TForm1::D1Click() {
   // The mark has toggled already. The window of the new mode comes to the
@@ -840,11 +597,6 @@ void TForm1::Button3Click() {
   ShowAlarmPanel(false);
 }
 
-void TForm1::ShowTrayTooltip() {
-  const QString text = QString::fromStdString(TrayTooltip(alarm_, moon_tooltip_, timekeeping_->TooltipLine()));
-  if (Taskbar1->toolTip() != text) Taskbar1->setToolTip(text);
-}
-
 void TForm1::ServerListTooltipDuty() {
   const QString text = ui_->Edit1->currentText();
   if (ui_->Edit1->toolTip() != text) ui_->Edit1->setToolTip(text);
@@ -855,5 +607,5 @@ void TForm1::FollowRinging() {
   if (ringing == told_ringing_) return;
   told_ringing_ = ringing;
   services_.AlarmNotice(ringing ? QString::fromStdString(alarm_.RingingTime()) : QString());
-  ShowTrayTooltip();
+  program_.ShowTrayTooltip();
 }

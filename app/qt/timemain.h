@@ -1,8 +1,9 @@
-// The main window: the host panel, the popup menu with every command, the
-// tray icon, and the start-up and close of the program's settings. It wires
-// the core's workflows (server list, settings table, get-and-set) and its
-// helpers (the menu table in mainmenu, the display mode and tray in
-// windowmode, the alarm binding) to its widgets and computes nothing itself.
+// The main window: the host panel, the alarm panel, the popup menu with
+// every command, the tray icon, and the settings store. It wires the core's
+// workflows (server list, settings table, get-and-set) and its helpers (the
+// menu table in mainmenu, the display mode and tray in windowmode, the alarm
+// binding) to its widgets and computes nothing itself. The other windows,
+// the heartbeat and the close are the program's (TProgram).
 #pragma once
 
 #include <QList>
@@ -15,7 +16,6 @@
 #include "app/alarm.h"
 #include "app/configpaths.h"
 #include "app/settings.h"
-#include "moonui/phase_reminder.h"
 #include "platform/profile.h"
 #include "timekeeping/builddate.h"
 #include "timekeeping/getset.h"
@@ -23,35 +23,31 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 class QSystemTrayIcon;
 class QUrl;
 class TAlarmBinding;
 class TAlarmSoundPlayer;
-class TForm2;
-class TDesktopNotification;
+class TBackgroundGet;
 class TForm4;
 class TForm5;
-class TMainForm;
-class TMoonTicker;
-class QTimer;
-class Tfrm_more;
-class TLunarCalendarForm;
+class TIniFile;
 class TMenuItemStyle;
+class TProgram;
 class TWindowMode;
 
 namespace Ui {
 class TForm1;
 }
 
-class TBackgroundCheck;
 class TCheckClock;
 class TCheckTimer;
-class TTimekeeping;
 
 class TForm1 final : public QWidget, private TGetSetView {
   Q_OBJECT
 public:
-  // What the window uses of the world; tests replace each of them.
+  // What the program and its main window use of the world; tests replace
+  // each of them, and TProgram fills in what is left empty.
   struct TServices {
     TTimeSource* TimeSource = nullptr;  // the time protocol and SNTP clients
     TSystemClock* Clock = nullptr;      // the PC clock
@@ -84,7 +80,9 @@ public:
     std::function<bool()> SystemKeepsClock;
   };
 
-  explicit TForm1(TServices services, QWidget* parent = nullptr);
+  // `services` complete (the program fills in what a test leaves empty);
+  // `program` makes the other windows and closes.
+  TForm1(TServices services, TProgram& program);
   ~TForm1() override;
 
   // The creation handler: loads the server list, opens the settings store,
@@ -93,63 +91,31 @@ public:
   // before any window.
   void FormCreate();
 
-  // The start-up after FormCreate. The tray icon shows (the About
-  // window's creation once showed it).
-  void ShowTrayIcon();
-  // The moon's tick: the tray icon, its tooltip and the program's window
-  // icon on today's moon from now on, with View Southern as read. The Moon
-  // information window, once made, shows its ticks.
-  void StartMoonTick();
-  // The clock: Form5 Top and Left read, the display mode applied (making
-  // the clock window if it shows), the program minimised into the tray if
-  // asked; the mode once more when the loop has started; the heartbeat
-  // from now on.
-  void StartClock();
+  // The open settings store (null before FormCreate and after the close's
+  // save), and the values read from it and written back to it.
+  TIniFile* SettingsStore() const { return Settings.get(); }
+  TSettings& Values() { return setting_values_; }
+  void CloseSettingsStore();
+  // The main window's own values back from its widgets and menu marks.
+  void TakeSettings();
+  // Saves the server list unless it is unchanged or may not be saved over;
+  // throws.
+  void SaveServerList();
 
-  // One beat of the program's heartbeat at the local time `now`, once a
-  // second from StartClock on, whichever windows exist: the More Data
-  // window's topmost state, the server list's tooltip, the alarm's check,
-  // the clock window, the alarm's sounds, then the moon's tick.
-  void Heartbeat(TDateTime now);
-
-  // Each window is made when first needed and then kept; these make it
-  // now (and are what showing it does first). The clock window takes its
-  // place from Form5 Top and Left; the Moon information window shows the
-  // moon's tick; the More Data window reads and writes its place through
-  // the settings store while that is open.
-  void CreateClockWindow();
-  void CreateMoonInformationWindow();
-  void CreateAboutWindow();
-  void CreateMoreDataWindow();
-  // Null until made.
-  TForm5* Form5() const { return form5_.get(); }
-  TMainForm* MainForm() const { return main_form_.get(); }
-  TForm2* Form2() const { return form2_.get(); }
-  Tfrm_more* frm_more() const { return frm_more_.get(); }
-  const TMoonTicker* MoonTick() const { return moon_.get(); }
-
-  // Creates the lunar calendar window on its first use, hidden, at the
-  // place it was last left (Calendar Left and Top); its place of the moon is
-  // the More Data window's.
-  void CreateCalendarWindow();
-  TLunarCalendarForm* Calendar() const { return calendar_.get(); }
+  // The heartbeat's share of the main window: the alarm's check (and the
+  // desktop told when it starts or stops ringing), its sounds, the server
+  // list's tooltip.
+  void CheckAlarm(TDateTime now);
+  void SoundAlarm();
+  void ServerListTooltipDuty();
+  // The window that the display mode shows instead of the main window.
+  void SetClockWindow(TForm5* form5);
 
   // The display mode and the tray (TWindowMode): "Display &clock" checked,
   // the main window hides, then the clock window shows; otherwise the
   // reverse. While the program is minimised nothing shows until it is
   // restored.
   void ApplyDisplayMode();
-
-  // Saves the server list, then every setting, then releases the store;
-  // each failure is reported (boxes when `interactive`, stderr always) and
-  // none stops the other save. Asks the application to end. Runs once.
-  void FormCloseQuery(bool interactive);
-  bool Closed() const { return closed_; }
-  // A save of the close failed: the program's exit status tells.
-  bool SaveFailed() const { return save_failed_; }
-  // Closes like the close button, without message boxes: for signals and the
-  // end of the session.
-  void CloseWithoutQuestions();
 
   // Minimising: into the tray when a tray host runs, else an ordinary
   // minimised window that keeps its taskbar entry.
@@ -164,10 +130,16 @@ public:
   void SetServerDialog(TForm4* dialog);
   TForm4* ServerDialog();
 
-  // Commands.
+  // Commands. Get Time and Get and Set time ask the server on a thread of
+  // their own: the program goes on meanwhile, the host panel says that it
+  // waits, Get and Set wait too, and Escape, another server or the close
+  // lets the answer go. The outcome is shown as the workflow's Get shows it.
   void Button1Click();  // "Get Time", "&Get time"
   void Button2Click();  // "Set Time", "&Set time"
   void GetSetTime1Click();
+  // A server is being asked; Escape's cancel.
+  bool GetWaiting() const;
+  void CancelGet();
   void Edit1Change(int index);  // the user picked another server
   void Addservertothelis1Click();
   void Deleteserverfromlist1Click();
@@ -181,10 +153,10 @@ public:
   void Button3Click();  // the alarm panel's confirmation
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
-  void LunarCalendar1Click();   // "Lunar &calendar", here and in Moon information
-  void Compareservers1Click();  // "Co&mpare servers": the Compare window, made on first use
-  void Clockhistory1Click();    // "Clock &history": the history window, made on first use
-  void CheckClockChange();      // "Check the &clock" or "Keep the clock &set" changed
+  void LunarCalendar1Click();   // "Lu&nar calendar", here and in Moon information
+  void Compareservers1Click();  // "Com&pare servers": the Compare window, made on first use
+  void Clockhistory1Click();    // "Clock histo&ry": the history window, made on first use
+  void CheckClockChange();      // "Chec&k the clock" or "Keep the clock &set" changed
   void About1Click();           // "A&bout": the About window, modal
 
   // The dialog's "Add" with a checked server name.
@@ -192,9 +164,9 @@ public:
 
   const TServerList& ServerList() const { return server_list_; }
   const TAlarm& Alarm() const { return alarm_; }
+  TAlarm& Alarm() { return alarm_; }
   const TGetSet& Workflow() const { return *getset_; }
-  // Made when checks are first switched on; null before.
-  TBackgroundCheck* BackgroundCheck() const;
+  TGetSet& Workflow() { return *getset_; }
   std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
 
   QMenu* PopupMenu1 = nullptr;
@@ -231,6 +203,7 @@ public:
   QAction* Checksixhours1 = nullptr;
   QAction* Checkday1 = nullptr;
   QAction* Keepclockset1 = nullptr;
+  QAction* Keepauthenticated1 = nullptr;
   QAction* CLOSE1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -262,44 +235,28 @@ private:
   // say it; and the offset label's sentence, which follows the offset.
   void SetAccessibleTexts();
   void ShowAccessibleOffset();
-  // The values read at start into the window, its menu and the alarm; and
-  // back from them at close.
+  // The values read at start into the window, its menu and the alarm.
   void ShowSettings();
-  void TakeSettings();
-  // The server list, then every setting; the failures' messages.
-  QStringList SaveAtClose();
-  // On stderr always, in boxes when `interactive`.
-  void ReportCloseFailures(const QStringList& failures, bool interactive);
   // The list's selection in Edit1, without running the change handler.
   // Edit1 shows the list itself; every change of it goes through
   // Edit1->ChangeEntries.
   void ShowSelectedServer();
   // Host panel or alarm panel in front.
   void ShowAlarmPanel(bool show);
-  // The tray icon's tooltip from what there is to tell: a ringing alarm,
-  // the moon's phase.
-  void ShowTrayTooltip();
-  // The clock window's duties in every tick.
-  void ServerListTooltipDuty();
   // The alarm began or stopped ringing since last told: the notification
   // and the tooltip.
   void FollowRinging();
-  void ScheduleHeartbeat();
   // The popup menu at the focused control (the Menu key, Shift+F10).
   void PopupMenuFromKeyboard();
-  // Each fetch under the busy cursor.
-  class TBusySource;
-  // The moon window's tick: a new or full moon to tell of.
-  void PhaseReminderDuty();
-  TDateTime UniversalNow() const;
-  // "A&llways on top" keeps the More Data window topmost while it is
-  // checked, and only that window.
-  void MoreDataStayOnTopDuty();
-  // The Moon information window's "&More Data" shows the More Data window.
-  void ConnectMoreData();
+  // "Get a&nd Set time" at start-up, under the busy cursor.
+  void StartupGetAndSet();
+  void StartGet(bool then_set);
+  // The host panel while `server` is asked; empty: the wait is over.
+  void ShowWaiting(const QString& server);
 
   std::unique_ptr<Ui::TForm1> ui_;
   TServices services_;
+  TProgram& program_;
   TMenuItemStyle* menu_style_ = nullptr;
   TForm4* dialog_ = nullptr;
   TServerList server_list_;
@@ -310,36 +267,22 @@ private:
   // and the values read from it and written back to it.
   std::unique_ptr<TIniFile> Settings;
   TSettings setting_values_;
-  std::unique_ptr<TBusySource> busy_source_;
   std::unique_ptr<TGetSet> getset_;
-  // The Compare and Clock history windows and the background check.
-  std::unique_ptr<TTimekeeping> timekeeping_;
-  std::unique_ptr<TDesktopNotification> notice_;
-  std::unique_ptr<TDesktopNotification> phase_notice_;
-  TPhaseReminder phase_reminder_;
+  // Declared after the workflow it measures with, so it goes first.
+  std::unique_ptr<TBackgroundGet> background_get_;
+  QShortcut* cancel_get_ = nullptr;
+  // Every step of the clock, whoever made it, clears the offset shown.
+  TSystemClock::TStepSubscription clock_steps_;
   std::unique_ptr<TWindowMode> window_mode_;
-  // Declared in this order so that the clock window goes first, then the
-  // binding (which lets go of the alarm), then the alarm and its sounds.
+  // Declared in this order so that the binding (which lets go of the alarm)
+  // goes first, then the alarm and its sounds; the clock window, the
+  // program's, goes before the main window.
   std::unique_ptr<TAlarmSoundPlayer> own_sounds_;
   TAlarmSounds* sounds_ = nullptr;
   TAlarm alarm_;
   std::unique_ptr<TAlarmBinding> alarm_binding_;
-  std::unique_ptr<TForm5> form5_;
   // The alarm's ringing as the desktop was last told of it.
   bool told_ringing_ = false;
-  QTimer* heartbeat_ = nullptr;
-  // Its hooks reach the tray icon, which outlives it; the window shows it.
-  std::unique_ptr<TMoonTicker> moon_;
-  std::unique_ptr<TMainForm> main_form_;
-  std::string moon_tooltip_;  // the moon's line of the tray tooltip
   std::unique_ptr<TForm4> own_dialog_;
-  std::unique_ptr<TForm2> form2_;
-  std::unique_ptr<Tfrm_more> frm_more_;
-  std::unique_ptr<TLunarCalendarForm> calendar_;
   int updating_list_ = 0;
-  // Form5 Top and Left have been read (at StartClock or the window's creation).
-  bool clock_read_ = false;
-  bool closed_ = false;
-  bool save_failed_ = false;
-  bool quiet_close_ = false;
 };

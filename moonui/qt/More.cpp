@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -51,8 +53,19 @@ Tfrm_more::Tfrm_more(TMoreDataHooks hooks, QWidget* parent)
 
   SetAccessibleTexts();
 
-  connect(ui_->edt_latitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
-  connect(ui_->edt_longitude, &TSpinEdit::changed, this, [this] { GuardedLocationChange(); });
+  connect(ui_->edt_latitude, &TSpinEdit::changed, this, [this] {
+    FieldChanged();
+    GuardedLocationChange();
+  });
+  connect(ui_->edt_longitude, &TSpinEdit::changed, this, [this] {
+    FieldChanged();
+    GuardedLocationChange();
+  });
+  connect(ui_->edt_location, &QLineEdit::textChanged, this, [this] { FieldChanged(); });
+  // The calendar's change, in the fields at once, shown or not.
+  if (hooks_.Place)
+    place_listener_ =
+        hooks_.Place->Listen([this](const TMoreDataPlace& place) { Guarded([&] { ShowPlace(place); }, this)(); });
 
   // Shown or hidden, from creation on.
   timer_ = new QTimer(this);
@@ -62,9 +75,12 @@ Tfrm_more::Tfrm_more(TMoreDataHooks hooks, QWidget* parent)
   timer_->start();
 }
 
-Tfrm_more::~Tfrm_more() = default;
+Tfrm_more::~Tfrm_more() {
+  if (hooks_.Place) hooks_.Place->Unlisten(place_listener_);
+}
 
 void Tfrm_more::SetAccessibleTexts() {
+  SetAccessibleRole(this, QAccessible::Window);
   // The fields are named by their captions; the captions' tooltips (degrees
   // north, degrees west) are the fields' too.
   ui_->lbl_location->setBuddy(ui_->edt_location);
@@ -94,6 +110,23 @@ TMoreDataPlace Tfrm_more::Place() const {
   place.Longitude = ui_->edt_longitude->value();
   place.Latitude = ui_->edt_latitude->value();
   return place;
+}
+
+void Tfrm_more::ShowPlace(const TMoreDataPlace& place) {
+  {
+    showing_place_ = true;
+    const auto done = qScopeGuard([this] { showing_place_ = false; });
+    ui_->edt_location->setText(QString::fromStdString(place.Name));
+    ui_->edt_longitude->setValue(place.Longitude);
+    ui_->edt_latitude->setValue(place.Latitude);
+  }
+  // What the fields made of it (a value out of range is clamped).
+  FieldChanged();
+}
+
+void Tfrm_more::FieldChanged() {
+  if (showing_place_ || !hooks_.Place) return;
+  hooks_.Place->Set(Place(), place_listener_);
 }
 
 void Tfrm_more::locationChange() {
@@ -187,10 +220,7 @@ void Tfrm_more::FormShow() {
     try {
       // Name, Longitude, Latitude, in this order; a field whose text changes
       // refreshes through its change event already.
-      const TMoreDataPlace place = hooks_.ReadPlace();
-      ui_->edt_location->setText(QString::fromStdString(place.Name));
-      ui_->edt_longitude->setValue(place.Longitude);
-      ui_->edt_latitude->setValue(place.Latitude);
+      ShowPlace(hooks_.ReadPlace());
     } catch (...) {
       ShowCurrentException(this);
     }

@@ -33,6 +33,10 @@ struct TMoreDataHooks {
   // every hide. A write that the store refuses throws.
   std::function<TMoreDataPlace()> ReadPlace;
   std::function<void(const TMoreDataPlace&)> WritePlace;
+  // The place the window shares with the lunar calendar: its fields show
+  // it and every change of them goes into it at once. Must outlive the
+  // window; none when null.
+  TSharedPlace* Place = nullptr;
   // Whether the window keeps off the taskbar (true while a tray host runs);
   // never when empty.
   std::function<bool()> SkipTaskbar;
@@ -57,6 +61,9 @@ public:
   // The place in the fields; latitude and longitude read as the fields do
   // (not integer: the minimum; typed out of range: as typed).
   TMoreDataPlace Place() const;
+  // Puts a place into the fields (Name, Longitude, Latitude, each refreshing
+  // when its text changes), as a show reads it.
+  void ShowPlace(const TMoreDataPlace& place);
 
   // The stay-on-top switch: above the normal windows exactly while on,
   // without moving, resizing or activating the window.
@@ -88,6 +95,8 @@ private:
   void FormShow();
   void FormHide();
   void ShowTexts();
+  // A field changed: the shared place follows, unless the change is ShowPlace's.
+  void FieldChanged();
 
   std::unique_ptr<Ui::Tfrm_more> ui_;
   TMoreDataHooks hooks_;
@@ -99,4 +108,6 @@ private:
   bool ktop_ = false;
   bool placed_ = false;
   QPointer<const QWidget> beside_;
+  int place_listener_ = 0;
+  bool showing_place_ = false;
 };

@@ -48,11 +48,13 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    QString text = tr("%1: moon %2 % lit at noon, rise %3, set %4")
-                       .arg(Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings)))
-                       .arg(day.NoonPercent)
-                       .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
-                            QString::fromStdString(FormatDayEvent(day.MoonSet)));
+    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
+                               : tr("%1: moon %2 % lit at noon, rise %3, set %4")
+                                     .arg(date)
+                                     .arg(day.NoonPercent)
+                                     .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
+                                          QString::fromStdString(FormatDayEvent(day.MoonSet)));
     for (const TPrincipalPhase& phase : day.Phases) text += QStringLiteral(", ") + Local8(PhaseCellText(phase));
     if (accessibleName() != text) setAccessibleName(text);
   }
@@ -92,11 +94,17 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
       p.drawRect(r.adjusted(2, 2, -2, -2));
     }
     const std::size_t index = static_cast<std::size_t>(day.Day - 1);
-    if (index < pictures_.size()) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
-    p.setPen(pal.color(QPalette::Text));
+    if (index < pictures_.size() && !day.Skipped) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
+    p.setPen(pal.color(day.Skipped ? QPalette::PlaceholderText : QPalette::Text));
     p.setFont(bold);
     p.drawText(r.adjusted(5, 3, -4, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.Day));
     p.setFont(small);
+    if (day.Skipped) {
+      // The zone's clocks jumped over this date: nothing happened on it.
+      p.drawText(r.adjusted(5, 3, -4, -3), Qt::AlignLeft | Qt::AlignBottom, TLunarCalendarForm::tr("skipped"));
+      p.setPen(pal.color(QPalette::Text));
+      continue;
+    }
     const QString lines = TLunarCalendarForm::tr("%1%\nrise %2\nset %3")
                               .arg(day.NoonPercent)
                               .arg(QString::fromStdString(FormatDayEvent(day.MoonRise)),
@@ -121,7 +129,10 @@ void TCalendarGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window), hooks_(std::move(hooks)), zone_(hooks_.Zone ? *hooks_.Zone : SystemCalendarZone()) {
+    : QWidget(parent, Qt::Window),
+      hooks_(std::move(hooks)),
+      zone_(hooks_.Zone ? *hooks_.Zone : SystemCalendarZone()),
+      shared_place_(hooks_.Place ? hooks_.Place : &own_place_) {
   setObjectName(QStringLiteral("frm_calendar"));
   setWindowTitle(tr("Lunar calendar"));
   auto* layout = new QVBoxLayout(this);
@@ -142,10 +153,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   auto* today = new QPushButton(tr("T&oday"), this);
   today->setObjectName(QStringLiteral("btn_today"));
   today->setToolTip(tr("Today (Home)"));
-  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) {
-    w->setFocusPolicy(w == cbo_month || w == edt_year ? Qt::ClickFocus : Qt::NoFocus);
-    title->addWidget(w);
-  }
+  // Each takes the focus by Tab, in the order they are made: the screen's.
+  for (QWidget* w : std::initializer_list<QWidget*>{previous, cbo_month, edt_year, next, today}) title->addWidget(w);
   title->addStretch();
   layout->addLayout(title);
 
@@ -153,7 +162,8 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   lbl_place->setObjectName(QStringLiteral("lbl_place"));
   lbl_place->setWordWrap(true);
   layout->addWidget(lbl_place);
-  btn_zonecity = new QPushButton(this);
+  // Named before it names a city: a screen reader meets it hidden too.
+  btn_zonecity = new QPushButton(tr("&Use my time zone's city"), this);
   btn_zonecity->setObjectName(QStringLiteral("btn_zonecity"));
   btn_zonecity->hide();
   layout->addWidget(btn_zonecity, 0, Qt::AlignLeft);
@@ -204,18 +214,27 @@ TLunarCalendarForm::TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent)
   connect(btn_zonecity, &QPushButton::clicked, this, Guarded([this] { UseZoneCity(); }, this));
   setFocusPolicy(Qt::StrongFocus);
   SetAccessibleTexts();
+  // The window opens with the month's days in hand, not the first button.
+  grid->setFocus();
+  place_listener_ =
+      shared_place_->Listen([this](const TMoreDataPlace&) { Guarded([this] { PlaceChanged(); }, this)(); });
 }
 
-TLunarCalendarForm::~TLunarCalendarForm() = default;
+TLunarCalendarForm::~TLunarCalendarForm() { shared_place_->Unlisten(place_listener_); }
+
+void TLunarCalendarForm::PlaceChanged() {
+  // Hidden, it is read at the next show.
+  if (!shown_once_ || !isVisible()) return;
+  ReadPlace();
+  Recompute(true);
+}
 
 void TLunarCalendarForm::SetAccessibleTexts() {
   if (auto* previous = findChild<QPushButton*>(QStringLiteral("btn_previous")))
     previous->setAccessibleName(tr("Month before"));
   if (auto* next = findChild<QPushButton*>(QStringLiteral("btn_next"))) next->setAccessibleName(tr("Month after"));
-  // A combo box reads its value as its name on Linux; what it is, is said by
-  // its description.
-  cbo_month->setAccessibleName(tr("Month"));
-  cbo_month->setAccessibleDescription(tr("Month"));
+  SetAccessibleRole(this, QAccessible::Window);
+  NameComboBox(*cbo_month, tr("Month"));
   edt_year->setAccessibleName(tr("Year"));
   SetAccessibleRole(grid, QAccessible::Canvas);
   grid->setAccessibleDescription(
@@ -235,7 +254,6 @@ void TLunarCalendarForm::ShowWindow() {
 }
 
 void TLunarCalendarForm::showEvent(QShowEvent* event) {
-  // The place may have changed in the More Data window meanwhile.
   try {
     ReadPlace();
     if (!shown_once_) {
@@ -255,12 +273,12 @@ void TLunarCalendarForm::showEvent(QShowEvent* event) {
 }
 
 void TLunarCalendarForm::ReadPlace() {
-  TMoreDataPlace place = hooks_.ReadPlace ? hooks_.ReadPlace() : TMoreDataPlace{};
+  TMoreDataPlace place = shared_place_->Get();
   place.Latitude = std::clamp(place.Latitude, -90, 90);
   place.Longitude = std::clamp(place.Longitude, -180, 180);
-  const bool saved = hooks_.PlaceSaved ? hooks_.PlaceSaved() : true;
   const std::optional<TZoneCity> city =
-      saved ? std::nullopt : (hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name));
+      shared_place_->Given() ? std::nullopt
+                             : (hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name));
   if (city) {
     btn_zonecity->setText(
         tr("&Use my time zone's city: %1, %2")
@@ -269,8 +287,7 @@ void TLunarCalendarForm::ReadPlace() {
                                                    static_cast<Extended>(WholeDegrees(city->Longitude))}))));
   }
   btn_zonecity->setVisible(city.has_value());
-  if (!place_known_ || place.Latitude != place_.Latitude || place.Longitude != place_.Longitude ||
-      place.Name != place_.Name) {
+  if (!place_known_ || place != place_) {
     place_ = place;
     place_known_ = true;
     calendar_ = std::make_unique<TLunarCalendar>(
@@ -287,16 +304,9 @@ void TLunarCalendarForm::UseZoneCity() {
   const std::optional<TZoneCity> city = hooks_.ZoneCity ? hooks_.ZoneCity(zone_.Name) : SystemZoneCity(zone_.Name);
   if (!city) return;
   const TMoreDataPlace place{city->Name, WholeDegrees(city->Longitude), WholeDegrees(city->Latitude)};
-  if (hooks_.WritePlace) hooks_.WritePlace(place);
-  ReadPlace();
-  // Without a store behind the hooks the offer is taken as it stands.
-  if (!hooks_.ReadPlace) {
-    place_ = place;
-    calendar_ = std::make_unique<TLunarCalendar>(
-        TCalendarPlace{static_cast<Extended>(place.Latitude), static_cast<Extended>(place.Longitude)}, zone_);
-    btn_zonecity->hide();
-  }
-  Recompute(true);
+  // Both windows show it at once (this one through its listener).
+  shared_place_->Set(place);
+  if (hooks_.SavePlace) hooks_.SavePlace(place);
 }
 
 void TLunarCalendarForm::Select(TDateTime local_date) {
@@ -337,12 +347,29 @@ void TLunarCalendarForm::Recompute(bool month_changed) {
     moon.SetPhaseAngle(day.NoonPhaseAngle);
     pictures.push_back(moon.IconImage(QSize(32, 32)));
   }
-  grid->SetMonth(month_, pictures, Today(), selected_, FormatSettings());
+  today_shown_ = Today();
+  grid->SetMonth(month_, pictures, today_shown_, selected_, FormatSettings());
   updating_chooser_ = true;
   cbo_month->setCurrentIndex(m - 1);
   edt_year->setValue(y);
   updating_chooser_ = false;
   details_ = calendar_->Day(y, m, d);
+  const TDateTime now = hooks_.Now ? hooks_.Now() : ::Now();
+  CountNextPhaseFromNow(details_, now, zone_);
+  minute_counted_ = static_cast<std::int64_t>(std::floor(now * 1440));
+  ShowDetails();
+}
+
+void TLunarCalendarForm::Beat(TDateTime now) {
+  if (!shown_once_ || !isVisible()) return;
+  if (std::floor(now) != today_shown_) {
+    Recompute(true);
+    return;
+  }
+  const auto minute = static_cast<std::int64_t>(std::floor(now * 1440));
+  if (selected_ != today_shown_ || minute == minute_counted_) return;
+  minute_counted_ = minute;
+  CountNextPhaseFromNow(details_, now, zone_);
   ShowDetails();
 }
 

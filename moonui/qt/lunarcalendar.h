@@ -27,11 +27,12 @@ class TCalendarGrid;
 struct TCalendarHooks {
   // The local date and time; the system's when empty.
   std::function<TDateTime()> Now;
-  // The place of the More Data window (the settings' Location keys), and
-  // whether one was saved at all; writing it saves it there.
-  std::function<TMoreDataPlace()> ReadPlace;
-  std::function<bool()> PlaceSaved;
-  std::function<void(const TMoreDataPlace&)> WritePlace;
+  // The place the window shares with the More Data window: its change is
+  // shown at once (on the next show while hidden). Must outlive the
+  // window; a place of the window's own when null.
+  TSharedPlace* Place = nullptr;
+  // The time zone's city was taken: keep it (the settings' Location keys).
+  std::function<void(const TMoreDataPlace&)> SavePlace;
   // The southern view of the Moon information window.
   std::function<bool()> Southern;
   // The zone; this machine's when empty.
@@ -51,8 +52,12 @@ public:
   explicit TLunarCalendarForm(TCalendarHooks hooks, QWidget* parent = nullptr);
   ~TLunarCalendarForm() override;
 
-  // Shows the window in front, at today's month the first time; the place
-  // is read again on every show.
+  // The program's heartbeat at the local time `now`, while the window
+  // shows: today's "Next phase" counts down by the minute, and at midnight
+  // the mark moves to the new today.
+  void Beat(TDateTime now);
+
+  // Shows the window in front, at today's month the first time.
   void ShowWindow();
 
   // The selected day; moving it to another month computes that month.
@@ -86,18 +91,27 @@ private:
   // by the selected day.
   void SetAccessibleTexts();
   TDateTime Today() const;
+  // The shared place into the label, the offer and the calendar.
   void ReadPlace();
+  // The shared place changed.
+  void PlaceChanged();
   void Recompute(bool month_changed);
   void ShowDetails();
 
   TCalendarHooks hooks_;
   TCalendarZone zone_;
+  TSharedPlace own_place_;
+  TSharedPlace* shared_place_;
+  int place_listener_ = 0;
   TMoreDataPlace place_;
   bool place_known_ = false;
   std::unique_ptr<TLunarCalendar> calendar_;
   TCalendarMonth month_;
   TCalendarDayDetails details_;
   TDateTime selected_ = 0;
+  // The day marked as today, and the minute the details were counted from.
+  TDateTime today_shown_ = 0;
+  std::int64_t minute_counted_ = 0;
   bool shown_once_ = false;
   bool updating_chooser_ = false;
   std::vector<std::pair<QLabel*, QLabel*>> detail_labels_;

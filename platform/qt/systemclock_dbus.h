@@ -1,10 +1,11 @@
-// The real PC clock: set directly where the process may (CAP_SYS_TIME; if
-// the kernel still says EPERM, as in some containers, the service is
+// The real PC clock: stepped directly where the process may (CAP_SYS_TIME;
+// if the kernel still says EPERM, as in some containers, the service is
 // asked), otherwise through systemd-timedated on the system bus,
-// org.freedesktop.timedate1.SetTime(usec_utc, relative = false,
-// interactive = true), so polkit may ask the user. A refusal (automatic
-// time sync on, not authorized, cancelled, no service) is an
-// ESystemClockError carrying the service's error name and message.
+// org.freedesktop.timedate1.SetTime(offset_usec, relative = true,
+// interactive = true), so the service adds the offset to its own reading
+// and polkit may ask the user. A refusal (automatic time sync on, not
+// authorized, cancelled, no service) is an ESystemClockError carrying the
+// service's error name and message.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +16,14 @@
 class TDBusSystemClock : public TSystemClock {
 public:
   using TMaySetDirectly = std::function<bool()>;
-  // Returns 0 or an errno, as SetClockDirectly.
-  using TSetDirectly = std::function<int(std::int64_t unix_microseconds)>;
 
-  // Tests pass a `may_set_directly` that answers false, so the machine's
-  // clock is never set by clock_settime (we may run as root).
+  // Tests pass a `may_set_directly` that answers false, or a stand-in for
+  // the real-time clock, so the machine's clock is never set by
+  // clock_settime (we may run as root). Now() reads `realtime` too.
   explicit TDBusSystemClock(TMaySetDirectly may_set_directly = ProcessMaySetClock,
-                            TSetDirectly set_directly = SetClockDirectly);
+                            TRealTimeClock realtime = SystemRealTimeClock());
 
   TDateTime Now() override;
-  void SetLocalDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) override;
   // The service's interactive flag: false, polkit refuses rather than asks.
   void SetMayAsk(bool may_ask) override { may_ask_ = may_ask; }
 
@@ -32,11 +31,16 @@ public:
   // included.
   static constexpr int kCallTimeoutMs = 120000;
 
+protected:
+  void StepBy(std::int64_t offset_ns) override;
+
 private:
   TMaySetDirectly may_set_directly_;
-  TSetDirectly set_directly_;
+  TRealTimeClock realtime_;
   bool may_ask_ = true;
 };
 
-// The D-Bus call alone, on the system bus. Throws ESystemClockError.
-void SetTimeThroughTimedated(std::int64_t unix_microseconds, bool interactive = true);
+// The D-Bus call alone, on the system bus: the clock stepped by the offset
+// (to the microsecond) from the service's own reading. Throws
+// ESystemClockError.
+void StepThroughTimedated(std::int64_t offset_ns, bool interactive = true);

@@ -7,23 +7,21 @@
 
 #include "platform/qt/systemclock_dbus.h"
 
-TDBusSystemClock::TDBusSystemClock(TMaySetDirectly may_set_directly, TSetDirectly set_directly)
-    : may_set_directly_(std::move(may_set_directly)), set_directly_(std::move(set_directly)) {}
+TDBusSystemClock::TDBusSystemClock(TMaySetDirectly may_set_directly, TRealTimeClock realtime)
+    : may_set_directly_(std::move(may_set_directly)), realtime_(std::move(realtime)) {}
 
-TDateTime TDBusSystemClock::Now() { return ::Now(); }
+TDateTime TDBusSystemClock::Now() { return LocalDateTimeFromUnixNs(realtime_.Read()); }
 
-void TDBusSystemClock::SetLocalDateTime(int year, int month, int day, int hour, int minute, int second,
-                                        int millisecond) {
-  const std::int64_t usec = LocalDateTimeToUnixMicroseconds(year, month, day, hour, minute, second, millisecond);
+void TDBusSystemClock::StepBy(std::int64_t offset_ns) {
   if (may_set_directly_ && may_set_directly_()) {
-    const int error = set_directly_ ? set_directly_(usec) : EPERM;
+    const int error = StepRealTime(offset_ns, realtime_);
     if (error == 0) return;
     if (error != EPERM) throw ESystemClockError(std::strerror(error));
   }
-  SetTimeThroughTimedated(usec, may_ask_);
+  StepThroughTimedated(offset_ns, may_ask_);
 }
 
-void SetTimeThroughTimedated(std::int64_t unix_microseconds, bool interactive) {
+void StepThroughTimedated(std::int64_t offset_ns, bool interactive) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     const QDBusError error = bus.lastError();
@@ -35,8 +33,11 @@ void SetTimeThroughTimedated(std::int64_t unix_microseconds, bool interactive) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
       QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
-  // usec_utc, relative, interactive: polkit may ask the user for the right.
-  call << static_cast<qlonglong>(unix_microseconds) << false << interactive;
+  // usec_utc as an offset, relative, interactive: the service adds it to its
+  // reading when the call arrives (and the time polkit took), so neither the
+  // zone nor the trip over the bus enters the step.
+  const std::int64_t offset_us = offset_ns >= 0 ? (offset_ns + 500) / 1000 : -((-offset_ns + 500) / 1000);
+  call << static_cast<qlonglong>(offset_us) << true << interactive;
   call.setInteractiveAuthorizationAllowed(interactive);
   const QDBusMessage reply = bus.call(call, QDBus::Block, TDBusSystemClock::kCallTimeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return;

@@ -3,8 +3,10 @@
 real accessibility bus (at-spi2-core's bus launcher, read with pyatspi) on a
 desktop of its own (tests/a11y/desktop.py), each window opened with its keys
 through XTEST as a user opens it, its accessible tree walked, its names and
-roles checked. One check holds for every window: each control that shows
-has a name.
+roles checked, and the keyboard walked: Tab through each window in the
+order of its screen, Escape, the menu from the keys and its letters. Two
+checks hold for every window: it is a frame or a dialog to the reader, and
+each control that shows or can take the focus has a name.
 
   tests/a11y/accessible_tree.py PROGRAM [--dump] [--keep]
 
@@ -31,6 +33,8 @@ CONTAINERS = {"filler", "panel", "scroll pane", "viewport", "menu bar", "page ta
 # Roles whose nodes may well be empty: a table cell without a value, a
 # separator, a scroll bar (read by its value).
 NAMELESS = {"table cell", "separator", "scroll bar"}
+# What a window of the program is to a reader: never a bare filler.
+WINDOW_ROLES = {"frame", "dialog", "alert"}
 
 
 def say(text):
@@ -94,15 +98,28 @@ class Reader:
     def showing(self, node):
         return node.getState().contains(self.pyatspi.STATE_SHOWING)
 
-    def walk(self, node, path=()):
-        """(path, node) for the node and each showing descendant."""
+    def focusable(self, node):
+        return node.getState().contains(self.pyatspi.STATE_FOCUSABLE)
+
+    def walk(self, node, path=(), hidden=False):
+        """(path, node) for the node and each showing descendant; with
+        `hidden`, the hidden ones too."""
         node.clearCache()
         here = path + (f"{node.getRoleName()} '{node.name}'",)
         yield here, node
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
-            if child is not None and self.showing(child):
-                yield from self.walk(child, here)
+            if child is not None and (hidden or self.showing(child)):
+                yield from self.walk(child, here, hidden)
+
+    def focused(self, window):
+        """The control of the window that has the focus, as "role 'name'"
+        (a table for its focused cell), or None."""
+        found = [node for _, node in self.walk(window)
+                 if node is not window and node.getState().contains(self.pyatspi.STATE_FOCUSED)]
+        tables = [node for node in found if node.getRoleName() == "table"]
+        node = tables[0] if tables else found[-1] if found else None
+        return f"{node.getRoleName()} '{node.name}'" if node is not None else None
 
     def text(self, node):
         try:
@@ -112,19 +129,21 @@ class Reader:
 
 
 def unnamed(reader, window):
-    """The paths of the controls of a window that show but have no name."""
+    """The paths of the controls of a window that show, or may take the
+    focus while hidden, but have no name."""
     faults = []
-    for path, node in reader.walk(window):
+    for path, node in reader.walk(window, hidden=True):
         role = node.getRoleName()
         if node.name.strip() or role in NAMELESS:
             continue
+        if not reader.showing(node) and not reader.focusable(node):
+            continue
         if role in CONTAINERS and node.childCount > 0:
             continue
-        # A table's header corner, which does nothing here.
-        if role == "panel" and len(path) > 1 and path[-2].startswith("table "):
-            continue
-        # An empty label says nothing and is passed over.
-        if role == "label" and not reader.text(node).strip():
+        # The toolkit's corner of every table view (above the row headers,
+        # which this table hides): no widget of ours, and nothing to name.
+        if role == "panel" and len(path) > 1 and path[-2].startswith("table ") and node.childCount == 0 \
+                and not reader.focusable(node):
             continue
         faults.append(" > ".join(path))
     return faults
@@ -152,6 +171,8 @@ class Checks:
         window = self.reader.wait_window(name)
         if self.dumping:
             dump(self.reader, window)
+        if window.getRoleName() not in WINDOW_ROLES:
+            self.fail(f"'{name}' is a {window.getRoleName()} to a screen reader, not a frame or dialog")
         for fault in unnamed(self.reader, window):
             self.fail(f"no name: {fault}")
         nodes = [(node.getRoleName(), node.name, node.description) for _, node in self.reader.walk(window)]
@@ -184,6 +205,33 @@ class Checks:
 
         try:
             desktop.wait_until(seconds, f"name-change event of a {role} /{pattern}/", heard, 0.2)
+        except desktop.Failure as failure:
+            self.fail(str(failure))
+
+    def tab_chain(self, machine, title, window, expected):
+        """Tab from the control that has the focus, once for each control
+        of `expected` (patterns of "role 'name'", the first being the one
+        with the focus now): the focus goes through them in that order and
+        comes back to the first."""
+        seen = [self.reader.focused(window)]
+        for _ in expected:
+            before = seen[-1]
+            machine.keys_to(title, "Tab")
+            try:
+                seen.append(desktop.wait_until(2, "the focus moving", lambda: (
+                    lambda now: now if now != before else None)(self.reader.focused(window)), 0.05))
+            except desktop.Failure:
+                seen.append(before)
+        wanted = expected + expected[:1]
+        if not all(name and re.fullmatch(pattern, name) for pattern, name in zip(wanted, seen)):
+            self.fail(f"Tab in '{title}' goes {seen}, not {wanted}")
+        else:
+            say(f"{title}: Tab goes {' > '.join(seen)}")
+
+    def closes_on_escape(self, machine, title):
+        machine.keys_to(title, "Escape")
+        try:
+            desktop.wait_until(5, f"'{title}' closing on Escape", lambda: self.reader.window(title) is None, 0.1)
         except desktop.Failure as failure:
             self.fail(str(failure))
 
@@ -241,7 +289,8 @@ def run(program, dumping, keep):
 
 def steps(machine, reader, checks):
     main = checks.window("Orvale 2.0", [
-        ("combo box", r".+", r"The time server .*"),
+        # What it is and what it holds.
+        ("combo box", r"Host name: \[ Local SNTP \]- ntp://127\.0\.0\.1:\d+", r"The time server .*"),
         ("push button", r"Get Time", r".+"),
         ("push button", r"Set Time", r".+"),
         ("label", r"No server time yet", None),
@@ -293,8 +342,7 @@ def steps(machine, reader, checks):
     calendar = checks.window("Lunar calendar", [
         ("push button", r"Month before", r".*Page Up.*"),
         ("push button", r"Month after", r".*Page Down.*"),
-        # On Linux the toolkit names a combo box by its value.
-        ("combo box", r"\w+", r"Month"),
+        ("combo box", r"Month: \w+", None),
         ("spin button", r"Year", None),
         ("canvas", r"\w+ \d{1,2} \w+ \d{4}: moon \d{1,3} % lit at noon, .*", r".*arrow keys.*"),
         ("label", r"\d\d:\d\d|---", r"Sun rise"),
@@ -308,18 +356,30 @@ def steps(machine, reader, checks):
         checks.told(renamed, "canvas", r"(?!" + re.escape(before) + r"$).+")
         if not grid.getState().contains(reader.pyatspi.STATE_FOCUSED):
             checks.fail("the calendar's grid does not have the focus")
+    checks.tab_chain(machine, "Lunar calendar", calendar, [
+        r"canvas '.+'", r"push button 'Month before'", r"combo box 'Month: \w+'", r"spin button 'Year'",
+        r"push button 'Month after'", r"push button 'Today'"])
 
     say("Compare servers (Alt+P)")
     machine.keys_to("Orvale 2.0", "alt+p")
-    checks.window("Compare servers", [
+    compare = checks.window("Compare servers", [
         ("table", r"Servers compared", None),
         ("push button", r"Compare again", None),
         ("label", r".+", r"Verdict"),
     ])
+    if checks.wait_name(compare, "label", r"1 of 1 server agrees: .*") is None:
+        checks.fail("no verdict in Compare servers")
+    # The table is one stop; the check box under it comes before the buttons.
+    checks.tab_chain(machine, "Compare servers", compare, [
+        r"table 'Servers compared'", r"check box 'Background checks compare all servers'",
+        r"push button 'Compare again'", r"push button 'Set Time'", r"push button 'Clock history'",
+        r"push button 'Close'"])
+    checks.closes_on_escape(machine, "Compare servers")
 
     say("Clock history (Alt+H)")
     machine.keys_to("Orvale 2.0", "alt+h")
     checks.window("Clock history", [("chart", r"Offsets of this PC's clock", r"\d+ checks? from .*")])
+    checks.closes_on_escape(machine, "Clock history")
 
     say("About (Alt+F1), closed with Escape")
     machine.keys_to("Orvale 2.0", "alt+F1")
@@ -348,8 +408,11 @@ def steps(machine, reader, checks):
     ])
     machine.keys_to("Orvale 2.0", "Return")
 
-    say("The clock window (Alt+C): its labels read the time, the bell the alarm")
-    machine.keys_to("Orvale 2.0", "alt+c")
+    say("The clock window (the Menu key, then c): its labels read the time, the bell the alarm")
+    machine.keys_to("Orvale 2.0", "Menu")
+    time.sleep(0.5)
+    # "Display &clock": the menu's one c.
+    machine.xdotool("key", "c")
     clock = checks.window("Orvale clock", [
         ("label", r"\d\d:\d\d:\d\d", r"Time"),
         ("label", r"\d\d\.\d\d\.\d{4}", r"Date"),
@@ -361,6 +424,16 @@ def steps(machine, reader, checks):
         if checks.wait_name(clock, "label", r"(?!" + re.escape(shown) + r"$)\d\d:\d\d:\d\d", 5) is None:
             checks.fail(f"the clock still reads {shown} after seconds")
         checks.told(renamed, "label", r"(?!" + re.escape(shown) + r"$)\d\d:\d\d:\d\d")
+
+    say("Shift+F10 in the clock window opens the menu")
+    opened = reader.listen("object:state-changed:showing")
+    machine.keys_to("Orvale", "shift+F10")  # the clock's title
+    try:
+        desktop.wait_until(5, "the menu showing after Shift+F10 in the clock window", lambda: [
+            e for e in opened() if e.detail1 and e.source.getRoleName() == "popup menu"], 0.1)
+    except desktop.Failure as failure:
+        checks.fail(str(failure))
+    machine.xdotool("key", "Escape")
 
     say("The tray icon's menu (a right click on the icon, then Down)")
     icon = tray_icon(machine)

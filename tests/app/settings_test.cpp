@@ -49,7 +49,7 @@ const char* const kDefaultFile =
     "[Check]\n"
     "Every=0\n"
     "Keep=0\n"
-    "Compare=0\n";
+    "Compare=0\nAuthenticated=0\n[Nts]\nCaFile=\n";
 
 void ExpectDesignDefaults(const TSettings& s) {
   EXPECT_EQ(s.FormLeft, 258);
@@ -108,13 +108,16 @@ const TDocumentedKey kDocumentedReading[] = {
     {"Check", "Every", &TSettings::CheckEvery, "0"},
     {"Check", "Keep", &TSettings::KeepClockSet, "0"},
     {"Check", "Compare", &TSettings::CheckByComparing, "0"},
+    {"Check", "Authenticated", &TSettings::KeepOnlyAuthenticated, "0"},
+    {"Nts", "CaFile", &TSettings::NtsCaFile, ""},
 };
 // The close's writing, which differs from the reading.
 const char* const kDocumentedWriting[] = {
     "Form Left",     "Form Top",     "Edit2 Text",  "Edit1 Text", "Edit3 Text",    "StayOnTop Checked",
     "Clock Checked", "Run Checked",  "Timer On",    "Sound PC",   "Sound W",       "Host S",
     "Host G",        "Try Y",        "Form5 Top",   "Form5 Left", "View Southern", "View Phases",
-    "Calendar Left", "Calendar Top", "Check Every", "Check Keep", "Check Compare",
+    "Calendar Left", "Calendar Top", "Check Every", "Check Keep", "Check Compare", "Check Authenticated",
+    "Nts CaFile",
 };
 
 template <typename Values>

@@ -374,11 +374,15 @@ def moon_distance(t):
 # --- Rise, transit and set --------------------------------------------------
 
 
+def parallax(distance):
+    return asin_deg(sin_deg(8.794 / 3600.0) / (distance / AU))
+
+
 def topocentric(c, t, phi, L, height):
     u = atan_deg(0.99330562 * tan_deg(phi))
     rho_sin = 0.99664719 * sin_deg(u) + height / 6378140.0 * sin_deg(phi)
     rho_cos = cos_deg(u) + height / 6378140.0 * cos_deg(phi)
-    c["parallax"] = asin_deg(sin_deg(8.794 / 3600.0) / (moon_distance(t) / AU))
+    c["parallax"] = parallax(moon_distance(t))
     H = sidereal_time(t) - L - c["ra"]
     p = c["parallax"]
     delta = c["dec"]
@@ -410,22 +414,15 @@ class NoRiseSet(Exception):
 
 def rise_set_transit(body, event, date, phi, L):
     """The instant (days since 1899-12-30) of event 0 rise, 1 set, 2 transit."""
+    # Geocentric positions: the moon's standard altitude holds its parallax.
     if body == "sun":
         h0 = -0.8333
     else:
-        c = moon_position(date)
-        topocentric(c, date, phi, L, 0)
-        h0 = 0.7275 * c["parallax"] - 34.0 / 60.0
+        h0 = 0.7275 * parallax(moon_distance(date)) - 34.0 / 60.0
     D = float(math.trunc(date))
     theta0 = sidereal_time(D)
-    if body == "sun":
-        pos = [sun_position(D - 2 + i) for i in (1, 2, 3)]
-    else:
-        pos = []
-        for i in (1, 2, 3):
-            c = moon_position(D - 2 + i)
-            topocentric(c, D - 2 + i, phi, L, 0)
-            pos.append(c)
+    body_position = sun_position if body == "sun" else moon_position
+    pos = [body_position(D - 2 + i) for i in (1, 2, 3)]
     alpha = [p["ra"] for p in pos]
     delta = [p["dec"] for p in pos]
 
@@ -481,7 +478,7 @@ CASES = [
     ("moon", (2025, 1, 15), REYKJAVIK, "far north and west"),
     ("moon", (2024, 7, 4), NEW_YORK, ""),
     ("moon", (2024, 7, 4, 18), NEW_YORK, "the parallax for the standard altitude taken at 18 h"),
-    ("moon", (2024, 12, 21), SYDNEY, ""),
+    ("moon", (2024, 12, 23), SYDNEY, ""),
     ("moon", (2024, 3, 25), HONOLULU, "full moon, right ascension across its seam between the day before and the day"),
 ]
 

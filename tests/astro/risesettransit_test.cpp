@@ -56,8 +56,9 @@ TEST(SunEvents, MidnightSunRaisesNoRiseSetForAllThree) {
   EXPECT_THROW(SunTransit(At(2024, 6, 20), -80, 0), E_NoRiseSet);
 }
 
-// The true altitude of the body's centre and its hour angle at an instant,
-// from the positions themselves: what every event of the method must meet.
+// What every event of the method must meet, from the positions themselves:
+// the hour angle, and the altitude that rise and set are about: the sun's
+// centre, and the upper limb of the moon as seen from the place.
 void AltitudeAndHourAngle(bool moon, TDateTime t, Extended latitude, Extended longitude, Extended& altitude,
                           Extended& hour_angle) {
   TCelestialCoord c;
@@ -71,14 +72,21 @@ void AltitudeAndHourAngle(bool moon, TDateTime t, Extended latitude, Extended lo
   if (hour_angle > 180) hour_angle -= 360;
   altitude = ArcSinDeg(SinDeg(latitude) * SinDeg(c.Declination) +
                        CosDeg(latitude) * CosDeg(c.Declination) * CosDeg(hour_angle));
+  // The moon's semidiameter is 0.2725 of its parallax.
+  if (moon) altitude += 0.2725L * c.Parallax;
 }
 
 // Sixty days in a row take the sun across its right-ascension seam at the
 // September equinox and the moon across it twice: every transit must find the
-// body on the meridian, every rise and set at the standard altitude.
+// body on the meridian, every rise and set the sun's centre at -50' and the
+// moon's upper limb at -34', within what one correction pass leaves (the
+// moon moves fast: up to half a degree, either way). Counting the parallax
+// twice would lift every moon event by about one degree.
 TEST(RiseSetTransit, EventsMeetTheirConditionAcrossTheRightAscensionSeam) {
   const Extended latitude = 40, longitude = -10;
   for (bool moon : {false, true}) {
+    Extended sum = 0;
+    int count = 0;
     for (int i = 0; i < 60; ++i) {
       const TDateTime day = At(2024, 8, 20) + i;
       const TRiseSetBody body = moon ? TRiseSetBody::Moon : TRiseSetBody::Sun;
@@ -89,12 +97,14 @@ TEST(RiseSetTransit, EventsMeetTheirConditionAcrossTheRightAscensionSeam) {
       for (int event : {0, 1}) {
         const TDateTime t = RiseSetTransit(body, event, day, latitude, longitude);
         AltitudeAndHourAngle(moon, t, latitude, longitude, altitude, hour_angle);
-        // The moon's standard altitude changes with its parallax, a little.
-        const Extended h0 = moon ? 0.125L : -0.8333L;
-        EXPECT_NEAR(double(altitude), double(h0), moon ? 2.0 : 0.05) << event << " " << moon << " " << Utc(day);
+        const Extended h0 = moon ? -34.0L / 60 : -0.8333L;
+        EXPECT_NEAR(double(altitude), double(h0), moon ? 0.6 : 0.05) << event << " " << moon << " " << Utc(day);
         EXPECT_EQ(event == 0, hour_angle < 0) << event << " " << moon << " " << Utc(day);
+        sum += altitude - h0;
+        ++count;
       }
     }
+    EXPECT_NEAR(double(sum / count), 0, moon ? 0.1 : 0.01) << "mean, moon " << moon;
   }
 }
 
@@ -138,33 +148,33 @@ TEST(RiseSetTransit, PinnedToTheSecondAgainstTheReferenceScript) {
       {kSun, At(2024, 9, 22), 21.31, 157.86, kTransit, "2024-09-22 22:23:48"},  // .219
       {kSun, At(2024, 9, 22), 21.31, 157.86, kSet, "2024-09-22 04:27:51"},      // .266
       // Tromso, 18.96 E: far north, the moon near the equator
-      {kMoon, At(2024, 8, 22), 69.65, -18.96, kRise, "2024-08-22 18:37:32"},     // .458
-      {kMoon, At(2024, 8, 22), 69.65, -18.96, kTransit, "2024-08-22 00:45:53"},  // .627
-      {kMoon, At(2024, 8, 22), 69.65, -18.96, kSet, "2024-08-22 07:03:03"},      // .716
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kRise, "2024-08-22 18:27:08"},     // .742
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kTransit, "2024-08-22 00:45:35"},  // .163
+      {kMoon, At(2024, 8, 22), 69.65, -18.96, kSet, "2024-08-22 07:13:37"},      // .166
       // Tromso, 18.96 E: the moon far south: it does not rise
       {kMoon, At(2024, 6, 20), 69.65, -18.96, kRise, nullptr},
       {kMoon, At(2024, 6, 20), 69.65, -18.96, kTransit, nullptr},
       {kMoon, At(2024, 6, 20), 69.65, -18.96, kSet, nullptr},
       // Reykjavik, 21.94 W: far north and west
-      {kMoon, At(2025, 1, 15), 64.15, 21.94, kRise, "2025-01-15 18:46:25"},     // .635
-      {kMoon, At(2025, 1, 15), 64.15, 21.94, kTransit, "2025-01-15 02:42:12"},  // .842
-      {kMoon, At(2025, 1, 15), 64.15, 21.94, kSet, "2025-01-15 12:02:33"},      // .560
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kRise, "2025-01-15 18:38:59"},     // .664
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kTransit, "2025-01-15 02:41:00"},  // .902
+      {kMoon, At(2025, 1, 15), 64.15, 21.94, kSet, "2025-01-15 12:10:32"},      // .934
       // New York
-      {kMoon, At(2024, 7, 4), 40.71, 74.01, kRise, "2024-07-04 07:44:27"},     // .097
-      {kMoon, At(2024, 7, 4), 40.71, 74.01, kTransit, "2024-07-04 15:46:19"},  // .850
-      {kMoon, At(2024, 7, 4), 40.71, 74.01, kSet, "2024-07-04 23:48:50"},      // .743
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kRise, "2024-07-04 07:43:20"},     // .663
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kTransit, "2024-07-04 15:49:10"},  // .649
+      {kMoon, At(2024, 7, 4), 40.71, 74.01, kSet, "2024-07-04 23:55:19"},      // .152
       // New York: the parallax for the standard altitude taken at 18 h
-      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kRise, "2024-07-04 07:44:25"},     // .216
-      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kTransit, "2024-07-04 15:46:19"},  // .850
-      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kSet, "2024-07-04 23:48:52"},      // .563
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kRise, "2024-07-04 07:43:18"},     // .753
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kTransit, "2024-07-04 15:49:10"},  // .649
+      {kMoon, At(2024, 7, 4, 18), 40.71, 74.01, kSet, "2024-07-04 23:55:21"},      // .997
       // Sydney
-      {kMoon, At(2024, 12, 21), -33.87, -151.21, kRise, "2024-12-21 13:18:39"},     // .979
-      {kMoon, At(2024, 12, 21), -33.87, -151.21, kTransit, "2024-12-21 19:06:03"},  // .582
-      {kMoon, At(2024, 12, 21), -33.87, -151.21, kSet, "2024-12-21 00:05:18"},      // .763
+      {kMoon, At(2024, 12, 23), -33.87, -151.21, kRise, "2024-12-23 14:06:53"},     // .925
+      {kMoon, At(2024, 12, 23), -33.87, -151.21, kTransit, "2024-12-23 20:27:18"},  // .071
+      {kMoon, At(2024, 12, 23), -33.87, -151.21, kSet, "2024-12-23 02:02:20"},      // .807
       // Honolulu: full moon, right ascension across its seam between the day before and the day
-      {kMoon, At(2024, 3, 25), 21.31, 157.86, kRise, "2024-03-25 04:37:46"},     // .457
-      {kMoon, At(2024, 3, 25), 21.31, 157.86, kTransit, "2024-03-25 10:45:25"},  // .950
-      {kMoon, At(2024, 3, 25), 21.31, 157.86, kSet, "2024-03-25 16:48:48"},      // .640
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kRise, "2024-03-25 04:36:01"},     // .427
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kTransit, "2024-03-25 10:44:18"},  // .347
+      {kMoon, At(2024, 3, 25), 21.31, 157.86, kSet, "2024-03-25 16:48:16"},      // .704
   };
   for (const auto& c : cases) {
     const TOperation op = operations[static_cast<int>(c.body)][c.event];

@@ -47,6 +47,12 @@ TEST(CliCalendar, TakesTheSavedPlaceElseTheTimeZonesCity) {
   const TRun berlin = RunCalendar({"--day", "2024-06-21", "--lat", "52", "--lon", "-13"});
   // Nothing saved: Berlin, the zone's city, in whole degrees, and a line saying so.
   const TRun unsaved = RunCalendar({"--day", "2024-06-21"});
+  // The unnamed 0/0 that closing More Data writes unasked is no place given.
+  {
+    TIniFile ini(file);
+    WriteLocationSettings(ini, {});
+  }
+  const TRun design = RunCalendar({"--day", "2024-06-21"});
   {
     TIniFile ini(file);
     WriteLocationSettings(ini, {"Svalbard", -15, 78});
@@ -55,6 +61,8 @@ TEST(CliCalendar, TakesTheSavedPlaceElseTheTimeZonesCity) {
   std::remove(file.c_str());
   EXPECT_EQ(unsaved.out, berlin.out);
   EXPECT_EQ(unsaved.err, "orvale calendar: no place saved; using Berlin, your time zone's city (--lat 52 --lon -13)\n");
+  EXPECT_EQ(design.out, berlin.out);
+  EXPECT_EQ(design.err, unsaved.err);
   ASSERT_EQ(saved.status, kExitOk) << saved.err;
   EXPECT_EQ(saved.err, "");
   EXPECT_TRUE(Has(saved.out, "Sun rise: sun up all day")) << saved.out;

@@ -167,7 +167,12 @@ TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
       {{"\x07\r\n"}, "orvale: Bad time server \\x07\\x0d\\x0a: letters, digits, - and . only\n"},
       {{"host", "--x\x08\x7f"},
        "orvale time: unknown option '--x\\x08\\x7f' (usage: orvale time "
-       "HOST|ntp://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] [--precise])\n"},
+       "HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
+       "[--ca-file FILE] [--precise]"
+#ifdef _WIN32
+       " [--set]"
+#endif
+       ")\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunTime(c.args);

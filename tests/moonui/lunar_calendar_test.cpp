@@ -8,19 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "astro/moonphase.h"
 #include "moonui/zone_city.h"
 #include "platform/zonename.h"
+#include "support/worked.h"
 
 namespace {
+
+using orvale_test::At;
 
 TCalendarZone FixedZone(std::int32_t bias_minutes, const char* name = "UTC") {
   return {[bias_minutes](TDateTime) { return bias_minutes; }, name};
 }
 
-// Central European time with its summer rule (last Sunday of March and of
-// October at 01:00 UTC), so a test runs the same in any machine's zone.
-TCalendarZone Berlin() {
-  return {[](TDateTime u) {
+// A zone of European summer time (last Sunday of March and of October at
+// 01:00 UTC) from its standard bias, so a test runs the same in any
+// machine's zone.
+TCalendarZone EuropeanZone(std::int32_t standard_bias, const char* name) {
+  return {[standard_bias](TDateTime u) {
             int y = 0, m = 0, d = 0;
             DecodeDate(u, y, m, d);
             const auto last_sunday = [y](int month) {
@@ -28,9 +33,31 @@ TCalendarZone Berlin() {
               while (DayOfWeek(t) != 1) t -= 1;
               return t + 1.0 / 24;
             };
-            return u >= last_sunday(3) && u < last_sunday(10) ? -120 : -60;
+            return u >= last_sunday(3) && u < last_sunday(10) ? standard_bias - 60 : standard_bias;
           },
-          "Europe/Berlin"};
+          name};
+}
+
+// Central European time.
+TCalendarZone Berlin() { return EuropeanZone(-60, "Europe/Berlin"); }
+
+// Eastern time: summer from the second Sunday of March, 2:00 local, to the
+// first Sunday of November.
+TCalendarZone NewYork() {
+  return {[](TDateTime u) {
+            int y = 0, m = 0, d = 0;
+            DecodeDate(u, y, m, d);
+            TDateTime march = EncodeDate(y, 3, 8), november = EncodeDate(y, 11, 1);
+            while (DayOfWeek(march) != 1) march += 1;
+            while (DayOfWeek(november) != 1) november += 1;
+            return u >= march + 7.0 / 24 && u < november + 6.0 / 24 ? 240 : 300;
+          },
+          "America/New_York"};
+}
+
+// A zone whose clocks jump once, at a universal instant.
+TCalendarZone JumpingZone(std::int32_t before, TDateTime at, std::int32_t after, const char* name) {
+  return {[=](TDateTime u) { return u < at ? before : after; }, name};
 }
 
 std::vector<std::string> PhaseDays(const TCalendarMonth& month, TMoonPhase phase) {
@@ -69,6 +96,27 @@ TEST(LunarCalendarMonth, FullMoonsFallOnTheirLocalDays) {
     for (const TCalendarDay& day : month.Days)
       for (const TPrincipalPhase& p : day.Phases) EXPECT_EQ(std::floor(p.Local), day.LocalDate);
   }
+}
+
+// One convention for the phases, the Moon information window's: the book's
+// instant (dynamical time, about a minute late) shown as civil time. The new
+// moon of February 2024 is 23:00:14 UTC on the 9th there, so 00:00 CET on the
+// 10th here (an almanac says 23:59 on the 9th): the 10th lists it, the grid's
+// cell and the month's list say the same time, and the 9th counts a day to it.
+TEST(LunarCalendarMonth, APhaseIsListedOnTheDayOfTheTimeItShows) {
+  const TCalendarPlace berlin{52.52, -13.40};
+  const TCalendarMonth month = ComputeMonth(2024, 2, berlin, Berlin(), 1);
+  const TDateTime instant = NextPhase(TMoonPhase::NewMoon, EncodeDate(2024, 2, 9));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss d mmmm yyyy", instant, TFormatSettings::English()), "23:00:14 9 February 2024");
+  EXPECT_TRUE(month.Days[8].Phases.empty());
+  ASSERT_EQ(month.Days[9].Phases.size(), 1u);
+  EXPECT_EQ(month.Days[9].Phases[0].Universal, instant);
+  EXPECT_EQ(PhaseCellText(month.Days[9].Phases[0]), "New moon 00:00");
+  EXPECT_NE(MonthText(month, berlin, Berlin(), 0, TFormatSettings::English()).find("New moon 10 February 00:00"),
+            std::string::npos);
+  const TCalendarDayDetails ninth = ComputeDay(2024, 2, 9, berlin, Berlin());
+  EXPECT_EQ(ninth.NextPhase.Universal, instant);
+  EXPECT_EQ(NextPhaseText(ninth.NextPhase, ninth.MidnightUniversal), "New moon in 1 day");
 }
 
 TEST(LunarCalendarMonth, DaysCarryTheNoonPhaseAndTheMoonsEventsOfTheirLocalDay) {
@@ -144,11 +192,198 @@ TEST(LunarCalendarDay, PolarDaysSayTheSunStaysUpOrDown) {
   };
   EXPECT_EQ(value(june, "Sun rise"), "sun up all day");
   EXPECT_EQ(value(june, "Sun set"), "sun up all day");
-  EXPECT_EQ(value(june, "Civil dusk"), "---");
+  EXPECT_EQ(value(june, "Civil dusk"), "light all night");
   EXPECT_EQ(value(june, "Day length"), "24 h 00 min");
   EXPECT_EQ(value(december, "Sun rise"), "sun down all day");
-  EXPECT_EQ(value(december, "Civil dawn"), "---");
+  EXPECT_EQ(value(december, "Civil dawn"), "no twilight");
   EXPECT_EQ(value(december, "Day length"), "0 h 00 min");
+}
+
+// The days the calendar got wrong, each against PyEphem (seconds after
+// local midnight, to the minute; -1 for none): the moon up all day far
+// north, events in the last minutes before 0 h UT, the first and last days
+// of the midnight sun, two dusks in a day, skipped dates and the days
+// around them.
+TEST(LunarCalendarDay, DaysOnTheEdgesAgreeWithTheReference) {
+  const TCalendarPlace tromso{69.65, -18.96}, longyearbyen{78.22, -15.65};
+  const TCalendarZone oslo = EuropeanZone(-60, "Europe/Oslo");
+  const TCalendarZone apia = JumpingZone(600, At(2011, 12, 30, 10), -840, "Pacific/Apia");
+  const TCalendarZone kiritimati = JumpingZone(600, At(1994, 12, 30, 10), -840, "Pacific/Kiritimati");
+  enum TRow { kAstronomicalDawn, kCivilDawn, kSunRise, kSunSet, kCivilDusk, kAstronomicalDusk, kMoonRise, kMoonSet };
+  const char* const names[] = {"astronomical dawn", "civil dawn",        "sun rise",  "sun set",
+                               "civil dusk",        "astronomical dusk", "moon rise", "moon set"};
+  const struct {
+    const char* what;
+    TCalendarPlace place;
+    const TCalendarZone* zone;
+    int year, month, day;
+    std::vector<std::pair<TRow, int>> events;  // seconds after local midnight, -1 none
+    int day_length;                            // seconds, -1 not checked
+    std::vector<std::pair<const char*, const char*>> lines;
+  } cases[] = {
+      {"moon up all day from 31 March",
+       tromso,
+       &oslo,
+       2025,
+       4,
+       1,
+       {{kMoonRise, -1}, {kMoonSet, -1}, {kSunRise, 20872}, {kSunSet, 71433}},
+       50561,
+       {{"Moon rise", "moon up all day"}, {"Moon set", "moon up all day"}, {"Moon transit", "15:32"}}},
+      {"sun set 1 minute before 0 h UT",
+       {40.71, 74.01},
+       nullptr,
+       2025,
+       8,
+       11,
+       {{kSunSet, 71937}, {kSunRise, 21766}},
+       50172,
+       {{"Day length", "13 h 56 min"}}},
+      {"sun set 1 minute before 0 h UT, far south",
+       {-54.80, 68.30},
+       nullptr,
+       2025,
+       2,
+       18,
+       {{kSunSet, 75526}, {kAstronomicalDusk, 84632}},
+       51888,
+       {}},
+      {"sun rise just before 0 h UT", tromso, &oslo, 2025, 5, 13, {{kSunRise, 7197}, {kSunSet, 84550}}, 77353, {}},
+      {"the first day of the midnight sun",
+       tromso,
+       &oslo,
+       2025,
+       5,
+       18,
+       {{kSunRise, -1}, {kSunSet, -1}},
+       86400,
+       {{"Sun rise", "sun up all day"}, {"Civil dawn", "light all night"}, {"Day length", "24 h 00 min"}}},
+      {"the first day with a set again",
+       tromso,
+       &oslo,
+       2025,
+       7,
+       26,
+       {{kSunRise, 4395}, {kSunSet, 1744}},
+       83749,
+       {{"Day length", "23 h 16 min"}, {"Civil dusk", "light all night"}}},
+      {"civil dusk twice, dawn between",
+       tromso,
+       &oslo,
+       2025,
+       8,
+       15,
+       {{kCivilDawn, 5393}, {kCivilDusk, 524}},
+       64897,
+       {}},
+      {"an hour of sun after the polar night",
+       longyearbyen,
+       &oslo,
+       2025,
+       2,
+       15,
+       {{kSunRise, 42084}, {kSunSet, 45825}},
+       3741,
+       {}},
+      {"astronomical dusk twice: the first",
+       longyearbyen,
+       &oslo,
+       2025,
+       10,
+       9,
+       {{kAstronomicalDusk, 1625}, {kAstronomicalDawn, 3881}},
+       29724,
+       {}},
+      {"the day before a skipped date",
+       {-13.83, 171.76},
+       &apia,
+       2011,
+       12,
+       29,
+       {{kSunRise, 25261}, {kSunSet, 71834}, {kMoonRise, 41815}},
+       46573,
+       {{"Day length", "12 h 56 min"}}},
+      {"the day after a skipped date",
+       {-13.83, 171.76},
+       &apia,
+       2011,
+       12,
+       31,
+       {{kSunRise, 25295}, {kSunSet, 71858}, {kMoonRise, 44669}},
+       46563,
+       {}},
+      {"the day before a skipped date, UTC+14 after",
+       {1.87, 157.40},
+       &kiritimati,
+       1994,
+       12,
+       29,
+       {{kSunRise, 23476}, {kSunSet, 66740}, {kMoonRise, 13428}, {kMoonSet, 58050}},
+       43264,
+       {}},
+  };
+  const TCalendarZone new_york = NewYork(), ushuaia = FixedZone(180, "America/Argentina/Ushuaia");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
+    const TCalendarZone& zone = c.zone ? *c.zone : c.place.Latitude > 0 ? new_york : ushuaia;
+    const TCalendarDayDetails d = ComputeDay(c.year, c.month, c.day, c.place, zone);
+    EXPECT_FALSE(d.Skipped);
+    const TDayEvent ours[] = {d.Astronomical.Dawn, d.Civil.Dawn,        d.SunRise,  d.SunSet,
+                              d.Civil.Dusk,        d.Astronomical.Dusk, d.MoonRise, d.MoonSet};
+    for (const auto& [row, expected] : c.events) {
+      const TDayEvent& e = ours[row];
+      if (expected < 0) {
+        EXPECT_FALSE(e) << names[row] << " " << FormatDayEvent(e);
+      } else if (!e) {
+        ADD_FAILURE() << names[row] << ": none";
+      } else {
+        EXPECT_NEAR((*e - d.LocalDate) * 86400, expected, 60) << names[row];
+      }
+    }
+    if (c.day_length >= 0) {
+      EXPECT_NEAR(static_cast<double>(d.DayLengthHours * 3600), c.day_length, 120);
+    }
+    for (const auto& [caption, value] : c.lines) {
+      std::string shown = "(none)";
+      for (const TDetailLine& line : DetailLines(d))
+        if (line.Caption == caption) shown = line.Value;
+      EXPECT_EQ(shown, value) << caption;
+    }
+  }
+}
+
+// A date the zone's clocks jumped over: Apia went from UTC-10 to UTC+14 at
+// the end of 29 December 2011. The 30th is shown as skipped, with nothing
+// on it; the 29th and the 31st are whole days of 24 hours.
+TEST(LunarCalendarDay, ASkippedDateIsShownAsSkipped) {
+  const TCalendarPlace apia{-13.83, 171.76};
+  const TCalendarZone zone = JumpingZone(600, At(2011, 12, 30, 10), -840, "Pacific/Apia");
+  const TCalendarDayDetails skipped = ComputeDay(2011, 12, 30, apia, zone);
+  EXPECT_TRUE(skipped.Skipped);
+  EXPECT_FALSE(skipped.SunRise || skipped.SunSet || skipped.MoonRise || skipped.MoonSet || skipped.Civil.Dawn);
+  for (const TDetailLine& line : DetailLines(skipped)) EXPECT_EQ(line.Value, "---") << line.Caption;
+  const std::string text = DayText(skipped, zone, TFormatSettings::English());
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "Friday 30 December 2011, a date skipped in this time zone (Pacific/Apia)");
+
+  const TCalendarMonth month = ComputeMonth(2011, 12, apia, zone, 1);
+  ASSERT_EQ(month.Days.size(), 31u);
+  EXPECT_TRUE(month.Days[29].Skipped);
+  EXPECT_FALSE(month.Days[29].MoonRise || month.Days[29].MoonSet);
+  EXPECT_TRUE(month.Days[29].Phases.empty());
+  for (const int i : {28, 30}) {
+    EXPECT_FALSE(month.Days[static_cast<std::size_t>(i)].Skipped);
+    EXPECT_NE(month.Days[static_cast<std::size_t>(i)].NoonPercent, month.Days[29].NoonPercent) << i;
+  }
+  const std::string grid = MonthText(month, apia, zone, 0, TFormatSettings::English());
+  EXPECT_NE(grid.find("skipped"), std::string::npos) << grid;
+  // Every other day holds its moon rise and set on itself.
+  for (const TCalendarDay& day : month.Days)
+    for (const TDayEvent& e : {day.MoonRise, day.MoonSet})
+      if (e) {
+        EXPECT_EQ(std::floor(*e), day.LocalDate) << day.Day;
+      }
 }
 
 struct TReferenceRow {
@@ -197,6 +432,31 @@ TEST(LunarCalendarDay, MoonAndNextPhaseAtLocalMidnight) {
   EXPECT_GT(d.MidnightPercent, 80);
   EXPECT_NEAR(static_cast<double>(d.MidnightAge), 11.5, 0.5);
   EXPECT_TRUE(d.MoonRise && d.MoonSet && d.MoonTransit);
+}
+
+// Today's "Next phase" counts from now: a phase earlier today is no longer
+// next, and the span is the one left. Another day counts from its midnight.
+TEST(LunarCalendarDay, TodaysNextPhaseCountsFromNow) {
+  const struct {
+    int day;
+    TDateTime now;  // local
+    const char* text;
+  } rows[] = {
+      // The full moon of 31 August 2023, 03:36 CEST.
+      {28, EncodeDate(2023, 8, 28) + EncodeTime(10, 30, 0, 0), "Full moon in 2 days 17 hours"},
+      {28, EncodeDate(2023, 8, 28), "Full moon in 3 days 3 hours"},
+      // Passed at 10:30 on its day: the last quarter of 7 September, 00:21 CEST.
+      {31, EncodeDate(2023, 8, 31) + EncodeTime(10, 30, 0, 0), "Last quarter in 6 days 13 hours"},
+      {31, EncodeDate(2023, 8, 31) + EncodeTime(3, 0, 0, 0), "Full moon in 36 minutes"},
+      // Not today: from midnight.
+      {31, EncodeDate(2023, 8, 30) + EncodeTime(10, 30, 0, 0), "Full moon in 3 hours"},
+      {31, EncodeDate(2023, 9, 1), "Full moon in 3 hours"},
+  };
+  for (const auto& row : rows) {
+    TCalendarDayDetails d = ComputeDay(2023, 8, row.day, {52, -13}, Berlin());
+    CountNextPhaseFromNow(d, row.now, Berlin());
+    EXPECT_EQ(DetailLines(d).back().Value, row.text) << row.day << " " << DateTimeToStr(row.now);
+  }
 }
 
 TEST(LunarCalendarTexts, CountdownDayLengthAndPlace) {

@@ -111,8 +111,8 @@ TEST_F(MoreDataModel, AnEventOutsideTheDayIsLookedForOnTheNeighbouringDays) {
 
   // The day's own computation gives the next day's moonrise; the previous
   // day's gives the one just after midnight.
-  model.Refresh(At(2024, 8, 29, 12), 0, 30, -15);
-  EXPECT_EQ(model.Value(R::MoonRise), "00:00 UTC 29 August 2024");
+  model.Refresh(At(2024, 8, 29, 12), 0, 40, -5);
+  EXPECT_EQ(model.Value(R::MoonRise), "00:02 UTC 29 August 2024");
 }
 
 TEST_F(MoreDataModel, AnEclipseOfTheLastTwentyEightDaysIsStillTheNextOne) {

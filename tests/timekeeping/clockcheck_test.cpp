@@ -1,7 +1,9 @@
 // The background check's schedule with a fake clock and a fake timer:
 // intervals, back-off, no network, a resume from sleep, the previous run's
 // last check, what a finished check leads to (the half second, the 1000 s,
-// a system that keeps the clock), and the tooltip line.
+// the drift bound, a system that keeps the clock), a step of the clock, and
+// the tooltip line. A step moves the fake wall clock and is told to the
+// schedule, as the program's clock tells it.
 #include "timekeeping/clockcheck.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +63,18 @@ struct TSchedule {
     hooks.Run = [this] { ++runs; };
     hooks.Step = [this](std::int64_t ms, const std::string&) {
       steps.push_back(ms);
+      if (refusal.empty()) Stepped(ms);
       return refusal;
     };
     hooks.SystemKeepsClock = [this] { return system_keeps; };
     hooks.Notify = [this](const std::string& text) { notices.push_back(text); };
     hooks.LastCheckMs = [this] { return last_check; };
     return hooks;
+  }
+  // The clock stepped by `ms`, by the schedule or anyone else.
+  void Stepped(std::int64_t ms) {
+    clock.wall += ms;
+    check.ClockStepped(ms * 1'000'000);
   }
   // Lets the armed timer run out.
   void Expire() {
@@ -160,8 +168,9 @@ TEST(ClockCheck, ASleepThatMissedACheckRunsItSoonAfterTheResume) {
       // Not missed: the rest of the period by the wall clock, which the
       // monotonic timer no longer counts to.
       {"slept 20 minutes", 10 * kMinute, 20 * kMinute, 0, 30 * kMinute},
-      // The clock stepped back ten hours: no more than a period from now.
-      {"clock stepped back", 10 * kMinute, -10 * kHour, 0, kHour},
+      // The clock put back ten hours by hand: the plan is on the monotonic
+      // clock and stays.
+      {"clock put back", 10 * kMinute, -10 * kHour, 0, -1},
       // Under the tolerance: the timer stays as it is.
       {"a few seconds", 10 * kMinute, 10'000, 0, -1},
   };
@@ -188,17 +197,128 @@ TEST(ClockCheck, ASleepThatMissedACheckRunsItSoonAfterTheResume) {
   }
 }
 
-TEST(ClockCheck, AMonotonicTimerThatFiresEarlyByTheWallClockWaitsForTheRest) {
+TEST(ClockCheck, TheScheduleRunsOnTheMonotonicClockWhateverTheWallClockDoes) {
   TSchedule s;
   s.check.Start(1, false);
   s.CheckWith(Agrees(0));
-  // The clock went back 10 minutes without a beat noticing yet.
+  // The clock went back 10 minutes, and forward a day, without a beat
+  // noticing: the check still comes an hour after the last.
   s.clock.wall -= 10 * kMinute;
   s.Expire();
-  EXPECT_EQ(s.runs, 1);
-  EXPECT_EQ(s.timer.armed, 10 * kMinute);
-  s.Expire();
   EXPECT_EQ(s.runs, 2);
+  s.check.Finished(Agrees(0));
+  s.clock.wall += 24 * kHour;
+  EXPECT_EQ(s.timer.armed, kHour);
+  s.Expire();
+  EXPECT_EQ(s.runs, 3);
+}
+
+// A step of its own (Keep on, +999 s) neither brings the next check closer
+// nor ages the last one by the step: "just now", and an hour to the next.
+TEST(ClockCheck, AStepOfItsOwnMovesNeitherThePlanNorTheAge) {
+  TSchedule s;
+  s.check.Start(1, true);
+  s.CheckWith(Agrees(999'000'000'000));
+  ASSERT_EQ(s.steps, std::vector<std::int64_t>{999'000});
+  const int starts = s.timer.starts;
+  s.clock.Pass(1000);
+  s.check.Beat();
+  EXPECT_EQ(s.timer.starts, starts);
+  EXPECT_EQ(s.timer.armed, kHour);
+  EXPECT_EQ(s.check.TooltipLine(), "Clock set, it was 999.000 s slow (NTP Pool, just now)");
+  s.clock.Pass(16 * kMinute);
+  s.check.Beat();
+  EXPECT_EQ(s.check.TooltipLine(), "Clock set, it was 999.000 s slow (NTP Pool, 16 minutes ago)");
+}
+
+// What a clock can drift: 500 ppm of the time since the last sound check,
+// give or take what the two checks measure. Beyond it a step is held.
+TEST(ClockCheck, AnUnattendedStepBeyondWhatAClockDriftsIsHeld) {
+  const struct {
+    const char* name;
+    int every;
+    std::int64_t awake_ms, slept_ms;  // between the checks
+    std::int64_t offset_ns;           // the second check's
+    std::int64_t uncertainty_ns;      // of each check
+    bool stepped;
+  } cases[] = {
+      {"a day, 30 s (347 ppm)", 3, 24 * kHour, 0, 30'000'000'000, 5'000'000, true},
+      {"a day, 50 s (579 ppm)", 3, 24 * kHour, 0, 50'000'000'000, 5'000'000, false},
+      {"an hour, 1.7 s", 1, kHour, 0, 1'700'000'000, 5'000'000, true},
+      {"an hour, 2 s", 1, kHour, 0, -2'000'000'000, 5'000'000, false},
+      // Whole seconds either side: a Time Protocol server's half second
+      // each way counts in.
+      {"an hour, 2.6 s of a Time Protocol server", 1, kHour, 0, 2'600'000'000, 500'000'000, true},
+      // The sleep counts (by the wall clock): a good clock kept time in it.
+      {"a 10-hour sleep, 4 s", 1, 10 * kMinute, 10 * kHour, 4'000'000'000, 5'000'000, true},
+      // A clock that lost a minute in a 10-hour sleep (no good RTC).
+      {"a 10-hour sleep, 60 s", 1, 10 * kMinute, 10 * kHour, 60'000'000'000, 5'000'000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.check.Start(c.every, true);
+    TCheckResult first = Agrees(100'000'000);  // within the half second: no step
+    first.UncertaintyNs = c.uncertainty_ns;
+    s.CheckWith(first);
+    s.clock.Pass(c.awake_ms);
+    s.check.Beat();
+    s.clock.wall += c.slept_ms;
+    s.check.Beat();
+    TCheckResult second = Agrees(c.offset_ns + 100'000'000);
+    second.UncertaintyNs = c.uncertainty_ns;
+    s.check.TimerFired();
+    if (s.runs < 2) s.Expire();
+    ASSERT_EQ(s.runs, 2);
+    s.check.Finished(second);
+    EXPECT_EQ(s.check.Action(), c.stepped ? TCheckAction::Stepped : TCheckAction::Implausible);
+    EXPECT_EQ(s.steps.size(), c.stepped ? 1U : 0U);
+    EXPECT_EQ(s.notices.size(), c.stepped ? 0U : 1U);
+    if (!c.stepped) {
+      EXPECT_NE(s.check.TooltipLine().find(", not set: more than a clock drifts since the last check ("),
+                std::string::npos)
+          << s.check.TooltipLine();
+      EXPECT_EQ(s.check.NotSetRecord().rfind("not set: more than a clock drifts since the last check (", 0), 0U);
+    }
+  }
+}
+
+// A server whose lie grows by 999 s with every answer, checked every hour
+// with Keep on: the first step is made (nothing yet to hold it to), then
+// every further one is held, told once, and the clock stays where it is.
+TEST(ClockCheck, ALieThatGrowsWithEveryStepIsHeldAfterTheFirst) {
+  TSchedule s;
+  s.check.Start(1, true);
+  for (int answer = 1; answer <= 16; ++answer) {
+    // The lie against the clock as the steps left it.
+    const std::int64_t lie_ms = 999'000LL * answer - (s.steps.empty() ? 0 : 999'000);
+    s.CheckWith(Agrees(lie_ms * 1'000'000, "Liar"));
+  }
+  EXPECT_EQ(s.steps, std::vector<std::int64_t>{999'000});
+  EXPECT_EQ(s.check.Action(), TCheckAction::Held);  // by now beyond 1000 s as well
+  EXPECT_EQ(s.notices.size(), 1U);
+  EXPECT_EQ(s.notices[0].rfind("The PC clock is 999.000 s slow: more than a clock drifts since the last check (", 0),
+            0U)
+      << s.notices[0];
+}
+
+// Another's step (the user's Set Time in the main window): the last
+// check's offset is shifted to the clock as it now is, and the bound of
+// the next unattended step starts anew.
+TEST(ClockCheck, AStepByAnotherShiftsTheLastCheckAndStartsTheBoundAnew) {
+  TSchedule s;
+  s.check.Start(1, true);
+  s.CheckWith(Agrees(300'000'000));
+  s.clock.Pass(5 * kMinute);
+  s.check.Beat();
+  s.Stepped(-20'000);  // the user set the clock 20 s back
+  EXPECT_EQ(s.check.TooltipLine(), "Clock 20.300 s slow (NTP Pool, 5 minutes ago)");
+  const int starts = s.timer.starts;
+  s.check.Beat();
+  EXPECT_EQ(s.timer.starts, starts);  // no sleep taken for it
+  s.CheckWith(Agrees(20'300'000'000));
+  EXPECT_EQ(s.check.Action(), TCheckAction::Stepped);
+  EXPECT_EQ(s.steps, std::vector<std::int64_t>{20'300});
 }
 
 TEST(ClockCheck, TheLastCheckOfThePreviousRunIsCountedOnce) {
@@ -243,7 +363,7 @@ TEST(ClockCheck, SwitchingOnChecksSoonAndChangingOnlyKeepLeavesThePlan) {
   EXPECT_EQ(s.timer.armed, 6 * kHour - 10 * kMinute);
   s.check.Change(0, true);
   EXPECT_FALSE(s.timer.armed);
-  EXPECT_FALSE(s.check.DueMs());
+  EXPECT_FALSE(s.check.DueMonotonicMs());
   EXPECT_EQ(s.check.TooltipLine(), "");
 }
 
@@ -328,6 +448,56 @@ TEST(ClockCheck, KeepStepsBeyondHalfASecondAndWithin1000SecondsOnly) {
     EXPECT_EQ(s.check.TooltipLine(), c.line);
     EXPECT_EQ(s.notices.size(), c.action == TCheckAction::Held ? 1U : 0U);
   }
+}
+
+// "Only from authenticated servers": an offset nobody could forge on the
+// way steps the clock, any other is shown and left.
+TEST(ClockCheck, KeepOnlyFromAuthenticatedServers) {
+  const struct {
+    const char* name;
+    bool only_authenticated;
+    bool authenticated;
+    TCheckAction action;
+    std::vector<std::int64_t> steps;
+    std::string line;
+  } cases[] = {
+      {"authenticated",
+       true,
+       true,
+       TCheckAction::Stepped,
+       {2000},
+       "Clock set, it was 2.000 s slow (NTP Pool, authenticated, just now)"},
+      {"plain",
+       true,
+       false,
+       TCheckAction::NotSet,
+       {},
+       "Clock 2.000 s slow (NTP Pool, just now), not set: not authenticated"},
+      {"plain, any server",
+       false,
+       false,
+       TCheckAction::Stepped,
+       {2000},
+       "Clock set, it was 2.000 s slow (NTP Pool, just now)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.check.Start(1, true, c.only_authenticated);
+    TCheckResult result = Agrees(2'000'000'000);
+    result.Authenticated = c.authenticated;
+    s.CheckWith(result);
+    EXPECT_EQ(s.check.Action(), c.action);
+    EXPECT_EQ(s.steps, c.steps);
+    EXPECT_EQ(s.check.TooltipLine(), c.line);
+  }
+  // Switched on later, from the menu: the next check keeps to it.
+  TSchedule s;
+  s.check.Start(1, true);
+  s.check.Change(1, true, true);
+  s.CheckWith(Agrees(2'000'000'000));
+  EXPECT_EQ(s.check.Action(), TCheckAction::NotSet);
+  EXPECT_TRUE(s.steps.empty());
 }
 
 TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLimit) {
@@ -444,4 +614,27 @@ TEST(ClockCheck, ResultOfAComparison) {
       EXPECT_EQ(r.Server, c.server);
     }
   }
+}
+
+TEST(ClockCheck, AComparisonIsAuthenticatedOnlyWhenEveryAgreeingServerIs) {
+  const auto answered = [](const char* name, std::int64_t offset_ns, bool authenticated) {
+    TServerAnswer a;
+    a.Server = {name, std::string(name) + ".example"};
+    a.Protocol = authenticated ? TTimeProtocol::Nts : TTimeProtocol::Sntp;
+    a.State = TAnswerState::Answered;
+    a.Reading.Measured = true;
+    a.Reading.Authenticated = authenticated;
+    a.OffsetNs = offset_ns;
+    a.DelayNs = 2'000'000;
+    a.Interval = {offset_ns, 1'000'000};
+    return a;
+  };
+  EXPECT_TRUE(CheckResultOf({answered("A", 0, true)}, false).Authenticated);
+  EXPECT_FALSE(CheckResultOf({answered("A", 0, false)}, false).Authenticated);
+  // A plain liar outvoted takes nothing away; a plain server agreeing does.
+  EXPECT_TRUE(
+      CheckResultOf({answered("A", 0, true), answered("B", 0, true), answered("Liar", 9'000'000'000, false)}, true)
+          .Authenticated);
+  EXPECT_FALSE(
+      CheckResultOf({answered("A", 0, true), answered("B", 0, false), answered("C", 0, true)}, true).Authenticated);
 }

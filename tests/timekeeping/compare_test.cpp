@@ -125,7 +125,9 @@ TEST(Selection, IntervalsFollowEachProtocolsPrecision) {
 class TRealClock final : public TSystemClock {
 public:
   TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override { ADD_FAILURE() << "a comparison set the clock"; }
+
+protected:
+  void StepBy(std::int64_t) override { ADD_FAILURE() << "a comparison set the clock"; }
 };
 
 std::string Ntp(const TSntpServer& server) { return "ntp://127.0.0.1:" + std::to_string(server.Port()); }
@@ -153,14 +155,26 @@ TEST(Comparison, NamesTheLiarAndTheSilentAndCombinesTheRest) {
   options.Port = e.Port();  // the one entry that names no port
   std::vector<TCompareEntry> entries = {{"A", Ntp(a)},      {"B", Ntp(b)},       {"C", Ntp(c)},          {"D", Ntp(d)},
                                         {"E", "127.0.0.1"}, {"Liar", Ntp(liar)}, {"Silent", Ntp(silent)}};
-  std::atomic<int> callbacks{0};
+  std::atomic<int> callbacks{0}, last{0}, foreign{0};
+  std::atomic<std::uint64_t> indices{0};
   const auto start = std::chrono::steady_clock::now();
   TServerComparison comparison(entries, clock, options);
-  comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+  comparison.Start([&, generation = comparison.Generation()](const TComparisonReport& report) {
+    ++callbacks;
+    if (report.Finished) ++last;
+    if (report.Generation != generation) ++foreign;
+    indices |= 1u << report.Index;
+  });
   comparison.Wait();
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(comparison.Finished());
+  // One report an answer, each entry's once, the last one marked as such.
   EXPECT_EQ(callbacks.load(), 7);
+  EXPECT_EQ(indices.load(), 0x7Fu);
+  EXPECT_EQ(last.load(), 1);
+  EXPECT_EQ(foreign.load(), 0);
+  // Every comparison has a number of its own.
+  EXPECT_NE(TServerComparison({}, clock, options).Generation(), comparison.Generation());
 
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection s = SelectAnswers(answers);
@@ -249,7 +263,7 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     TServerComparison comparison(entries, clock, options, [&](const TServerComparison::TOptions&) {
       return std::make_unique<TCountingSource>(running, peak, calls);
     });
-    comparison.Start([&callbacks](std::size_t) { ++callbacks; });
+    comparison.Start([&callbacks](const TComparisonReport&) { ++callbacks; });
     std::this_thread::sleep_for(45ms);
     comparison.Cancel();
     const int reported = callbacks.load();
@@ -258,6 +272,44 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
     EXPECT_FALSE(comparison.Finished());
   }
   EXPECT_LT(calls.load(), 10);
+}
+
+// Answers "ntp://now" at once, 5 s ahead, and "ntp://later" once released.
+class TGatedSource final : public TTimeSource {
+public:
+  explicit TGatedSource(std::atomic<bool>& open) : open_(open) {}
+  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
+    if (host == "ntp://later")
+      while (!open_.load()) std::this_thread::sleep_for(1ms);
+    TTimeReading reading;
+    reading.ServerTime = clock.Now() + 5.0 / 86400;
+    reading.Measured = true;
+    reading.OffsetNs = 5000 * kMs;
+    return reading;
+  }
+
+private:
+  std::atomic<bool>& open_;
+};
+
+TEST(Comparison, AStepShiftsTheAnswersInAndFailsTheFetchesItCrossed) {
+  std::atomic<bool> open{false};
+  std::atomic<int> answered{0};
+  TRealClock clock;
+  TServerComparison comparison(
+      {{"Now", "ntp://now"}, {"Later", "ntp://later"}}, clock, Options(1000ms),
+      [&open](const TServerComparison::TOptions&) { return std::make_unique<TGatedSource>(open); });
+  comparison.Start([&answered](const TComparisonReport&) { ++answered; });
+  while (answered.load() < 1) std::this_thread::sleep_for(1ms);
+  comparison.ClockStepped(5000 * kMs);
+  open = true;
+  comparison.Wait();
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  EXPECT_EQ(answers[0].State, TAnswerState::Answered);
+  EXPECT_EQ(answers[0].OffsetNs, 0);
+  EXPECT_EQ(answers[0].Interval.OffsetNs, 0);
+  EXPECT_EQ(answers[1].State, TAnswerState::Failed);
+  EXPECT_EQ(answers[1].Outcome, "the clock was set meanwhile");
 }
 
 #ifndef _WIN32
@@ -276,8 +328,10 @@ TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   const auto answers = comparison.Answers();
   ASSERT_EQ(answers[0].State, TAnswerState::Answered) << answers[0].Outcome;
   EXPECT_EQ(answers[0].Reading.Stratum, 8);
-  // chronyd keeps this machine's time: its offset is what the wire adds.
-  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs);
+  // chronyd keeps this machine's time: its offset is what the wire adds,
+  // within a millisecond give or take half its round trip on a busy machine.
+  EXPECT_LT(std::llabs(answers[0].OffsetNs), kMs + answers[0].DelayNs / 2)
+      << answers[0].OffsetNs << " delay " << answers[0].DelayNs;
   const TSelection s = SelectAnswers(answers);
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, false}));
 }

@@ -427,3 +427,37 @@ TEST_F(GetSetTest, UnattendedGetAndSetStepsAtMost1000Seconds) {
 }
 
 }  // namespace
+
+// A get measured apart (on a thread of its own) is shown as Get shows it;
+// one measured across a step of the clock that the workflow made meanwhile
+// (the Compare window's Set Time, a Set) measured the clock as it was: it
+// counts as failed, and a Get and Set after it does not step again.
+TEST_F(GetSetTest, AGetMeasuredAcrossAStepCountsAsFailed) {
+  const std::optional<TGetRequest> request = workflow.Ask(kServer);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->Server, "Lab");
+  EXPECT_EQ(request->Host, "10.0.0.5");
+  source.Answer(kPcTime + 3 * kSecond);
+  TGetResult result = workflow.Measure(*request);
+  EXPECT_TRUE(result.Sound);
+  EXPECT_EQ(view.display_changes, 0) << "measuring shows nothing";
+  EXPECT_TRUE(workflow.Accept(result));
+  EXPECT_EQ(workflow.LabelText(), "23.10.1998 14:30:05 (3)");
+
+  const std::optional<TGetRequest> later = workflow.Ask(kServer);
+  source.Answer(kPcTime + 3 * kSecond);
+  result = workflow.Measure(*later);
+  ASSERT_TRUE(workflow.SetByOffset(3000, "Compare"));
+  ASSERT_EQ(clock.SetCalls().size(), 1u);
+  EXPECT_EQ(workflow.AcceptAndSet(result), TGetSetOutcome::NotFetched);
+  EXPECT_EQ(clock.SetCalls().size(), 1u) << "one measurement, one step";
+  EXPECT_EQ(view.warnings, std::vector<std::string>{kFourLines});
+  EXPECT_EQ(workflow.FailureReason(), "The PC clock was set while the server was asked");
+  // The same for a step another holder made, told of by the clock.
+  const std::optional<TGetRequest> third = workflow.Ask(kServer);
+  source.Answer(kPcTime + 3 * kSecond);
+  result = workflow.Measure(*third);
+  workflow.ClockStepped();
+  EXPECT_FALSE(workflow.Accept(result));
+  EXPECT_EQ(view.warnings.size(), 2u);
+}

@@ -61,8 +61,9 @@ TEST(ServerListFile, SavesEveryEntryWithCrLfAndLoadsItBack) {
 TEST(ServerListFile, MissingFileGivesTheShippedList) {
   TScratchDir dir;
   const TEntries list = LoadServerList(dir.File(kServerListFileName));
-  const TEntries hosts_expected = {"ntp://pool.ntp.org", "time-a-g.nist.gov", "time-b-g.nist.gov",
-                                   "time-a-b.nist.gov",  "ptbtime1.ptb.de",   "127.0.0.1"};
+  const TEntries hosts_expected = {"nts://time.cloudflare.com", "nts://nts.netnod.se", "nts://ptbtime1.ptb.de",
+                                   "ntp://pool.ntp.org",        "time-a-g.nist.gov",   "time-b-g.nist.gov",
+                                   "time-a-b.nist.gov",         "ptbtime1.ptb.de",     "127.0.0.1"};
   ASSERT_EQ(list.size(), hosts_expected.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string name, host;
@@ -72,7 +73,7 @@ TEST(ServerListFile, MissingFileGivesTheShippedList) {
     EXPECT_EQ(CheckServerName(name), "") << name;
     EXPECT_TRUE(CanAddServer(name, host));
   }
-  EXPECT_EQ(list.front(), "[ NTP Pool ]- ntp://pool.ntp.org");
+  EXPECT_EQ(list.front(), "[ Cloudflare NTS ]- nts://time.cloudflare.com");
   EXPECT_EQ(list.back(), "[ This computer ]- 127.0.0.1");
   EXPECT_TRUE(dir.List().empty());  // loading writes nothing
 }
@@ -202,7 +203,7 @@ TEST(ServerListFile, AnUnchangedListIsNotRewritten) {
   EXPECT_FALSE(shipped.FromFile);
   SaveServerList(fresh.File(kServerListFileName), shipped.Entries, shipped);
   EXPECT_EQ(LoadServerList(fresh.File(kServerListFileName)), DefaultServerList());
-  EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 36), "[ NTP Pool ]- ntp://pool.ntp.org\r\n[ ");
+  EXPECT_EQ(fresh.Read(kServerListFileName).substr(0, 47), "[ Cloudflare NTS ]- nts://time.cloudflare.com\r\n");
 }
 
 // The load keeps the file's text, not a second copy of its entries, and
@@ -414,7 +415,7 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
   const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
   const std::string name254 = name253 + "a";
   const std::string too_long = "Too long for a host name (over 253)";
-  const std::string no_port = "Only ntp:// servers take a port";
+  const std::string no_port = "Only ntp:// and nts:// take a port";
   const std::string bad_port = "The port must be from 1 to 65535";
   const std::string letters = "Letters, digits, - and . only";
   const std::string empty_part = "An empty part between dots";
@@ -448,7 +449,7 @@ TEST(NewServerDialog, AddIsEnabledForAUsableNameAndHostAndSaysWhyNot) {
       {"Lab", "ntp://127.0.0.1:99999", bad_port},
       {"Lab", "ntp://a.b:0", bad_port},
       {"Lab", "ntp://", "No host"},
-      {"Lab", "http://a.b", "Only ntp:// or a plain host name"},
+      {"Lab", "http://a.b", "Only ntp://, nts:// or a plain host name"},
       {"Lab", "ntp://[1.2.3]", "Brackets hold an IPv6 address"},
       // What no name lookup can find.
       {"Lab", name254, too_long},

@@ -29,7 +29,11 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
   };
   const auto tp = TTimeProtocol::TimeProtocol;
   const auto sntp = TTimeProtocol::Sntp;
+  const auto nts = TTimeProtocol::Nts;
   const Case cases[] = {
+      {"nts://time.cloudflare.com", nts, "time.cloudflare.com", 4460, false},
+      {"NTS://ptbtime1.ptb.de:4461", nts, "ptbtime1.ptb.de", 4461, true},
+      {"nts://[::1]:4460", nts, "::1", 4460, true},
       {"time-a-g.nist.gov", tp, "time-a-g.nist.gov", 37, false},
       {"127.0.0.1", tp, "127.0.0.1", 37, false},
       {"::1", tp, "::1", 37, false},
@@ -57,13 +61,13 @@ TEST(ParseTimeServerHost, PlainHostsAreTheTimeProtocolAndNtpUrlsSntp) {
   EXPECT_EQ(ParseTimeServerHost("ntp://127.0.0.1", 1123).Port, 1123);
   EXPECT_EQ(ParseTimeServerHost("ntp://127.0.0.1:99", 1123).Port, 99);
 
-  for (const char* bad :
-       {"ntp://", "ntp://:123", "ntp://host:", "ntp://host:0", "ntp://host:65536", "ntp://host:12x", "ntp://host:-1",
-        "ntp://[::1", "ntp://[::1]x", "ntp://[]:123", "ntp://[1.2.3.4]", "ntp://[pool.ntp.org]", "ntp://host/path",
-        "ntp://user@host", "ntp://a b", "http://host", "time://host",
-        // Get can use none of these either: a Time Protocol entry has no
-        // port, and a name no lookup can find.
-        "127.0.0.1:37060", "[::1]:123", "a..b", ".", "[a.b]", "ntp://a..b", "a_b.c:"})
+  for (const char* bad : {"ntp://", "ntp://:123", "ntp://host:", "ntp://host:0", "ntp://host:65536", "ntp://host:12x",
+                          "ntp://host:-1", "ntp://[::1", "ntp://[::1]x", "ntp://[]:123", "ntp://[1.2.3.4]",
+                          "ntp://[pool.ntp.org]", "ntp://host/path", "ntp://user@host", "ntp://a b", "http://host",
+                          "time://host", "nts://", "nts://host:0", "nts://a..b", "nts://host/x", "ntsx://host",
+                          // Get can use none of these either: a Time Protocol entry has no
+                          // port, and a name no lookup can find.
+                          "127.0.0.1:37060", "[::1]:123", "a..b", ".", "[a.b]", "ntp://a..b", "a_b.c:"})
     EXPECT_THROW(ParseTimeServerHost(bad), ETimeServerError) << bad;
 
   // A host too long for a name is named by its start, not whole.

@@ -59,6 +59,9 @@ void TForm4::UpdateAddButton() {
   const QString shown = name.isEmpty() && host.isEmpty() ? QString() : hint;
   label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, label->width()));
   label->setToolTip(shown);
+  // Hidden while it has nothing to say: a screen reader would meet a label
+  // without a name.
+  label->setVisible(!shown.isEmpty());
 }
 
 void TForm4::IEButton1Click() {

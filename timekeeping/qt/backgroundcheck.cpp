@@ -9,6 +9,7 @@
 #include "platform/qt/timeservice_dbus.h"
 #include "platform/sockets.h"
 #include "platform/timeservice.h"
+#include "timekeeping/qt/postedreports.h"
 
 // The system's time and a monotonic count that stands still in a sleep,
 // as the timer counts (CLOCK_MONOTONIC, where QTimer also counts).
@@ -42,17 +43,6 @@ private:
   QTimer* timer_;
 };
 
-// A refused step's reason kept for the tooltip; nothing is shown.
-class TBackgroundCheck::TQuietView final : public TGetSetView {
-public:
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string& text) override { warning = text; }
-  void Beep() override {}
-  void OffsetDisplayChanged() override {}
-  void ShowHeldOffset(const std::string& text) override { warning = text; }
-  std::string warning;
-};
-
 namespace {
 
 bool SystemKeepsClock() { return !RunningTimeService().empty() || TimedatedKeepsClock().value_or(false); }
@@ -60,7 +50,7 @@ bool SystemKeepsClock() { return !RunningTimeService().empty() || TimedatedKeeps
 }  // namespace
 
 TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), view_(std::make_unique<TQuietView>()) {
+    : QObject(parent), services_(std::move(services)) {
   setObjectName(QStringLiteral("BackgroundCheck"));
   if (!services_.CheckClock) {
     own_clock_ = std::make_unique<TQtClock>();
@@ -72,7 +62,7 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
   }
   if (!services_.SystemKeepsClock) services_.SystemKeepsClock = SystemKeepsClock;
   // Set's rules for the step, and its record in the history.
-  setter_ = std::make_unique<TGetSet>(*services_.Source, *services_.Clock, *view_);
+  setter_ = std::make_unique<TGetSet>(*services_.Source, *services_.Clock, view_);
   setter_->SetBuildDate(services_.BuildDate);
   setter_->SetRecorder(
       [path = services_.HistoryPath](THistoryRecord record) { RecordInHistory(path, std::move(record)); });
@@ -91,6 +81,7 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
     return last->UnixMs;
   };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TBackgroundCheck::~TBackgroundCheck() {
@@ -106,14 +97,14 @@ TBackgroundCheck::~TBackgroundCheck() {
   comparison_.reset();
 }
 
-void TBackgroundCheck::Start(int every, bool keep, bool compare) {
+void TBackgroundCheck::Start(int every, bool keep, bool compare, bool only_authenticated) {
   compare_ = compare;
-  schedule_->Start(every, keep);
+  schedule_->Start(every, keep, only_authenticated);
 }
 
-void TBackgroundCheck::Change(int every, bool keep, bool compare) {
+void TBackgroundCheck::Change(int every, bool keep, bool compare, bool only_authenticated) {
   compare_ = compare;
-  schedule_->Change(every, keep);
+  schedule_->Change(every, keep, only_authenticated);
   if (services_.TooltipChanged) services_.TooltipChanged();
 }
 
@@ -139,17 +130,9 @@ void TBackgroundCheck::Run() {
     Done();
     return;
   }
-  TServerComparison* running = comparison_.get();
   // The last answer (on a worker thread) hands the end to this thread.
-  comparison_->Start([this, running](std::size_t) {
-    if (!running->Finished()) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, running] {
-          if (comparison_.get() == running) Done();
-        },
-        Qt::QueuedConnection);
-  });
+  comparison_->Start(PostedReports(
+      this, [this] { return comparison_.get(); }, [this](const TComparisonReport&) { Done(); }, true));
 }
 
 void TBackgroundCheck::Done() {
@@ -158,17 +141,33 @@ void TBackgroundCheck::Done() {
   const TCheckResult result = CheckResultOf(comparison->Answers(), compared_);
   RecordInHistory(services_.HistoryPath, result.Record);
   schedule_->Finished(result);
+  // An offset left to the user is recorded as the step not made.
+  if (std::string outcome = schedule_->NotSetRecord(); !outcome.empty()) {
+    THistoryRecord record;
+    record.Event = THistoryEvent::Set;
+    record.Server = result.Server;
+    record.OffsetNs = result.OffsetNs;
+    record.Outcome = std::move(outcome);
+    RecordInHistory(services_.HistoryPath, std::move(record));
+  }
+  if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::ClockStepped(std::int64_t offset_ns) {
+  // A check under way measured across the step: its fetches say so.
+  if (comparison_) comparison_->ClockStepped(offset_ns);
+  schedule_->ClockStepped(offset_ns);
   if (services_.TooltipChanged) services_.TooltipChanged();
 }
 
 std::string TBackgroundCheck::Step(std::int64_t offset_ms, const std::string& server) {
-  view_->warning.clear();
+  view_.Warning.clear();
   // Nobody asked for this set: no password dialog, a refusal instead.
   services_.Clock->SetMayAsk(false);
   const auto may_ask_again = qScopeGuard([this] { services_.Clock->SetMayAsk(true); });
   if (setter_->SetByOffset(offset_ms, server)) return {};
   // The reason after the first line ("The PC clock was not set:").
-  std::string reason = view_->warning;
+  std::string reason = view_.Warning;
   if (const std::size_t cr = reason.find('\r'); cr != std::string::npos) reason.erase(0, cr + 1);
   std::replace(reason.begin(), reason.end(), '\r', ' ');
   return reason.empty() ? tr("refused").toStdString() : reason;

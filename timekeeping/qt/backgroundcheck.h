@@ -49,8 +49,8 @@ public:
 
   // `every` as the "Check Every" setting; `compare`: each check compares the
   // whole list.
-  void Start(int every, bool keep, bool compare);
-  void Change(int every, bool keep, bool compare);
+  void Start(int every, bool keep, bool compare, bool only_authenticated = false);
+  void Change(int every, bool keep, bool compare, bool only_authenticated = false);
   // The heartbeat's share: a sleep noticed, the tooltip line's age.
   void Beat();
   std::string TooltipLine() { return schedule_->TooltipLine(); }
@@ -63,18 +63,21 @@ public:
 private:
   class TQtClock;
   class TQtTimer;
-  class TQuietView;
   void Run();
   void Done();
   std::string Step(std::int64_t offset_ms, const std::string& server);
+  void ClockStepped(std::int64_t offset_ns);
 
   TServices services_;
   std::unique_ptr<TQtClock> own_clock_;
   std::unique_ptr<TQtTimer> own_timer_;
-  std::unique_ptr<TQuietView> view_;
+  // A refused step's reason kept for the tooltip; nothing is shown.
+  TSilentGetSetView view_;
   std::unique_ptr<TGetSet> setter_;
   std::unique_ptr<TClockCheck> schedule_;
   std::unique_ptr<TServerComparison> comparison_;
   bool compare_ = false;
   bool compared_ = false;  // the check under way compares the list
+  // Every step of the clock, this check's own or another's.
+  TSystemClock::TStepSubscription clock_steps_;
 };

@@ -11,11 +11,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
+#include "timekeeping/qt/postedreports.h"
 
 namespace {
 
-enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kColumns };
+enum TColumn { kName, kHost, kProtocol, kOffset, kDelay, kStratum, kOutcome, kAuthenticated, kColumns };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -27,13 +30,15 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   setWindowTitle(tr("Compare servers"));
   table_ = new QTableWidget(0, kColumns, this);
   table_->setObjectName(QStringLiteral("CompareTable"));
-  table_->setHorizontalHeaderLabels(
-      {tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"), tr("Stratum"), tr("Outcome")});
+  table_->setHorizontalHeaderLabels({tr("Name"), tr("Host"), tr("Protocol"), tr("Offset (s)"), tr("Delay (s)"),
+                                     tr("Stratum"), tr("Outcome"), tr("Authenticated")});
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
+  // One stop of the Tab chain: the arrows move inside it.
+  table_->setTabKeyNavigation(false);
   verdict_ = new QLabel(this);
   verdict_->setObjectName(QStringLiteral("CompareVerdict"));
   verdict_->setWordWrap(true);
@@ -64,8 +69,16 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   layout->addWidget(verdict_);
   layout->addWidget(checks_compare_);
   layout->addLayout(buttons);
+  // Tab follows the screen: the table, the check box under it, the buttons.
+  QWidget::setTabOrder(table_, checks_compare_);
+  QWidget::setTabOrder(checks_compare_, compare_);
+  QWidget::setTabOrder(compare_, set_time_);
+  QWidget::setTabOrder(set_time_, history);
+  QWidget::setTabOrder(history, close_button);
+  CloseOnEscape(*this);
   resize(800, 360);
   // For a screen reader: the table's cells read their texts.
+  SetAccessibleRole(this, QAccessible::Window);
   table_->setAccessibleName(tr("Servers compared"));
   verdict_->setAccessibleDescription(tr("Verdict"));
 
@@ -78,6 +91,9 @@ TCompareWindow::TCompareWindow(TServices services, QWidget* parent)
   connect(checks_compare_, &QCheckBox::toggled, this, [this](bool on) {
     if (services_.SetChecksCompare) services_.SetChecksCompare(on);
   });
+  // Whoever steps the clock (this window, the main window, the background
+  // check), the offsets here are shifted by it.
+  clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TCompareWindow::~TCompareWindow() = default;
@@ -104,22 +120,16 @@ void TCompareWindow::Compare() {
   options.Port = services_.Port;
   comparison_ = std::make_unique<TServerComparison>(entries, *services_.Clock, options);
   recorded_ = false;
+  stepped_ = false;
   selection_ = {};
   set_time_->setEnabled(false);
   table_->setRowCount(static_cast<int>(entries.size()));
   Refresh();
   if (entries.empty()) return;
-  TServerComparison* running = comparison_.get();
   // Worker threads report; the window refreshes on its own thread. A report
   // for a comparison the window has let go of is dropped.
-  comparison_->Start([this, running](std::size_t) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, running] {
-          if (comparison_.get() == running) Refresh();
-        },
-        Qt::QueuedConnection);
-  });
+  comparison_->Start(PostedReports(
+      this, [this] { return comparison_.get(); }, [this](const TComparisonReport&) { Refresh(); }));
 }
 
 void TCompareWindow::Refresh() {
@@ -130,7 +140,10 @@ void TCompareWindow::Refresh() {
     const TServerAnswer& a = answers[i];
     const int row = static_cast<int>(i);
     QString protocol;
-    if (a.Protocol) protocol = *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP") : tr("Time");
+    if (a.Protocol)
+      protocol = *a.Protocol == TTimeProtocol::Nts    ? QStringLiteral("NTS")
+                 : *a.Protocol == TTimeProtocol::Sntp ? QStringLiteral("SNTP")
+                                                      : tr("Time");
     QString offset, delay, stratum, outcome;
     if (a.State == TAnswerState::Waiting) {
       outcome = tr("waiting");
@@ -147,8 +160,11 @@ void TCompareWindow::Refresh() {
                 : !selection_.Majority ? tr("no majority")
                 : selection_.Agrees[i] ? tr("agrees")
                                        : tr("disagrees");
+    // Whether anyone on the way could have forged the answer (NTS or not).
+    const QString authenticated =
+        a.State == TAnswerState::Answered ? (a.Reading.Authenticated ? tr("yes") : tr("no")) : QString();
     const QString cells[kColumns] = {
-        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome};
+        Text(a.Server.Name), Text(a.Server.Host), protocol, offset, delay, stratum, outcome, authenticated};
     for (int column = 0; column < kColumns; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column >= kOffset && column <= kStratum) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -170,8 +186,10 @@ void TCompareWindow::Refresh() {
 
 void TCompareWindow::Finish() {
   table_->resizeColumnsToContents();
-  verdict_->setText(Text(VerdictText(selection_)));
-  set_time_->setEnabled(selection_.Majority);
+  // After a step the verdict is of the clock as it now is, and one
+  // measurement makes one step at most.
+  verdict_->setText(Text(VerdictText(selection_)) + (stepped_ ? tr(" (the clock was set)") : QString()));
+  set_time_->setEnabled(selection_.Majority && !stepped_);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
   recorded_ = true;
 }
@@ -184,16 +202,23 @@ void TCompareWindow::Cancel() {
 }
 
 void TCompareWindow::SetTimeClick() {
-  if (!selection_.Majority || !services_.SetTime) return;
+  if (!selection_.Majority || stepped_ || !services_.SetTime) return;
   const std::int64_t offset_ms = NearestMillisecond(selection_.OffsetNs);
   const std::string what =
       std::to_string(selection_.Agreeing) + " of " + std::to_string(selection_.Candidates) + " servers";
-  if (services_.SetTime(offset_ms, what)) {
-    // The offsets shown are the clock's before the step.
+  // A step made is told back through the clock (ClockStepped).
+  if (services_.SetTime(offset_ms, what) && offset_ms == 0) {
     set_time_->setEnabled(false);
-    verdict_->setText(Text(VerdictText(selection_)) +
-                      (offset_ms == 0 ? tr(" (nothing to set)") : tr(" (the clock was set)")));
+    verdict_->setText(Text(VerdictText(selection_)) + tr(" (nothing to set)"));
   }
+}
+
+void TCompareWindow::ClockStepped(std::int64_t offset_ns) {
+  if (!comparison_) return;
+  comparison_->ClockStepped(offset_ns);
+  stepped_ = true;
+  set_time_->setEnabled(false);
+  Refresh();
 }
 
 void TCompareWindow::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,7 @@ private:
   void Finish();
   void Cancel();
   void SetTimeClick();
+  void ClockStepped(std::int64_t offset_ns);
 
   TServices services_;
   QTableWidget* table_;
@@ -71,4 +72,8 @@ private:
   std::vector<std::unique_ptr<TServerComparison>> retired_;
   TSelection selection_;
   bool recorded_ = false;
+  // The clock was stepped since the comparison began: what it measured is
+  // shifted, and it sets nothing more.
+  bool stepped_ = false;
+  TSystemClock::TStepSubscription clock_steps_;
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/qt/accessible.h"
+#include "platform/qt/keyboard.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ THistoryWindow::THistoryWindow(std::string path, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(plot_, 1);
   layout->addLayout(row);
+  CloseOnEscape(*this);
+  SetAccessibleRole(this, QAccessible::Window);
   resize(640, 360);
   connect(reload, &QPushButton::clicked, this, [this] { Reload(); });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);

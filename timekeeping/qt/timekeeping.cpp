@@ -31,9 +31,9 @@ void TTimekeeping::ApplyClockCheck(bool at_start) {
     background_ = std::make_unique<TBackgroundCheck>(std::move(services));
   }
   if (at_start)
-    background_->Start(choice.Every, choice.Keep, choice.Compare);
+    background_->Start(choice.Every, choice.Keep, choice.Compare, choice.OnlyAuthenticated);
   else
-    background_->Change(choice.Every, choice.Keep, choice.Compare);
+    background_->Change(choice.Every, choice.Keep, choice.Compare, choice.OnlyAuthenticated);
 }
 
 void TTimekeeping::ShowCompare() {

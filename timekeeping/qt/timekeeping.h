@@ -28,6 +28,7 @@ struct TClockCheckChoice {
   int Every = 0;  // as the "Check Every" setting
   bool Keep = false;
   bool Compare = false;
+  bool OnlyAuthenticated = false;  // keep it set only from authenticated answers
 };
 
 class TTimekeeping final {
@@ -63,9 +64,9 @@ public:
   // The background check made (if need be) and told the settings: at the
   // start, or after a change of them.
   void ApplyClockCheck(bool at_start);
-  // "Co&mpare servers": the Compare window in front, asking every server.
+  // "Com&pare servers": the Compare window in front, asking every server.
   void ShowCompare();
-  // "Clock &history": the history window in front, the file read anew.
+  // "Clock histo&ry": the history window in front, the file read anew.
   void ShowHistory();
 
   // The heartbeat's share.

@@ -35,21 +35,21 @@ protected:
   TForm5* Start(const std::string& ini = {}) {
     if (!ini.empty()) WriteFile(paths.SettingsFile, ini);
     Create();
-    form->StartClock();
+    program->StartClock();
     form->findChild<QTimer*>(QStringLiteral("Heartbeat"))->stop();
     return CreateClockWindow();
   }
   // Closes with saving and starts again on the same files.
   TForm5* Restart() {
-    form->FormCloseQuery(false);
-    form.reset();
+    program->FormCloseQuery(false);
+    program.reset();
     return Start();
   }
 
   // One beat of the heartbeat at the program's clock.
   void Tick(TDateTime at) {
     clock.SetNow(at);
-    form->Heartbeat(clock.Now());
+    program->Heartbeat(clock.Now());
   }
   void Tick(const char* at) { Tick(At(at)); }
 
@@ -59,7 +59,7 @@ protected:
   QGroupBox* GroupBox7() const { return Child<QGroupBox>("GroupBox7"); }
   // The panel's button (the New server dialog has one of that name too).
   QPushButton* IEButton1() const { return GroupBox7()->findChild<QPushButton*>(QStringLiteral("IEButton1")); }
-  QLabel* ClockLabel(const char* name) const { return form->Form5()->findChild<QLabel*>(QString::fromLatin1(name)); }
+  QLabel* ClockLabel(const char* name) const { return program->Form5()->findChild<QLabel*>(QString::fromLatin1(name)); }
   bool BellShown() const { return !ClockLabel("Image1")->isHidden(); }
 
   // Types into a box from its first position, as the user does.
@@ -83,7 +83,7 @@ protected:
   }
 
   // Which of the two windows are visible.
-  std::pair<bool, bool> Visible() const { return {form->isVisible(), form->Form5()->isVisible()}; }
+  std::pair<bool, bool> Visible() const { return {form->isVisible(), program->Form5()->isVisible()}; }
   static constexpr std::pair<bool, bool> kMainWindow{true, false};
   static constexpr std::pair<bool, bool> kClockWindow{false, true};
   static constexpr std::pair<bool, bool> kNeither{false, false};
@@ -165,7 +165,7 @@ TEST_F(ClockAlarmTest, SwitchingOffStopsTheRingingAndSwitchingOnDoesNotResumeIt)
   EXPECT_EQ(sounds.waves, 3) << "the next day";
 
   // A double-click on the bell is the same command.
-  form->Form5()->show();
+  program->Form5()->show();
   QTest::mouseDClick(ClockLabel("Image1"), Qt::LeftButton, {}, QPoint(8, 8));
   EXPECT_FALSE(form->Timer3->isChecked());
   EXPECT_FALSE(form->Alarm().AlarmRinging());
@@ -202,7 +202,7 @@ TEST_F(ClockAlarmTest, TheSoundItemsAreExclusiveAndDecideWhatRings) {
     Tick("03.05.2024 07:30:02.005");
     EXPECT_EQ(sounds.beeps, 1);
     EXPECT_EQ(sounds.waves, 0);
-    form.reset();
+    program.reset();
   }
 }
 
@@ -238,14 +238,14 @@ TEST_F(ClockAlarmTest, TheAlarmPanelConfirmsOnlyWithoutSpaces) {
   QTest::keyClick(Edit3(), Qt::Key_Return);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(Visible(), kClockWindow);
-  EXPECT_TRUE(GroupBox1()->isVisibleTo(form.get()));
-  EXPECT_FALSE(GroupBox7()->isVisibleTo(form.get()));
+  EXPECT_TRUE(GroupBox1()->isVisibleTo(form));
+  EXPECT_FALSE(GroupBox7()->isVisibleTo(form));
   EXPECT_FALSE(form->Timer3->isChecked()) << "confirming arms nothing";
 }
 
 TEST_F(ClockAlarmTest, LeavingAnIncompleteBoxIsRefusedInTheErrorBoxButTheButtonStillConfirms) {
   Start();
-  ShowActive(form.get());
+  ShowActive(form);
   form->Timer1->trigger();
   Type(Edit2(), "12");
   // The panel's button takes no focus: a click confirms (and warns about
@@ -272,7 +272,7 @@ TEST_F(ClockAlarmTest, HomeTakesTheClocksDateAndTimeAndTheBellTellsTheAlarm) {
   dotted.TimeSeparator = '.';
   for (const TFormatSettings* settings : {&english, &std::as_const(dotted)}) {
     SCOPED_TRACE(settings->TimeSeparator);
-    form->Form5()->SetFormatSettings(*settings);
+    program->Form5()->SetFormatSettings(*settings);
     Tick("24.12.1999 18:00:05.300");
     QTest::keyClick(Edit2(), Qt::Key_Home);
     QTest::keyClick(Edit3(), Qt::Key_Home);
@@ -340,7 +340,7 @@ TEST_F(ClockAlarmTest, MinimisedAtStartOnlyTheTrayIconRemainsAndAClickBringsTheM
     EXPECT_EQ(Visible(), kNeither);
     emit form->Taskbar1->activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(Visible(), *mode == '1' ? kClockWindow : kMainWindow);
-    form.reset();
+    program.reset();
   }
 }
 
@@ -350,7 +350,7 @@ TEST_F(ClockAlarmTest, WithoutATrayTheMinimisedClockModeComesBackThroughTheMainW
   QCoreApplication::processEvents();
   EXPECT_EQ(Visible(), kMainWindow);
   EXPECT_TRUE(form->isMinimized());
-  EXPECT_FALSE(SkipsTaskbar(form.get())) << "its taskbar entry is the way back";
+  EXPECT_FALSE(SkipsTaskbar(form)) << "its taskbar entry is the way back";
   // The user restores it from the taskbar: the clock window takes over.
   form->setWindowState(Qt::WindowNoState);
   QCoreApplication::processEvents();
@@ -373,7 +373,7 @@ TEST_F(ClockAlarmTest, DraggingMovesTheClockByThePointersTravelAndThePlaceIsSave
   EXPECT_EQ(settings.ReadInteger("Form5", "Left", 0), 246);
 
   // A place on no screen would leave the clock where nobody can reach it.
-  form.reset();
+  program.reset();
   settings.WriteInteger("Form5", "Left", -20000);
   clock_window = Start();
   EXPECT_EQ(clock_window->pos(), QPoint(215, 204));
@@ -381,15 +381,15 @@ TEST_F(ClockAlarmTest, DraggingMovesTheClockByThePointersTravelAndThePlaceIsSave
 
 TEST_F(ClockAlarmTest, TheClockAndAlarmShortcutsWorkInBothWindows) {
   TForm5* clock_window = Start();
-  ShowActive(form.get());
-  QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
+  ShowActive(form);
+  QTest::keyClick(form, Qt::Key_A, Qt::AltModifier);
   EXPECT_TRUE(GroupBox7()->isVisible());
   QTest::keyClick(Edit2(), Qt::Key_PageDown);
   EXPECT_TRUE(form->Timer3->isChecked());
-  QTest::keyClick(form.get(), Qt::Key_Z, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_Z, Qt::AltModifier);
   EXPECT_TRUE(form->s1->isChecked());
   EXPECT_FALSE(form->s2->isChecked());
-  QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(form->D1->isChecked());
   EXPECT_EQ(Visible(), kClockWindow);
 
@@ -424,9 +424,9 @@ TEST_F(ClockAlarmTest, TheHeartbeatTicksOnTheProgramsClockAndKeepsTheServerToolt
     clock.SetNow(At("03.05.2024 07:30:00.000"));
     sounds = {};
     Create();
-    form->StartClock();
+    program->StartClock();
     // Only the mode that shows it makes the clock window.
-    ASSERT_EQ(form->Form5() != nullptr, clock_mode);
+    ASSERT_EQ(program->Form5() != nullptr, clock_mode);
     UserSelects(3);
     Edit1()->setToolTip(QString());
     QDeadlineTimer deadline(5000);
@@ -438,7 +438,7 @@ TEST_F(ClockAlarmTest, TheHeartbeatTicksOnTheProgramsClockAndKeepsTheServerToolt
       EXPECT_EQ(ClockLabel("Label6")->text(), QStringLiteral("03.05.2024"));
     }
     EXPECT_EQ(Edit1()->toolTip(), QStringLiteral("[ D ]- d.example"));
-    form.reset();
+    program.reset();
     notices.clear();
   }
 }

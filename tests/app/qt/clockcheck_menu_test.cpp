@@ -1,4 +1,4 @@
-// The menu's "Check the &clock" and "Keep the clock &set" as settings of the
+// The menu's "Chec&k the clock" and "Keep the clock &set" as settings of the
 // main window, and a failed check as the main window shows it: no box, the
 // tooltip.
 #include <gtest/gtest.h>
@@ -29,15 +29,15 @@ TEST_F(MainWindowTest, CheckTheClockIsASettingOfTheMenu) {
     WriteFile(paths.SettingsFile, c.stored);
     Create();
     for (QAction* choice : {form->Checkoff1, form->Checkhour1, form->Checksixhours1, form->Checkday1})
-      EXPECT_EQ(choice->isChecked(), choice == form.get()->*c.marked) << choice->objectName().toStdString();
-    EXPECT_EQ(form->BackgroundCheck() != nullptr, c.made);
+      EXPECT_EQ(choice->isChecked(), choice == form->*c.marked) << choice->objectName().toStdString();
+    EXPECT_EQ(program->BackgroundCheck() != nullptr, c.made);
     EXPECT_EQ(check_timer.armed.has_value(), c.made);
     form->Checkday1->trigger();
-    ASSERT_NE(form->BackgroundCheck(), nullptr);
-    EXPECT_TRUE(form->BackgroundCheck()->Schedule().Enabled());
-    form->FormCloseQuery(false);
+    ASSERT_NE(program->BackgroundCheck(), nullptr);
+    EXPECT_TRUE(program->BackgroundCheck()->Schedule().Enabled());
+    program->FormCloseQuery(false);
     EXPECT_EQ(TIniFile(paths.SettingsFile).ReadInteger("Check", "Every", -1), 3);
-    form.reset();
+    program.reset();
     check_timer = {};
   }
 }
@@ -47,11 +47,11 @@ TEST_F(MainWindowTest, AFailedBackgroundCheckShowsNoBoxAndTellsTheTooltip) {
   WriteFile(paths.ServerListFile, "[ Nobody ]- 127.0.0.1:1\r\n");
   WriteFile(paths.SettingsFile, "[Host]\nS=1\n[Edit1]\nText=0\n[Check]\nEvery=1\nKeep=1\n");
   Create();
-  form->ShowTrayIcon();
-  ASSERT_NE(form->BackgroundCheck(), nullptr);
+  program->ShowTrayIcon();
+  ASSERT_NE(program->BackgroundCheck(), nullptr);
   check_clock.Pass(kCheckSettleDelay.count());
-  form->BackgroundCheck()->TimerFired();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->BackgroundCheck()->Checking(); }, 5000));
+  program->BackgroundCheck()->TimerFired();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !program->BackgroundCheck()->Checking(); }, 5000));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(form->Taskbar1->toolTip().startsWith(QStringLiteral("Clock check failed: ")))
       << form->Taskbar1->toolTip().toStdString();

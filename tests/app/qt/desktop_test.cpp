@@ -1,6 +1,7 @@
 // The main window as a desktop user meets it: the window manager's close on
 // the clock window, a ringing alarm shown where no sound is heard, the menu
-// from the keyboard, the busy cursor of a fetch, whole entries in the
+// from the keyboard, Get Time off the window's thread and the start-up's
+// busy cursor, whole entries in the
 // server list's drop-down, and a minimised modal dialog.
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,12 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
 #include <optional>
 
 #include "mainwindow_fixture.h"
 #include "moonui/qt/main.h"
 #include "moonui/qt/moonticker.h"
 #include "platform/qt/maskedit.h"
+#include "support/wait.h"
 #include "support/worked.h"
 
 namespace {
@@ -48,20 +51,20 @@ TEST_F(MainWindowTest, ACloseRequestOnTheClockWindowClosesTheProgramWithSaving) 
 // alarm off ends both at once. No window need exist for that.
 TEST_F(MainWindowTest, ARingingAlarmIsNoticedAndTheTooltipSaysSoUntilSwitchedOff) {
   Create();
-  form->StartMoonTick();
-  const QString moon = QString::fromStdString(form->MoonTick()->PhaseTooltip());
+  program->StartMoonTick();
+  const QString moon = QString::fromStdString(program->MoonTick()->PhaseTooltip());
   ASSERT_TRUE(moon.startsWith("Moon ")) << moon.toStdString();
   EXPECT_EQ(form->Taskbar1->toolTip(), moon);
   Child<TMaskEdit>("Edit2")->setMaskedText("00.00.0000");
   Child<TMaskEdit>("Edit3")->setMaskedText("07:30:00");
   form->Timer3->trigger();
   ASSERT_TRUE(form->Alarm().Armed());
-  form->Heartbeat(At("10.03.2024 07:29:59.300"));
+  program->Heartbeat(At("10.03.2024 07:29:59.300"));
   EXPECT_TRUE(notices.empty());
 
-  form->Heartbeat(At("10.03.2024 07:30:00.300"));
-  form->Heartbeat(At("10.03.2024 07:30:01.300"));
-  EXPECT_EQ(form->Form5(), nullptr);
+  program->Heartbeat(At("10.03.2024 07:30:00.300"));
+  program->Heartbeat(At("10.03.2024 07:30:01.300"));
+  EXPECT_EQ(program->Form5(), nullptr);
   EXPECT_EQ(notices, std::vector<QString>{"07:30:00"}) << "one notice while it rings";
   EXPECT_EQ(form->Taskbar1->toolTip(), "Your alarm clock is ringing (07:30:00)\n" + moon);
 
@@ -78,7 +81,7 @@ TEST_F(MainWindowTest, TheMenuKeyShiftF10AndTheRightButtonOpenTheMenuOnEveryCont
   Create();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   const char* const host_panel[] = {"Edit1", "Button1", "GroupBox1", "Label2"};
   const char* const alarm_panel[] = {"Edit2", "Edit3", "IEButton1"};
   auto menu_opens = [&](const std::function<void()>& request) {
@@ -115,10 +118,9 @@ TEST_F(MainWindowTest, TheMenuKeyShiftF10AndTheRightButtonOpenTheMenuOnEveryCont
   }
 }
 
-// A slow server holds the window for up to the time-out: the busy cursor
-// shows for the fetch, for Get, Get and Set, and the start-up get-and-set,
-// and is gone before a box about the outcome.
-TEST_F(MainWindowTest, TheBusyCursorShowsForEveryFetchAndGoesBeforeItsBox) {
+// The start-up get-and-set runs before any window shows, so it may hold the
+// thread: the busy cursor shows for its fetch and is gone before its box.
+TEST_F(MainWindowTest, TheStartUpGetShowsTheBusyCursorUntilItsBox) {
   std::vector<std::optional<Qt::CursorShape>> during;
   source.answer = [&](const std::string&) -> TDateTime {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -135,12 +137,76 @@ TEST_F(MainWindowTest, TheBusyCursorShowsForEveryFetchAndGoesBeforeItsBox) {
   TIniFile(paths.SettingsFile).WriteBool("Host", "G", true);
   TIniFile(paths.SettingsFile).WriteBool("Host", "S", true);
   TIniFile(paths.SettingsFile).WriteInteger("Edit1", "Text", 2);
-  Create();  // the start-up get-and-set
-  form->Button1Click();
-  form->GetSetTime1Click();
-  EXPECT_EQ(during, (std::vector<std::optional<Qt::CursorShape>>(3, Qt::WaitCursor)));
-  EXPECT_EQ(at_box.busy, std::vector<bool>(3, false));
+  Create();
+  EXPECT_EQ(during, (std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor}));
+  EXPECT_EQ(at_box.busy, std::vector<bool>{false});
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Get Time and Get and Set time ask off the window's thread: while a server
+// keeps silent the loop goes on (timers fire, the heartbeat ticks), the host
+// panel says whom it waits for, Get and Set wait, and Escape lets the answer
+// go (it changes nothing when it comes). An answer that comes is shown as
+// before, and Get and Set sets by it.
+TEST_F(MainWindowTest, GetAsksOffTheWindowsThreadAndEscapeLetsTheAnswerGo) {
+  std::atomic<bool> release{false};
+  std::atomic<int> asked{0}, answered{0};
+  source.answer = [&](const std::string&) -> TDateTime {
+    ++asked;
+    // A silent server, bounded: without the thread the test ends, failed.
+    orvale_test::WaitUntil([&] { return release.load(); }, std::chrono::seconds(3));
+    ++answered;
+    return PcTime() + 5.0 / 86400;
+  };
+  WriteFiveServers();
+  Create();
+  form->show();
+  UserSelects(2);
+  QLabel* label = Child<QLabel>("Label2");
+  const auto waiting_shown = [&] {
+    return label->text() == QStringLiteral("Asking C...") && !Child<QPushButton>("Button1")->isEnabled() &&
+           !Child<QPushButton>("Button2")->isEnabled() && !form->GetTime1->isEnabled() &&
+           !form->SetTime1->isEnabled() && !form->GetSetTime1->isEnabled();
+  };
+  const auto ticks_meanwhile = [&] {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    return QTest::qWaitFor([&] { return ticks >= 5; }, 2000);
+  };
+
+  form->Button1Click();
+  EXPECT_TRUE(form->GetWaiting()) << "the click returned while the server is silent";
+  EXPECT_TRUE(waiting_shown()) << label->text().toStdString();
+  EXPECT_TRUE(ticks_meanwhile()) << "the loop stood still";
+  program->Heartbeat(clock.Now());
+  // A second Get waits for the first; Escape lets it go.
+  form->GetTime1->trigger();
+  QTest::keyClick(form, Qt::Key_Escape);
+  EXPECT_FALSE(form->GetWaiting());
+  EXPECT_EQ(Label2(), QString());
+  EXPECT_TRUE(Child<QPushButton>("Button1")->isEnabled());
+  EXPECT_FALSE(SetEnabled());
+  release = true;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 5000));
+  QTest::qWait(20);
+  EXPECT_EQ(Label2(), QString()) << "the answer let go changed the display";
+  EXPECT_TRUE(boxes.shown.empty());
+
+  // Get and Set, answered: the label passes through, the clock is set once.
+  release = false;
+  form->GetSetTime1->trigger();
+  EXPECT_TRUE(waiting_shown());
+  release = true;
+  WaitForGet();
+  ASSERT_EQ(clock.SetCalls().size(), 1u);
+  EXPECT_EQ(clock.SetCalls()[0].Second, 5);
+  EXPECT_EQ(Label2(), QString());
+  EXPECT_FALSE(SetEnabled());
+  EXPECT_TRUE(Child<QPushButton>("Button1")->isEnabled());
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 // The box keeps its width; its opened list shows the longest entry whole,
@@ -196,7 +262,7 @@ TEST_F(MainWindowTest, TheDropDownIsAsWideAsItsLongestEntry) {
 TEST_F(MainWindowTest, AMinimisedModalDialogComesBackOverItsWindow) {
   Create();
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   bool checked = false;
   QTimer::singleShot(100, dialog, [&] {
     dialog->setWindowState(dialog->windowState() | Qt::WindowMinimized);

@@ -25,6 +25,7 @@ TEST_F(MainWindowTest, GetWithNothingSelectedAsksForAHost) {
   WriteFiveServers();
   Create();
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].Kind, TMessageKind::Information);
   EXPECT_EQ(boxes.shown[0].Text, QStringLiteral("Please select the host!"));
@@ -43,6 +44,7 @@ TEST_F(MainWindowTest, GetShowsTheServerTimeAndTheOffsetRoundedHalfToEven) {
     const TDateTime server = PcTime() + row.seconds / 86400;
     source.answer = [server](const std::string&) { return server; };
     form->Button1Click();
+    WaitForGet();
     EXPECT_EQ(Label2(), Shown(server, row.shown)) << row.seconds;
     EXPECT_EQ(form->TimeOffset(), row.shown);
     EXPECT_TRUE(SetEnabled());
@@ -72,6 +74,7 @@ TEST_F(MainWindowTest, TheOffsetLabelReadsTheTimeAndTheOffsetAsASentence) {
     const TDateTime server = PcTime() + row.seconds / 86400;
     source.answer = [server](const std::string&) { return server; };
     form->Button1Click();
+    WaitForGet();
     EXPECT_EQ(spoken(), QStringLiteral("Server time %1, %2")
                             .arg(QString::fromLocal8Bit(DateTimeToStr(server)), QString::fromLatin1(row.offset)))
         << row.seconds;
@@ -87,9 +90,11 @@ TEST_F(MainWindowTest, AFailedGetWarnsAndChangesNothing) {
   const TDateTime server = PcTime() + 7.0 / 86400;
   source.answer = [server](const std::string&) { return server; };
   form->GetTime1->trigger();
+  WaitForGet();
   const QString before = Label2();
   source.answer = nullptr;  // the next fetch throws
   form->GetTime1->trigger();
+  WaitForGet();
   ASSERT_EQ(Texts(TMessageKind::Warning), std::vector<QString>{QString::fromLatin1(kFetchFailed)});
   EXPECT_EQ(Label2(), before);
   EXPECT_EQ(form->TimeOffset(), 7);
@@ -102,6 +107,7 @@ TEST_F(MainWindowTest, SetAppliesTheOffsetOnceAndClears) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   QTest::mouseClick(Child<QPushButton>("Button2"), Qt::LeftButton);
   ASSERT_EQ(clock.SetCalls().size(), 1u);
   const auto& set = clock.SetCalls()[0];
@@ -115,12 +121,33 @@ TEST_F(MainWindowTest, SetAppliesTheOffsetOnceAndClears) {
   EXPECT_EQ(clock.SetCalls().size(), 1u);
 }
 
+// One measurement, one step: once the Compare window or the background
+// check has stepped the clock (through the same clock), the offset the main
+// window shows is no longer the clock's and is not applied again.
+TEST_F(MainWindowTest, AStepMadeElsewhereClearsTheOffsetShown) {
+  WriteFiveServers();
+  Create();
+  UserSelects(0);
+  source.answer = [](const std::string&) { return PcTime() + 90.0 / 86400; };
+  form->Button1Click();
+  WaitForGet();
+  ASSERT_TRUE(SetEnabled());
+  clock.Step(90'000'000'000);
+  EXPECT_EQ(Label2(), QString());
+  EXPECT_FALSE(SetEnabled());
+  EXPECT_EQ(form->TimeOffset(), 0);
+  form->Button2Click();
+  form->SetTime1->trigger();
+  EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
 TEST_F(MainWindowTest, SetWithOffsetZeroLeavesTheClockAlone) {
   WriteFiveServers();
   Create();
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime(); };
   form->Button1Click();
+  WaitForGet();
   EXPECT_EQ(Label2(), Shown(PcTime(), 0));
   EXPECT_TRUE(SetEnabled());
   form->Button2Click();
@@ -135,6 +162,7 @@ TEST_F(MainWindowTest, ARefusedSetSaysWhyAndKeepsTheOffset) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 4.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   clock.Refuse("Interactive authentication required.", "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired");
   form->Button2Click();
   const std::vector<QString> warnings = Texts(TMessageKind::Warning);
@@ -152,12 +180,14 @@ TEST_F(MainWindowTest, GetAndSetAfterAFailedGetDoesNotTouchTheClock) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 3.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   // The user picks another server: the offset shown is gone.
   UserSelects(1);
   EXPECT_EQ(Label2(), QString());
   EXPECT_FALSE(SetEnabled());
   source.answer = nullptr;
   form->GetSetTime1->trigger();
+  WaitForGet();
   EXPECT_EQ(Texts(TMessageKind::Warning).size(), 1u);
   EXPECT_TRUE(clock.SetCalls().empty());
 }
@@ -168,6 +198,7 @@ TEST_F(MainWindowTest, EditingTheListKeepsTheOffsetShown) {
   UserSelects(0);
   source.answer = [](const std::string&) { return PcTime() + 3.0 / 86400; };
   form->Button1Click();
+  WaitForGet();
   form->AddServerFromDialog(QStringLiteral("Lab"), QStringLiteral("10.0.0.5"));
   EXPECT_EQ(Edit1()->currentIndex(), 5);
   EXPECT_TRUE(SetEnabled());

@@ -1,5 +1,6 @@
-// The main window in a temporary directory, with a fake clock, a scripted
-// time source, recorded alarm sounds and recorded message boxes.
+// The program and its main window in a temporary directory, with a fake
+// clock, a scripted time source, recorded alarm sounds and recorded message
+// boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <functional>
@@ -19,6 +21,7 @@
 
 #include "app/alarm.h"
 #include "app/qt/Unit5.h"
+#include "app/qt/program.h"
 #include "app/qt/timemain.h"
 #include "fixtures/fake_system_clock.h"
 #include "fixtures/qt/recorder.h"
@@ -61,9 +64,10 @@ protected:
     paths.ServerListFile = paths.Directory + "ServersList.INI";
   }
 
-  void TearDown() override { form.reset(); }
+  void TearDown() override { program.reset(); }
 
-  // Builds the window as the program does, without showing it.
+  // Builds the program and its main window as RunTrayProgram does, without
+  // showing it.
   void Create(bool run_form_create = true) {
     TForm1::TServices services;
     services.TimeSource = time_source ? time_source : &source;
@@ -84,9 +88,10 @@ protected:
     services.CheckClock = &check_clock;
     services.CheckTimer = &check_timer;
     services.SystemKeepsClock = [this] { return system_keeps_clock; };
-    form = std::make_unique<TForm1>(services);
+    program = std::make_unique<TProgram>(services);
+    form = &program->Form1();
     if (give_dialog) {
-      dialog = new TForm4(form.get());
+      dialog = new TForm4(form);
       form->SetServerDialog(dialog);
     }
     if (run_form_create) form->FormCreate();
@@ -94,8 +99,8 @@ protected:
 
   // The clock window, as the program makes it; English day names.
   TForm5* CreateClockWindow() {
-    form->CreateClockWindow();
-    TForm5* clock_window = form->Form5();
+    program->CreateClockWindow();
+    TForm5* clock_window = program->Form5();
     EXPECT_NE(clock_window, nullptr);
     if (clock_window) clock_window->SetFormatSettings(english);
     return clock_window;
@@ -111,6 +116,12 @@ protected:
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll().toStdString();
+  }
+
+  // Get Time and Get and Set time ask on a thread of their own: the loop
+  // runs until the answer is shown.
+  void WaitForGet() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->GetWaiting(); }, 10000)) << "no answer within 10 s";
   }
 
   // Five servers, the third being "[ C ]- c.example".
@@ -171,7 +182,8 @@ protected:
   int quits = 0;
   std::vector<QString> notices;        // the desktop's notices: a ringing time, or empty for the end
   std::vector<QString> phase_notices;  // "Full moon now, 03:36"
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TProgram> program;
+  TForm1* form = nullptr;  // the program's main window
   // The test's own New server dialog, else the one the window makes.
   bool give_dialog = true;
   TForm4* dialog = nullptr;

@@ -1,10 +1,14 @@
 // The popup menu: items, shortcuts, enabled states and commands; the tray
 // icon and minimising.
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,8 +16,10 @@
 #include "app/qt/mainmenu.h"
 #include "app/qt/menustyle.h"
 #include "app/qt/pictures.h"
+#include "app/qt/translations.h"
 #include "mainwindow_fixture.h"
 #include "platform/qt/windowhints.h"
+#include "timekeeping/serverlist.h"
 
 namespace {
 
@@ -28,6 +34,17 @@ std::string ShortcutText(QKeyCombination shortcut) {
 }
 
 bool Same(const char* a, const char* b) { return (!a && !b) || (a && b && std::string(a) == b); }
+
+// The letters a caption marks with "&" ("&&" is a plain ampersand), lower case.
+QString Letters(const QString& caption) {
+  QString letters;
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] != QLatin1Char('&')) letters += caption[i + 1].toLower();
+    ++i;
+  }
+  return letters;
+}
 
 }  // namespace
 
@@ -50,15 +67,15 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"GetTime1", "&Get time", "Alt+G", kPictureGetTime, "", nullptr, on, nullptr},
       {"SetTime1", "&Set time", "Alt+S", kPictureSetTime, "", nullptr, TMenuItemStart::Disabled, nullptr},
       {"GetSetTime1", "G&et and Set time", "PgUp", -1, "", nullptr, on, nullptr},
-      {"Compareservers1", "Co&mpare servers", "Alt+P", -1, "", nullptr, on, nullptr},
-      {"Clockhistory1", "Clock &history", "Alt+H", -1, "", nullptr, on, nullptr},
+      {"Compareservers1", "Com&pare servers", "Alt+P", -1, "", nullptr, on, nullptr},
+      {"Clockhistory1", "Clock histo&ry", "Alt+H", -1, "", nullptr, on, nullptr},
       {"N3", "-", "", -1, "-", nullptr, on, nullptr},
       {"Addservertothelis1", "&Add server to the list", "Alt+Ins", -1, "", nullptr, on, nullptr},
       {"Deleteserverfromlist1", "&Delete server from list", "Alt+Del", -1, "", nullptr, on, nullptr},
       {"Editselectedhost1", "Edit selected server", "Alt+E", -1, "", nullptr, on, nullptr},
       {"N7", "-", "", -1, "-", nullptr, on, nullptr},
       {"MOONinformation1", "&MOON information", "Alt+I", kPictureMoon, "", nullptr, on, nullptr},
-      {"LunarCalendar1", "Lunar &calendar", "Alt+L", -1, "", nullptr, on, nullptr},
+      {"LunarCalendar1", "Lu&nar calendar", "Alt+L", -1, "", nullptr, on, nullptr},
       {"N5", "-", "", -1, "-", nullptr, on, nullptr},
       {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
       {"N6", "-", "", -1, "-", nullptr, on, nullptr},
@@ -74,13 +91,15 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"Gettimeonstartup1", "Get a&nd Set time", "Alt+D", -1, "check", "Onstartup1", on, "Host G"},
       {"R1", "&Run on Windows startup", "Alt+R", -1, "check", "Onstartup1", on, "Run Checked"},
       {"Minimizetotry1", "Minimize to system &tray", "Alt+M", -1, "check", "Onstartup1", on, "Try Y"},
-      {"Checkclock1", "Check the &clock", "", -1, "sub", nullptr, on, nullptr},
+      {"Checkclock1", "Chec&k the clock", "", -1, "sub", nullptr, on, nullptr},
       {"Checkoff1", "&Off", "", -1, "choice", "Checkclock1", on, "Check Every=0"},
       {"Checkhour1", "Every &hour", "", -1, "choice", "Checkclock1", on, "Check Every=1"},
       {"Checksixhours1", "Every &6 hours", "", -1, "choice", "Checkclock1", on, "Check Every=2"},
       {"Checkday1", "Every &day", "", -1, "choice", "Checkclock1", on, "Check Every=3"},
       {"N8", "-", "", -1, "-", "Checkclock1", on, nullptr},
       {"Keepclockset1", "Keep the clock &set", "", -1, "check", "Checkclock1", on, "Check Keep"},
+      {"Keepauthenticated1", "Only from &authenticated servers", "", -1, "check", "Checkclock1", on,
+       "Check Authenticated"},
       {"N2", "-", "", -1, "-", nullptr, on, nullptr},
       {"CLOSE1", "Cl&ose", "Alt+F4", -1, "", nullptr, on, nullptr},
       {"N4", "-", "", -1, "-", nullptr, on, nullptr},
@@ -125,6 +144,50 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
   }
 }
 
+// A letter chooses its item when the menu is open, so within one menu (the
+// menu itself, each submenu) no two items share one, in English and in
+// every translation; an item with a letter in English has exactly one in
+// each language. The inherited captions share two letters among
+// themselves ("&MOON information" and "Alar&m sound", "Alarm clock &on"
+// and "Cl&ose"), which they keep; the items added since have their own.
+TEST(MainMenuTable, EveryItemHasALetterOfItsOwnInEveryLanguage) {
+  const std::set<std::pair<std::string, std::string>> inherited = {{"MOONinformation1", "Sound1"},
+                                                                   {"Timer3", "CLOSE1"}};
+  QStringList languages = {QString()};
+  for (const QString& file : QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("orvale_*.qm")}))
+    languages << file.mid(7).chopped(3);
+  ASSERT_GE(languages.size(), 3) << "English, German and French";
+  for (const QString& language : languages) {
+    SCOPED_TRACE(language.isEmpty() ? "en" : language.toStdString());
+    const auto remove = qScopeGuard([] { RemoveTranslations(); });
+    if (!language.isEmpty()) {
+      ASSERT_EQ(InstallTranslations({language}), language);
+    }
+    // The items of each menu level, by their letter.
+    std::map<std::pair<std::string, QChar>, std::vector<std::string>> holders;
+    for (const TMenuRow& row : MainMenuRows()) {
+      if (row.Kind == TMenuItemKind::Separator) continue;
+      SCOPED_TRACE(row.Name);
+      const QString caption = QCoreApplication::translate("MainMenu", row.Caption);
+      const QString letters = Letters(caption);
+      EXPECT_LE(letters.size(), 1) << caption.toStdString();
+      if (!Letters(QString::fromLatin1(row.Caption)).isEmpty()) {
+        EXPECT_EQ(letters.size(), 1) << caption.toStdString() << " has no letter";
+      }
+      if (letters.isEmpty()) continue;
+      holders[{row.Submenu ? row.Submenu : "", letters[0]}].push_back(row.Name);
+    }
+    for (const auto& [level, names] : holders) {
+      if (names.size() < 2) continue;
+      const bool kept = language.isEmpty() && names.size() == 2 && inherited.count({names[0], names[1]});
+      if (!kept)
+        ADD_FAILURE() << "'" << QString(level.second).toStdString() << "' in menu '"
+                      << (level.first.empty() ? "PopupMenu1" : level.first) << "' is the letter of "
+                      << testing::PrintToString(names);
+    }
+  }
+}
+
 // A menu opened before the loop first ran (from a box the start-up shows)
 // has its pictures all the same.
 TEST_F(MainWindowTest, TheMenuHasItsPicturesWhenItFirstOpens) {
@@ -155,7 +218,7 @@ TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
       ASSERT_NE(submenu, nullptr);
       EXPECT_EQ(submenu->title(), QString::fromLatin1(row.Caption));
       EXPECT_EQ(!submenu->menuAction()->icon().isNull(), row.Picture >= 0);
-      EXPECT_EQ(form.get()->*row.Menu, submenu);
+      EXPECT_EQ(form->*row.Menu, submenu);
       continue;
     }
     const QAction* action = nullptr;
@@ -164,7 +227,7 @@ TEST_F(MainWindowTest, TheMenuIsBuiltFromItsTable) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->isSeparator(), row.Kind == TMenuItemKind::Separator);
     if (row.Kind == TMenuItemKind::Separator) continue;
-    EXPECT_EQ(form.get()->*row.Action, action);
+    EXPECT_EQ(form->*row.Action, action);
     EXPECT_EQ(action->text(), QString::fromLatin1(row.Caption));
     EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut));
     EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
@@ -205,12 +268,16 @@ TEST_F(MainWindowTest, EachCheckItemIsItsKeyOfTheSettingsFile) {
     Create(true);
     for (const TMenuRow& row : MainMenuRows()) {
       if (!row.Setting) continue;
-      EXPECT_EQ((form.get()->*row.Action)->isChecked(), (&row == &linked) != (design.*row.Setting)) << row.Name;
+      // Never set, "Only from authenticated servers" follows the list (the
+      // shipped one has nts:// servers).
+      const bool absent =
+          row.Setting == &TSettings::KeepOnlyAuthenticated ? HasNtsServer(DefaultServerList()) : design.*row.Setting;
+      EXPECT_EQ((form->*row.Action)->isChecked(), &row == &linked ? !(design.*row.Setting) : absent) << row.Name;
     }
-    (form.get()->*linked.Action)->setChecked(design_mark);
-    form->FormCloseQuery(false);
+    (form->*linked.Action)->setChecked(design_mark);
+    program->FormCloseQuery(false);
     EXPECT_EQ(TIniFile(paths.SettingsFile).ReadBool(key->Section, key->Key, !design_mark), design_mark);
-    form.reset();
+    program.reset();
     boxes.shown.clear();
   }
 }
@@ -247,31 +314,33 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheMainWindowIsActive) {
   Create();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   UserSelects(0);
   // The server is always two seconds ahead of the (fake) PC clock.
   source.answer = [this](const std::string&) { return clock.Now() + 2.0 / 86400; };
 
-  QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 1u);
   EXPECT_TRUE(SetEnabled());
-  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(clock.SetCalls().size(), 1u);
   // The list has the focus: Page Up still runs get and set.
   Edit1()->setFocus();
   QTest::keyClick(Edit1(), Qt::Key_PageUp);
+  WaitForGet();
   EXPECT_EQ(source.hosts.size(), 2u);
   EXPECT_EQ(clock.SetCalls().size(), 2u);
   EXPECT_EQ(Edit1()->currentIndex(), 0) << "Page Up must not move the selection";
 
-  QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_V, Qt::AltModifier);
   EXPECT_TRUE(form->Save1->isChecked());
-  QTest::keyClick(form.get(), Qt::Key_F1);
+  QTest::keyClick(form, Qt::Key_F1);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(paths.Directory + "Orvale.html")));
-  QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+  QTest::keyClick(form, Qt::Key_F4, Qt::AltModifier);
   EXPECT_EQ(quits, 1);
-  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(program->Closed());
 }
 
 TEST_F(MainWindowTest, RunOnStartupWritesTheEntryAndShowsItsErrorInTheErrorBox) {
@@ -302,7 +371,7 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayAndAClickBringsTheWindowBack) {
   Create();
   form->ApplyDisplayMode();
   ASSERT_TRUE(form->isVisible());
-  EXPECT_TRUE(SkipsTaskbar(form.get()));
+  EXPECT_TRUE(SkipsTaskbar(form));
   form->showMinimized();
   QTest::qWait(0);
   QCoreApplication::processEvents();
@@ -317,12 +386,12 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayAndAClickBringsTheWindowBack) {
 TEST_F(MainWindowTest, ATrayThatWentAwayGivesTheMinimisedWindowItsTaskbarEntryBack) {
   Create();
   form->ApplyDisplayMode();
-  ASSERT_TRUE(SkipsTaskbar(form.get()));
+  ASSERT_TRUE(SkipsTaskbar(form));
   tray = false;
   form->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(SkipsTaskbar(form.get()));
+  EXPECT_FALSE(SkipsTaskbar(form));
 }
 
 TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowReachable) {
@@ -330,12 +399,12 @@ TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowReachable) {
   WriteFile(paths.SettingsFile, "[Try]\nY=1\n");
   Create();
   form->ApplyDisplayMode();
-  EXPECT_FALSE(SkipsTaskbar(form.get())) << "no tray: the taskbar entry is the way back";
+  EXPECT_FALSE(SkipsTaskbar(form)) << "no tray: the taskbar entry is the way back";
   form->MinimizeApplication();
   QCoreApplication::processEvents();
   EXPECT_TRUE(form->isVisible()) << "a minimised window with its taskbar entry, not hidden";
   EXPECT_FALSE(form->ApplicationMinimized());
-  EXPECT_FALSE(SkipsTaskbar(form.get()));
+  EXPECT_FALSE(SkipsTaskbar(form));
   form->RestoreApplication();
   EXPECT_FALSE(form->isMinimized());
 }

@@ -30,10 +30,10 @@ TEST_F(MainWindowTest, TheMoonTickPutsTodaysMoonInTheTrayWithoutTheWindow) {
   clock.SetNow(waxing);
   Create();
   ASSERT_EQ(form->Taskbar1->toolTip(), QString());
-  form->StartMoonTick();
-  const TMoonTicker* tick = form->MoonTick();
+  program->StartMoonTick();
+  const TMoonTicker* tick = program->MoonTick();
   ASSERT_NE(tick, nullptr);
-  EXPECT_EQ(form->MainForm(), nullptr);
+  EXPECT_EQ(program->MainForm(), nullptr);
   EXPECT_EQ(form->Taskbar1->icon().cacheKey(), tick->PhaseIcon().cacheKey());
   EXPECT_EQ(QApplication::windowIcon().cacheKey(), tick->PhaseIcon().cacheKey());
   EXPECT_TRUE(TraySaid(form->Taskbar1).startsWith("Moon ")) << TraySaid(form->Taskbar1).toStdString();
@@ -43,15 +43,15 @@ TEST_F(MainWindowTest, TheMoonTickPutsTodaysMoonInTheTrayWithoutTheWindow) {
   const qint64 before = form->Taskbar1->icon().cacheKey();
   const QString said = TraySaid(form->Taskbar1);
   clock.SetNow(waxing + 1);
-  form->Heartbeat(clock.Now());
+  program->Heartbeat(clock.Now());
   EXPECT_NE(form->Taskbar1->icon().cacheKey(), before);
   EXPECT_EQ(form->Taskbar1->icon().cacheKey(), tick->PhaseIcon().cacheKey());
   EXPECT_NE(TraySaid(form->Taskbar1), said);
   EXPECT_EQ(TraySaid(form->Taskbar1).toStdString(), tick->PhaseTooltip());
 
   // Made now, the window shows that tick: its texts and picture.
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
+  program->CreateMoonInformationWindow();
+  TMainForm* moon = program->MainForm();
   ASSERT_NE(moon, nullptr);
   EXPECT_FALSE(moon->isVisible());
   const QLabel* local = moon->findChild<QLabel*>("val_local");
@@ -70,22 +70,22 @@ TEST_F(MainWindowTest, AtANewMoonTheTrayGetsTheMoonAtTheSecondTick) {
   clock.SetNow(EncodeDate(2024, 3, 10) + EncodeTime(9, 0, 0, 0) - GetTimeZoneInformation().Bias / 1440.0);
   Create();
   const qint64 program_icon = form->Taskbar1->icon().cacheKey();
-  form->StartMoonTick();
-  ASSERT_EQ(form->MoonTick()->LastPercent(), kNoPercentDrawn);
+  program->StartMoonTick();
+  ASSERT_EQ(program->MoonTick()->LastPercent(), kNoPercentDrawn);
   EXPECT_EQ(form->Taskbar1->icon().cacheKey(), program_icon);
-  form->Heartbeat(clock.Now());
-  EXPECT_EQ(form->MoonTick()->LastPercent(), 0);
-  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
+  program->Heartbeat(clock.Now());
+  EXPECT_EQ(program->MoonTick()->LastPercent(), 0);
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), program->MoonTick()->PhaseIcon().cacheKey());
 }
 
 // The program's heartbeat carries the Moon information window's tick: one
 // wake-up a second for the program, the window's own timer never runs.
 TEST_F(MainWindowTest, TheMoonWindowShowsTheHeartbeatsTick) {
   Create();
-  form->StartMoonTick();
-  form->StartClock();
-  form->CreateMoonInformationWindow();
-  TMainForm* moon = form->MainForm();
+  program->StartMoonTick();
+  program->StartClock();
+  program->CreateMoonInformationWindow();
+  TMainForm* moon = program->MainForm();
   EXPECT_FALSE(moon->Timer->isActive());
   const QLabel* local = moon->findChild<QLabel*>("val_local");
   const QString before = local->text();
@@ -95,17 +95,17 @@ TEST_F(MainWindowTest, TheMoonWindowShowsTheHeartbeatsTick) {
   EXPECT_FALSE(moon->Timer->isActive());
   // Stopped in the window, the tray's moon stops too; Run starts both.
   moon->mnu_stop->trigger();
-  EXPECT_FALSE(form->MoonTick()->Running());
+  EXPECT_FALSE(program->MoonTick()->Running());
   moon->mnu_stop->trigger();
-  EXPECT_TRUE(form->MoonTick()->Running());
+  EXPECT_TRUE(program->MoonTick()->Running());
   EXPECT_FALSE(moon->Timer->isActive());
 }
 
 TEST_F(MainWindowTest, MoonInformationShowsTheWindowNotModal) {
   Create();
-  EXPECT_EQ(form->MainForm(), nullptr);
+  EXPECT_EQ(program->MainForm(), nullptr);
   form->MOONinformation1->trigger();
-  TMainForm* moon = form->MainForm();
+  TMainForm* moon = program->MainForm();
   ASSERT_NE(moon, nullptr);
   EXPECT_TRUE(moon->isVisible());
   EXPECT_FALSE(moon->isModal());
@@ -113,9 +113,9 @@ TEST_F(MainWindowTest, MoonInformationShowsTheWindowNotModal) {
   // Closed, it only hides; the command brings it back.
   moon->close();
   EXPECT_FALSE(moon->isVisible());
-  EXPECT_TRUE(form->MoonTick()->Running());
+  EXPECT_TRUE(program->MoonTick()->Running());
   form->MOONinformation1->trigger();
-  EXPECT_EQ(form->MainForm(), moon);
+  EXPECT_EQ(program->MainForm(), moon);
   EXPECT_TRUE(moon->isVisible());
 }
 
@@ -146,20 +146,20 @@ TEST_F(MainWindowTest, TheSouthernViewIsKeptInTheSettings) {
     WriteFile(paths.SettingsFile, c.file);
     Create();
     if (c.start_tick) {
-      form->StartMoonTick();
-      EXPECT_EQ(form->MoonTick()->Southern(), c.expected_start);
-      EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
+      program->StartMoonTick();
+      EXPECT_EQ(program->MoonTick()->Southern(), c.expected_start);
+      EXPECT_EQ(form->Taskbar1->icon().cacheKey(), program->MoonTick()->PhaseIcon().cacheKey());
     }
     if (c.create_window) {
-      form->CreateMoonInformationWindow();
-      TMainForm* moon = form->MainForm();
+      program->CreateMoonInformationWindow();
+      TMainForm* moon = program->MainForm();
       EXPECT_EQ(moon->Southern(), c.expected_start);
       EXPECT_EQ(moon->mnu_southern->isChecked(), c.expected_start);
       EXPECT_EQ(moon->Moon->Southern(), c.expected_start);
       if (c.toggle) moon->mnu_southern->trigger();
     }
-    form->FormCloseQuery(false);
+    program->FormCloseQuery(false);
     EXPECT_EQ(TIniFile(paths.SettingsFile).ReadString("View", "Southern", "<missing>"), c.expected_saved);
-    form.reset();
+    program.reset();
   }
 }

@@ -24,14 +24,14 @@ class ProgramWindowsTest : public MainWindowTest {
 protected:
   // Steps 2 to 6 of the start-up.
   void StartRest() {
-    StartTheRest(*form);
-    if (form->Form5()) form->Form5()->SetFormatSettings(english);
+    program->StartTheRest();
+    if (program->Form5()) program->Form5()->SetFormatSettings(english);
   }
 
   // Closes the modal window that `open` shows; which one it was.
   const QWidget* ModalOf(const std::function<void()>& open) {
     const QWidget* modal = nullptr;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, form, [&] {
       modal = QApplication::activeModalWidget();
       if (modal) const_cast<QWidget*>(modal)->close();
     });
@@ -48,31 +48,31 @@ TEST_F(ProgramWindowsTest, NoWindowIsMadeBeforeItIsFirstUsed) {
   StartRest();
   // Where the About window's creation showed it.
   EXPECT_TRUE(form->Taskbar1->isVisible());
-  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), form->MoonTick()->PhaseIcon().cacheKey());
-  EXPECT_EQ(form->Form2(), nullptr);
-  EXPECT_EQ(form->MainForm(), nullptr);
-  EXPECT_EQ(form->frm_more(), nullptr);
-  EXPECT_EQ(form->Form5(), nullptr);
+  EXPECT_EQ(form->Taskbar1->icon().cacheKey(), program->MoonTick()->PhaseIcon().cacheKey());
+  EXPECT_EQ(program->Form2(), nullptr);
+  EXPECT_EQ(program->MainForm(), nullptr);
+  EXPECT_EQ(program->frm_more(), nullptr);
+  EXPECT_EQ(program->Form5(), nullptr);
   EXPECT_EQ(form->findChild<TForm4*>(), nullptr);
   EXPECT_TRUE(form->isVisible()) << "the main window's mode";
 
   // Each on its first use, and then the same one.
   form->MOONinformation1->trigger();
-  TMainForm* moon = form->MainForm();
+  TMainForm* moon = program->MainForm();
   ASSERT_NE(moon, nullptr);
   EXPECT_TRUE(moon->isVisible());
-  EXPECT_EQ(form->frm_more(), nullptr);
+  EXPECT_EQ(program->frm_more(), nullptr);
   moon->mnu_more->trigger();
-  ASSERT_NE(form->frm_more(), nullptr);
-  EXPECT_TRUE(form->frm_more()->isVisible());
+  ASSERT_NE(program->frm_more(), nullptr);
+  EXPECT_TRUE(program->frm_more()->isVisible());
 
   form->D1->trigger();
-  ASSERT_NE(form->Form5(), nullptr);
-  EXPECT_TRUE(form->Form5()->isVisible());
+  ASSERT_NE(program->Form5(), nullptr);
+  EXPECT_TRUE(program->Form5()->isVisible());
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(form->Form5()->pos(), QPoint(TForm5::kDesignLeft, TForm5::kDesignTop));
+  EXPECT_EQ(program->Form5()->pos(), QPoint(TForm5::kDesignLeft, TForm5::kDesignTop));
   form->D1->trigger();
-  EXPECT_FALSE(form->Form5()->isVisible());
+  EXPECT_FALSE(program->Form5()->isVisible());
 
   for (int i = 0; i < 2; ++i) {
     EXPECT_NE(ModalOf([&] { form->About1->trigger(); }), nullptr);
@@ -88,11 +88,11 @@ TEST_F(ProgramWindowsTest, ClockModeMakesTheClockWindowAtTheStartInItsPlace) {
   WriteFile(paths.SettingsFile, "[Clock]\nChecked=1\n[Form5]\nTop=50\nLeft=60\n");
   Create();
   StartRest();
-  ASSERT_NE(form->Form5(), nullptr);
-  EXPECT_TRUE(form->Form5()->isVisible());
+  ASSERT_NE(program->Form5(), nullptr);
+  EXPECT_TRUE(program->Form5()->isVisible());
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(form->Form5()->pos(), QPoint(60, 50));
-  EXPECT_EQ(form->MainForm(), nullptr);
+  EXPECT_EQ(program->Form5()->pos(), QPoint(60, 50));
+  EXPECT_EQ(program->MainForm(), nullptr);
 }
 
 TEST_F(ProgramWindowsTest, MoreDataOfTheMoonInformationWindowShowsTheMoreDataWindow) {
@@ -100,16 +100,16 @@ TEST_F(ProgramWindowsTest, MoreDataOfTheMoonInformationWindowShowsTheMoreDataWin
   Create();
   StartRest();
   form->MOONinformation1->trigger();
-  ASSERT_TRUE(form->MainForm()->isVisible());
-  form->MainForm()->mnu_more->trigger();
-  Tfrm_more* more = form->frm_more();
+  ASSERT_TRUE(program->MainForm()->isVisible());
+  program->MainForm()->mnu_more->trigger();
+  Tfrm_more* more = program->frm_more();
   EXPECT_TRUE(more->isVisible());
   EXPECT_FALSE(more->isModal());
   EXPECT_EQ(more->edt_location()->text(), "Oslo");
   // Shown, its texts are those of the saved place.
-  EXPECT_NE(form->frm_more()->findChild<QLabel*>("val_spring")->text(), "val_spring");
+  EXPECT_NE(program->frm_more()->findChild<QLabel*>("val_spring")->text(), "val_spring");
   // Again while it is shown: still the one window, in front.
-  form->MainForm()->mnu_more->trigger();
+  program->MainForm()->mnu_more->trigger();
   EXPECT_TRUE(more->isVisible());
 }
 
@@ -118,20 +118,20 @@ TEST_F(ProgramWindowsTest, AboutShowsTheAboutWindowModally) {
   StartRest();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   ASSERT_NE(form->About1, nullptr);
   for (int i = 0; i < 2; ++i) {
     const QWidget* modal = nullptr;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, form, [&] {
       modal = QApplication::activeModalWidget();
       if (modal) const_cast<QWidget*>(modal)->close();
     });
     if (i == 0)
-      QTest::keyClick(form.get(), Qt::Key_F1, Qt::AltModifier);
+      QTest::keyClick(form, Qt::Key_F1, Qt::AltModifier);
     else
       form->About1->trigger();
-    EXPECT_EQ(modal, form->Form2()) << i;
-    EXPECT_TRUE(form->Form2()->isHidden());
+    EXPECT_EQ(modal, program->Form2()) << i;
+    EXPECT_TRUE(program->Form2()->isHidden());
   }
 }
 
@@ -139,8 +139,8 @@ TEST_F(ProgramWindowsTest, TheLocationIsReadOnShowAndWrittenOnHide) {
   WriteFile(paths.SettingsFile, "[location]\r\nname=Oslo\r\nlatitude=60\r\nlongitude=-11\r\n");
   Create();
   StartRest();
-  form->CreateMoreDataWindow();
-  Tfrm_more* more = form->frm_more();
+  program->CreateMoreDataWindow();
+  Tfrm_more* more = program->frm_more();
   more->show();
   EXPECT_EQ(more->edt_location()->text(), "Oslo");
   EXPECT_EQ(more->edt_latitude()->text(), "60");
@@ -164,25 +164,25 @@ TEST_F(ProgramWindowsTest, TheLocationIsReadOnShowAndWrittenOnHide) {
 TEST_F(ProgramWindowsTest, AWindowStillOpenAtTheCloseKeepsItsPlace) {
   Create();
   StartRest();
-  form->CreateMoreDataWindow();
-  form->frm_more()->show();
-  form->frm_more()->edt_location()->setText("Quito");
-  form->frm_more()->edt_latitude()->setValue(0);
-  form->frm_more()->edt_longitude()->setValue(79);
-  form->FormCloseQuery(false);
+  program->CreateMoreDataWindow();
+  program->frm_more()->show();
+  program->frm_more()->edt_location()->setText("Quito");
+  program->frm_more()->edt_latitude()->setValue(0);
+  program->frm_more()->edt_longitude()->setValue(79);
+  program->FormCloseQuery(false);
   TIniFile ini(paths.SettingsFile);
   EXPECT_EQ(ini.ReadString("Location", "Name", "<missing>"), "Quito");
   EXPECT_EQ(ini.ReadInteger("Location", "Longitude", 999), 79);
   // The store is gone: hiding afterwards writes nothing, and nothing fails.
-  form->frm_more()->hide();
+  program->frm_more()->hide();
   EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlwaysOnTopIsChecked) {
   Create();
   StartRest();
-  form->CreateMoreDataWindow();
-  Tfrm_more* more = form->frm_more();
+  program->CreateMoreDataWindow();
+  Tfrm_more* more = program->frm_more();
   TForm5* clock_window = CreateClockWindow();
   more->show();
   const QRect place = more->geometry();
@@ -190,10 +190,10 @@ TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlway
   for (const bool checked : {true, false, true}) {
     form->a1->setChecked(checked);
     EXPECT_NE(more->KTop(), checked) << "before the tick";
-    form->Heartbeat(now);
+    program->Heartbeat(now);
     EXPECT_EQ(more->KTop(), checked);
     EXPECT_EQ(KeepsAbove(more), checked);
-    EXPECT_FALSE(KeepsAbove(form.get()));
+    EXPECT_FALSE(KeepsAbove(form));
     EXPECT_FALSE(KeepsAbove(clock_window));
     EXPECT_EQ(more->geometry(), place);
   }

@@ -65,7 +65,7 @@ TEST_F(ServerDialogTest, TheDialogIsAFixedToolWindowOnTop) {
 // beside the button and in its tooltip.
 TEST_F(ServerDialogTest, AddIsEnabledExactlyWhenBothFieldsAreUsableAndSaysWhyNot) {
   Create();
-  const QString no_port = QStringLiteral("Only ntp:// servers take a port");
+  const QString no_port = QStringLiteral("Only ntp:// and nts:// take a port");
   const QString bad_port = QStringLiteral("The port must be from 1 to 65535");
   const struct {
     const char* name;
@@ -180,7 +180,7 @@ TEST_F(ServerDialogTest, EditingTheThirdOfFiveMovesItToTheEndSelected) {
   EXPECT_EQ(Entries()[4], "[ C ]- c2.example");
 
   // Saved at close in display order, CR LF after every entry.
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   EXPECT_EQ(ReadFile(paths.ServerListFile),
             "[ A ]- a.example\r\n[ B ]- b.example\r\n[ D ]- d.example\r\n[ E ]- e.example\r\n"
             "[ C ]- c2.example\r\n[ F ]- f.example\r\n");
@@ -217,8 +217,9 @@ TEST_F(ServerDialogTest, AnEmptyLineIsAnEntryThatAsksForAHost) {
   ASSERT_EQ(Entries(), (std::vector<std::string>{"[ A ]- a.example", "", "[ B ]- b.example"}));
   UserSelects(1);
   form->Button1Click();
+  WaitForGet();
   EXPECT_EQ(Texts(TMessageKind::Information), std::vector<QString>{QStringLiteral("Please select the host!")});
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   // Unchanged, the list is not rewritten: its own line ends stay.
   EXPECT_EQ(ReadFile(paths.ServerListFile), "[ A ]- a.example\n\n[ B ]- b.example");
 }

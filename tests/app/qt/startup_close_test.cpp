@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, WithoutFilesStartsWithTheDesignValuesAndTheShippedList) {
 
 TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
   Create();
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   EXPECT_EQ(quits, 1);
 
   std::string list;
@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
   const std::string ini = ReadFile(paths.SettingsFile);
   EXPECT_EQ(Sections(ini),
             (std::vector<std::string>{"Form", "Edit2", "Edit1", "Edit3", "StayOnTop", "Clock", "Run", "Timer", "Sound",
-                                      "Host", "Try", "Form5", "View", "Calendar", "Check"}));
+                                      "Host", "Try", "Form5", "View", "Calendar", "Check", "Nts"}));
   TIniFile settings(paths.SettingsFile);
   const struct {
     const char* section;
@@ -77,6 +77,9 @@ TEST_F(MainWindowTest, CloseWritesTheListThenEveryKeyInItsOrder) {
       {"Check", "Every", "0"},
       {"Check", "Keep", "0"},
       {"Check", "Compare", "0"},
+      // The shipped list has nts:// servers: set only from them.
+      {"Check", "Authenticated", "1"},
+      {"Nts", "CaFile", ""},
   };
   for (const auto& k : keys)
     EXPECT_EQ(settings.ReadString(k.section, k.key, "<missing>"), k.value) << k.section << " " << k.key;
@@ -112,7 +115,7 @@ TEST_F(MainWindowTest, StoredSettingsComeBackAndKeysOfLaterWindowsSurviveTheClos
 
   form->a1->trigger();
   form->move(320, 240);
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   TIniFile settings(paths.SettingsFile);
   EXPECT_EQ(settings.ReadInteger("Form", "Left", 0), 320);
   EXPECT_EQ(settings.ReadInteger("Form", "Top", 0), 240);
@@ -144,9 +147,9 @@ TEST_F(MainWindowTest, TheSelectionIsRestoredOnlyWhenSaveHostNameIsCheckedAndIns
     EXPECT_EQ(Edit1()->currentIndex(), row.selected) << "S=" << row.host << " index " << row.index;
     // Whatever "Sa&ve host name" says, the selected index is written.
     UserSelects(1);
-    form->FormCloseQuery(false);
+    program->FormCloseQuery(false);
     EXPECT_EQ(TIniFile(paths.SettingsFile).ReadInteger("Edit1", "Text", 99), 1);
-    form.reset();
+    program.reset();
   }
 }
 
@@ -165,7 +168,7 @@ TEST_F(MainWindowTest, APlaceOnNoScreenBringsTheWindowBackToItsDesignPlace) {
     WriteFile(paths.SettingsFile, std::string("[Form]\n") + place + "\n");
     Create();
     EXPECT_EQ(form->pos(), QPoint(258, 130)) << place;
-    form.reset();
+    program.reset();
   }
 }
 
@@ -205,7 +208,7 @@ TEST_F(MainWindowTest, TheCloseButtonSavesAndEndsOnce) {
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(TIniFile(paths.SettingsFile).ReadInteger("Edit1", "Text", 99), 4);
   // The end of the session after a close saves nothing twice.
-  form->FormCloseQuery(false);
+  program->FormCloseQuery(false);
   EXPECT_EQ(quits, 1);
 }
 
@@ -222,7 +225,7 @@ TEST_F(MainWindowTest, OneFailedSaveDoesNotLoseTheOther) {
     (list_blocked ? paths.ServerListFile : paths.SettingsFile) = blocked;
     Create();
     quits = 0;
-    form->FormCloseQuery(true);
+    program->FormCloseQuery(true);
     EXPECT_EQ(quits, 1);
     const std::vector<QString> errors = Texts(TMessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -234,6 +237,6 @@ TEST_F(MainWindowTest, OneFailedSaveDoesNotLoseTheOther) {
       EXPECT_NE(ReadFile(good.ServerListFile), "<missing>");
     }
     paths = good;
-    form.reset();
+    program.reset();
   }
 }

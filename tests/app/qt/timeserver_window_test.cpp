@@ -44,6 +44,7 @@ TEST_F(TimeServerWindowTest, GetShowsTheServersLocalTimeAndSetMovesTheClockByThe
   Create();
   UserSelects(0);
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   EXPECT_EQ(server.Connections(), 1);
   EXPECT_EQ(Label2(),
             QString::fromLocal8Bit(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(13, 0, 5, 0))) + " (5)");
@@ -68,11 +69,12 @@ TEST_F(TimeServerWindowTest, ServersThatFailOrAnswerWronglyGiveTheWarningAndNoCl
     Create();
     UserSelects(0);
     form->GetSetTime1Click();
+    WaitForGet();
     ASSERT_EQ(Texts(TMessageKind::Warning).size(), 1u);
     EXPECT_TRUE(Texts(TMessageKind::Warning)[0].startsWith(QStringLiteral("Error occured while trying connect")));
     EXPECT_EQ(Label2(), QString());
     EXPECT_TRUE(clock.SetCalls().empty());
-    form.reset();
+    program.reset();
   }
 }
 
@@ -94,6 +96,7 @@ TEST_F(TimeServerWindowTest, AnSntpEntryShowsMillisecondsAndSetAppliesThemToTheM
   Create();
   UserSelects(0);
   QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  WaitForGet();
   EXPECT_EQ(Label2(),
             QString::fromLocal8Bit(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(13, 0, 1, 250))) + " (1.250)");
   EXPECT_EQ(form->Workflow().TimeOffsetMs(), 1250);
@@ -126,9 +129,10 @@ TEST_F(TimeServerWindowTest, TheWindowAndTheCommandLineShowTheSameLabel) {
       Create();
       UserSelects(0);
       form->Button1Click();
+      WaitForGet();
       const std::string shown = Label2().toLocal8Bit().toStdString();
       ASSERT_FALSE(shown.empty());
-      form.reset();
+      program.reset();
 
       std::ostringstream out;
       auto* old_out = std::cout.rdbuf(out.rdbuf());
@@ -182,7 +186,7 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    clock = TFakeSystemClock(pc);
+    clock.Reset(pc);
     boxes.shown.clear();
     const std::string host = row.udp_port ? "ntp://127.0.0.1:" + std::to_string(row.udp_port) : "127.0.0.1";
     WriteFile(paths.ServerListFile, "[ Lab ]- " + host + "\r\n");
@@ -218,6 +222,6 @@ TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
         EXPECT_FALSE(form->isVisible());
         break;
     }
-    form.reset();
+    program.reset();
   }
 }

@@ -80,8 +80,8 @@ TEST_F(MainWindowTest, SettingsAndServerListAreTheSameInEveryLanguage) {
     CreateClockWindow();
     form->Timer3->trigger();
     form->AddServerFromDialog(QStringLiteral("Lab"), QStringLiteral("ntp://127.0.0.1:1123"));
-    form->FormCloseQuery(false);
-    form.reset();
+    program->FormCloseQuery(false);
+    program.reset();
     const std::string settings = ReadFile(paths.SettingsFile), list = ReadFile(paths.ServerListFile);
     if (!*language) {
       english_settings = settings;

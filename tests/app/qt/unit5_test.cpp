@@ -333,6 +333,21 @@ TEST_F(Form5Test, RightClickOpensTheMainMenuWhoseShortcutsWorkHere) {
   EXPECT_TRUE(names.contains("Timer3"));
 }
 
+// As in the main window, the keyboard opens the menu: Shift+F10 and the
+// Menu key, the window being the active one.
+TEST_F(Form5Test, ShiftF10AndTheMenuKeyOpenTheMainMenuHere) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  for (const QKeyCombination key : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 1000));
+    EXPECT_TRUE(form->geometry().contains(menu.pos())) << "over the clock";
+    menu.hide();
+  }
+}
+
 TEST_F(Form5Test, CreationPlacesTheWindow) {
   form->FormCreate(300, 120);
   EXPECT_EQ(form->Top(), 300);

@@ -217,9 +217,9 @@ TEST_F(MoreDataWindow, EachBodysGuardAndTheEventOutsideTheDay) {
        {{R::SunRise, "---"},
         {R::SunTransit, "---"},
         {R::SunSet, "---"},
-        {R::MoonRise, "11:57 UTC 14 June 2024"},
-        {R::MoonTransit, "18:26 UTC 14 June 2024"},
-        {R::MoonSet, "00:45 UTC 14 June 2024"},
+        {R::MoonRise, "11:48 UTC 14 June 2024"},
+        {R::MoonTransit, "18:27 UTC 14 June 2024"},
+        {R::MoonSet, "00:55 UTC 14 June 2024"},
         {R::Summer, "20:52 UTC 20 June 2024"}}},
       // No moonrise on 4 January 2024 at 0, 0: that label only.
       {"no moonrise that day",

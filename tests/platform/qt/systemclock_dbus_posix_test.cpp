@@ -52,30 +52,36 @@ protected:
     return bus_environment->MockCalls(kService, kPath, QStringLiteral("SetTime"));
   }
 
-  // A clock that must not touch the machine's clock by itself.
+  // A clock that must not touch the machine's clock by itself; it reads
+  // the stand-in's time.
   static TDBusSystemClock ServiceOnlyClock() {
-    return TDBusSystemClock([] { return false; },
-                            [](std::int64_t) {
-                              ADD_FAILURE() << "clock_settime path used";
-                              return EPERM;
-                            });
+    return TDBusSystemClock([] { return false; }, {[] { return kReading; },
+                                                   [](std::int64_t) {
+                                                     ADD_FAILURE() << "clock_settime path used";
+                                                     return EPERM;
+                                                   }});
   }
+
+  // 2024-07-01T10:00:00.250Z, 12:00:00.250 in Berlin's summer.
+  static constexpr std::int64_t kReading = 1'719'828'000'250'000'000;
 
   pid_t mock_ = -1;
   std::optional<fixtures::TScopedTimeZone> zone_;
 };
 
-TEST_F(TimedatedTest, SetTimeGetsUtcMicrosecondsAbsoluteAndInteractive) {
+TEST_F(TimedatedTest, SetTimeGetsTheOffsetInMicrosecondsRelativeAndInteractive) {
   StartMock();
   TDBusSystemClock clock = ServiceOnlyClock();
-  // 12:00:00.250 in Berlin's summer is 10:00:00.250 UTC.
-  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 250);
+  EXPECT_EQ(DateTimeToUnixMs(clock.Now()), 1'719'835'200'250);  // local: two hours on
+  clock.Step(-2'500'400);
+  clock.Step(1'999'999'500);
   const std::vector<QVariantList> calls = SetTimeCalls();
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 2u);
   ASSERT_EQ(calls[0].size(), 3);
-  EXPECT_EQ(calls[0][0].toLongLong(), 1719828000250000LL);
-  EXPECT_EQ(calls[0][1].toBool(), false);  // relative
-  EXPECT_EQ(calls[0][2].toBool(), true);   // interactive
+  EXPECT_EQ(calls[0][0].toLongLong(), -2'500);  // to the nearest microsecond
+  EXPECT_EQ(calls[0][1].toBool(), true);        // relative
+  EXPECT_EQ(calls[0][2].toBool(), true);        // interactive
+  EXPECT_EQ(calls[1][0].toLongLong(), 2'000'000);
 }
 
 // A set nobody asked for asks the service not to ask the user.
@@ -83,16 +89,16 @@ TEST_F(TimedatedTest, ASetThatMayNotAskIsNotInteractive) {
   StartMock();
   TDBusSystemClock clock = ServiceOnlyClock();
   clock.SetMayAsk(false);
-  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 250);
+  clock.Step(1'000'000);
   clock.SetMayAsk(true);
-  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 250);
+  clock.Step(1'000'000);
   const std::vector<QVariantList> calls = SetTimeCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0][2].toBool(), false);
   EXPECT_EQ(calls[1][2].toBool(), true);
 }
 
-TEST_F(TimedatedTest, RefusalCarriesTheServicesReason) {
+TEST_F(TimedatedTest, RefusalCarriesTheServicesReasonAndTellsNoListener) {
   StartMock();
   const QDBusMessage added =
       CallMock(QStringLiteral("AddMethod"),
@@ -101,8 +107,10 @@ TEST_F(TimedatedTest, RefusalCarriesTheServicesReason) {
                                "name='org.freedesktop.timedate1.AutomaticTimeSyncEnabled')")});
   ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
   TDBusSystemClock clock = ServiceOnlyClock();
+  int told = 0;
+  const auto listening = clock.OnStep([&told](std::int64_t) { ++told; });
   try {
-    clock.SetLocalDateTime(2024, 1, 15, 13, 0, 0, 0);
+    clock.Step(3'000'000'000);
     ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
     EXPECT_EQ(e.Name(), "org.freedesktop.timedate1.AutomaticTimeSyncEnabled");
@@ -110,13 +118,14 @@ TEST_F(TimedatedTest, RefusalCarriesTheServicesReason) {
   }
   // The call was made, and refused.
   ASSERT_EQ(SetTimeCalls().size(), 1u);
-  EXPECT_EQ(SetTimeCalls()[0][0].toLongLong(), 1705320000000000LL);
+  EXPECT_EQ(SetTimeCalls()[0][0].toLongLong(), 3'000'000);
+  EXPECT_EQ(told, 0);
 }
 
 TEST_F(TimedatedTest, NoServiceIsARefusalWithTheBusReason) {
   TDBusSystemClock clock = ServiceOnlyClock();
   try {
-    clock.SetLocalDateTime(2024, 1, 15, 13, 0, 0, 0);
+    clock.Step(1'000'000);
     ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
     EXPECT_EQ(e.Name().rfind("org.freedesktop.DBus.Error.", 0), 0u) << e.Name();
@@ -128,25 +137,25 @@ TEST_F(TimedatedTest, DirectSettingIsUsedWhereAllowedAndFallsBackOnEperm) {
   StartMock();
   std::vector<std::int64_t> direct;
   int answer = 0;
-  TDBusSystemClock clock([] { return true; },
-                         [&](std::int64_t usec) {
-                           direct.push_back(usec);  // a stand-in: nothing is set
-                           return answer;
-                         });
-  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 0);
-  EXPECT_EQ(direct, std::vector<std::int64_t>{1719828000000000LL});
+  TDBusSystemClock clock([] { return true; }, {[] { return kReading; },
+                                               [&](std::int64_t unix_ns) {
+                                                 direct.push_back(unix_ns);  // a stand-in: nothing is set
+                                                 return answer;
+                                               }});
+  clock.Step(-250'000'000);
+  EXPECT_EQ(direct, std::vector<std::int64_t>{kReading - 250'000'000});
   EXPECT_TRUE(SetTimeCalls().empty());
 
   // The kernel still says no (a container without the capability): ask the
   // service instead.
   answer = EPERM;
-  clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 0);
+  clock.Step(-250'000'000);
   EXPECT_EQ(SetTimeCalls().size(), 1u);
 
   // Any other failure is the reason itself.
   answer = EINVAL;
   try {
-    clock.SetLocalDateTime(2024, 7, 1, 12, 0, 0, 0);
+    clock.Step(-250'000'000);
     ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
     EXPECT_EQ(e.Message(), "Invalid argument");
@@ -154,10 +163,10 @@ TEST_F(TimedatedTest, DirectSettingIsUsedWhereAllowedAndFallsBackOnEperm) {
   EXPECT_EQ(SetTimeCalls().size(), 1u);
 }
 
-TEST_F(TimedatedTest, BadFieldsAreRefusedBeforeAnyCall) {
+TEST_F(TimedatedTest, AStepOutOfRangeIsRefusedBeforeAnyCall) {
   StartMock();
   TDBusSystemClock clock = ServiceOnlyClock();
-  EXPECT_THROW(clock.SetLocalDateTime(2023, 2, 29, 0, 0, 0, 0), ESystemClockError);
+  EXPECT_THROW(clock.Step(kMaxStepNs + 1), ESystemClockError);
   EXPECT_TRUE(SetTimeCalls().empty());
 }
 

@@ -1,6 +1,7 @@
 // The background check against loopback servers (fake schedule clock and
-// timer, a PC clock that records its sets): what each check records, steps
-// and tells; never a box.
+// timer; a PC clock whose steps are recorded and move both its reading, as
+// the loopback servers see it, and the schedule's wall clock): what each
+// check records, steps and tells; never a box.
 #include "timekeeping/qt/backgroundcheck.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <mutex>
 
+#include "fixtures/fake_system_clock.h"
 #include "fixtures/scratch_dir.h"
 #include "fixtures/sntp_server.h"
 #include "platform/sockets.h"
@@ -21,24 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using fixtures::TSntpReply;
 using fixtures::TSntpServer;
-
-// The real time; sets recorded, or refused, never made.
-class TRecordingClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override {
-    std::lock_guard lock(mutex);
-    ++sets;
-    asked_when_set = may_ask;
-    if (!refusal.empty()) throw ESystemClockError(refusal);
-  }
-  void SetMayAsk(bool ask) override { may_ask = ask; }
-  std::mutex mutex;
-  int sets = 0;
-  std::string refusal;
-  bool may_ask = true;
-  bool asked_when_set = true;
-};
 
 // A lookup that fails as it does with no network.
 class TOfflineSource final : public TTimeSource {
@@ -57,8 +41,11 @@ bool AnyBoxShown() {
 
 struct TCheckUnderTest {
   TScratchDir dir;
-  TRecordingClock clock;
+  TShiftedClock clock;
   TFakeCheckClock check_clock;
+  // A step moves the wall clock the schedule reads too.
+  TSystemClock::TStepSubscription wall_follows =
+      clock.OnStep([this](std::int64_t offset_ns) { check_clock.wall += offset_ns / 1'000'000; });
   TFakeCheckTimer check_timer;
   std::vector<std::string> items;
   std::string selected;
@@ -94,7 +81,14 @@ struct TCheckUnderTest {
   void CheckOnce(bool keep, bool compare) {
     Make();
     check->Start(static_cast<int>(TCheckEvery::Hour), keep, compare);
-    check_clock.Pass(kCheckSettleDelay.count());
+    RunDueCheck();
+  }
+  // Lets the armed timer run out (the stand-in clock passes that long) and
+  // the check it starts come to its end.
+  void RunDueCheck() {
+    ASSERT_TRUE(check_timer.armed);
+    check_clock.Pass(*check_timer.armed);
+    check_timer.armed.reset();
     check->TimerFired();
     ASSERT_TRUE(check->Checking());
     EXPECT_FALSE(AnyBoxShown());
@@ -108,26 +102,64 @@ TEST(BackgroundCheck, TheSelectedServerAheadIsSteppedToWhenKeepIsOn) {
   TSntpServer ahead(Honest(2000));
   TCheckUnderTest t;
   t.selected = Item("Ahead", ahead);
+  const std::int64_t wall_before = t.check_clock.wall + kCheckSettleDelay.count();
   t.CheckOnce(true, false);
-  EXPECT_EQ(t.clock.sets, 1);
-  // No password dialog for a set nobody asked for; the user's sets may ask.
-  EXPECT_FALSE(t.clock.asked_when_set);
-  EXPECT_TRUE(t.clock.may_ask);
-  EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Stepped);
-  const std::string line = t.check->TooltipLine();
-  EXPECT_EQ(line.rfind("Clock set, it was 2.0", 0), 0U) << line;
-  EXPECT_NE(line.find(" s slow (Ahead, just now)"), std::string::npos) << line;
   const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
   ASSERT_EQ(records.size(), 2U);
   EXPECT_EQ(records[0].Event, THistoryEvent::Check);
   EXPECT_EQ(records[0].Server, "Ahead");
   EXPECT_EQ(records[0].Protocol, "sntp");
-  ASSERT_TRUE(records[0].OffsetNs);
-  EXPECT_NEAR(static_cast<double>(*records[0].OffsetNs), 2e9, 20e6);
+  ASSERT_TRUE(records[0].OffsetNs && records[0].DelayNs);
+  // Measured against the clock, true within half its round trip (and the
+  // microsecond a reading resolves).
+  const std::int64_t offset_ns = *records[0].OffsetNs;
+  EXPECT_LE(std::llabs(offset_ns - 2'000'000'000), *records[0].DelayNs / 2 + 1'000) << offset_ns;
+  // Stepped once, by what was measured, without a password dialog for a
+  // set nobody asked for; the user's sets may ask.
+  EXPECT_EQ(t.clock.Steps(), std::vector<std::int64_t>{NearestMillisecond(offset_ns) * 1'000'000});
+  EXPECT_FALSE(t.clock.AskedWhenStepped());
+  EXPECT_TRUE(t.clock.MayAsk());
+  EXPECT_EQ(t.check_clock.wall, wall_before + NearestMillisecond(offset_ns));
+  EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Stepped);
+  EXPECT_EQ(t.check->TooltipLine(), "Clock set, it was " + SecondsText(offset_ns, 3) + " s slow (Ahead, just now)");
   EXPECT_EQ(records[1].Event, THistoryEvent::Set);
   EXPECT_TRUE(records[1].ClockSet);
   EXPECT_EQ(t.check_timer.armed, 3'600'000);
   EXPECT_GE(t.tooltip_changes, 1);
+  EXPECT_FALSE(AnyBoxShown());
+}
+
+// A loopback server whose lie grows by 999 s with every answer, Keep on,
+// a check every hour (the hours passed by the stand-in clock): the first
+// step is made, then the clock stays where it is, and says so once.
+TEST(BackgroundCheck, ALyingServerGetsOneStepThenIsHeld) {
+  std::vector<TSntpReply> lies;
+  for (int answer = 1; answer <= 4; ++answer) lies.push_back(Honest(999'000LL * answer));
+  TSntpServer liar(std::move(lies));
+  TCheckUnderTest t;
+  t.selected = Item("Liar", liar);
+  t.CheckOnce(true, false);
+  ASSERT_EQ(t.clock.Steps().size(), 1U);
+  for (int hour = 1; hour <= 3; ++hour) t.RunDueCheck();
+  EXPECT_EQ(t.clock.Steps().size(), 1U);
+  EXPECT_EQ(liar.Requests(), 4);
+  EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Held);
+  // The check after the step (999 s off again, within the two round trips
+  // and the step's millisecond), and the step not made.
+  const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
+  ASSERT_GE(records.size(), 4U);
+  ASSERT_TRUE(records[0].DelayNs && records[2].OffsetNs && records[2].DelayNs);
+  EXPECT_LE(std::llabs(*records[2].OffsetNs - 999'000'000'000),
+            *records[0].DelayNs / 2 + *records[2].DelayNs / 2 + 500'000 + 2'000);
+  ASSERT_EQ(t.notices.size(), 1U);
+  EXPECT_TRUE(
+      t.notices[0].startsWith(QString::fromStdString("The PC clock is " + SecondsText(*records[2].OffsetNs, 3) +
+                                                     " s slow: more than a clock drifts since the last check (")))
+      << t.notices[0].toStdString();
+  EXPECT_EQ(records[3].Event, THistoryEvent::Set);
+  EXPECT_FALSE(records[3].ClockSet);
+  EXPECT_EQ(records[3].Outcome.rfind("not set: more than a clock drifts since the last check (", 0), 0U)
+      << records[3].Outcome;
   EXPECT_FALSE(AnyBoxShown());
 }
 
@@ -137,7 +169,7 @@ TEST(BackgroundCheck, ComparingTheListOutvotesALiarAndStepsNothingWithinHalfASec
   t.items = {Item("A", a), Item("B", b), Item("Liar", liar)};
   t.selected = Item("Liar", liar);  // not asked: the list is
   t.CheckOnce(true, true);
-  EXPECT_EQ(t.clock.sets, 0);
+  EXPECT_TRUE(t.clock.Steps().empty());
   const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
   ASSERT_EQ(records.size(), 1U);
   EXPECT_EQ(records[0].Event, THistoryEvent::Check);
@@ -170,7 +202,7 @@ TEST(BackgroundCheck, FailuresGoToTheTooltipAndTheHistoryOnly) {
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0].Outcome, c.outcome);
     EXPECT_EQ(t.check_timer.armed, c.next_ms);
-    EXPECT_EQ(t.clock.sets, 0);
+    EXPECT_TRUE(t.clock.Steps().empty());
     EXPECT_TRUE(t.notices.empty());
     EXPECT_FALSE(AnyBoxShown());
   }
@@ -215,9 +247,9 @@ TEST(BackgroundCheck, WhatKeepsTheClockFromBeingSetIsTold) {
     TCheckUnderTest t;
     t.selected = Item("Pool", server);
     t.system_keeps = c.system_keeps;
-    t.clock.refusal = c.refusal;
+    if (*c.refusal) t.clock.Refuse(c.refusal);
     t.CheckOnce(true, false);
-    EXPECT_EQ(t.clock.sets, c.sets);
+    EXPECT_EQ(t.clock.Steps().size(), static_cast<std::size_t>(c.sets));
     const std::string line = t.check->TooltipLine();
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
     EXPECT_EQ(t.notices.size(), c.notices);

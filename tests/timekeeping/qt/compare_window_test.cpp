@@ -7,7 +7,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "fixtures/fake_system_clock.h"
 #include "fixtures/sntp_server.h"
+#include "support/tab_chain.h"
 #include "timekeeping/qt/comparewindow.h"
 
 namespace {
@@ -16,17 +18,12 @@ using namespace std::chrono_literals;
 using fixtures::TSntpReply;
 using fixtures::TSntpServer;
 
-class TRealClock final : public TSystemClock {
-public:
-  TDateTime Now() override { return ::Now(); }
-  void SetLocalDateTime(int, int, int, int, int, int, int) override { ADD_FAILURE() << "the window set the clock"; }
-};
-
 constexpr auto Item = fixtures::ServerItem;
 constexpr auto Honest = fixtures::HonestReply;
 
 struct TWindowUnderTest {
-  TRealClock clock;
+  // The main window's Set rules step it; the window itself only reads it.
+  TShiftedClock clock;
   std::vector<std::string> items;
   std::vector<std::pair<std::int64_t, std::string>> set_calls;
   std::vector<THistoryRecord> records;
@@ -40,6 +37,7 @@ struct TWindowUnderTest {
     services.ServerItems = [this] { return items; };
     services.SetTime = [this](std::int64_t ms, const std::string& what) {
       set_calls.emplace_back(ms, what);
+      clock.Step(ms * 1'000'000);
       return true;
     };
     services.Record = [this](THistoryRecord r) { records.push_back(std::move(r)); };
@@ -70,6 +68,8 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_EQ(t.Cell(1, 6), QStringLiteral("agrees"));
   EXPECT_EQ(t.Cell(2, 6), QStringLiteral("disagrees"));
   EXPECT_EQ(t.Cell(2, 2), QStringLiteral("SNTP"));
+  EXPECT_EQ(t.Cell(2, 7), QStringLiteral("no"));  // plain SNTP: not authenticated
+  EXPECT_EQ(t.Cell(3, 7), QString());             // no answer: nothing to say
   EXPECT_TRUE(t.Cell(2, 3).startsWith(QStringLiteral("2.0"))) << t.Cell(2, 3).toStdString();
   EXPECT_EQ(t.Cell(2, 5), QStringLiteral("2"));
   EXPECT_EQ(t.Cell(3, 6), QStringLiteral("no answer"));
@@ -84,6 +84,35 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_LE(std::llabs(t.set_calls[0].first), 20);  // the honest ones' offset, nowhere near the liar's
   EXPECT_EQ(t.set_calls[0].second, "2 of 3 servers");
   EXPECT_FALSE(t.SetTime()->isEnabled());
+}
+
+// One measurement, one step: a step made anywhere (here the main window's)
+// shifts the offsets shown to the clock as it now is, and this window sets
+// nothing more until it compares again.
+TEST(CompareWindow, AStepMadeElsewhereShiftsTheOffsetsAndSetsNoMore) {
+  TSntpServer a(Honest(3000)), b(Honest(3001));
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  ASSERT_TRUE(t.SetTime()->isEnabled());
+  ASSERT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("3.0"))) << t.Cell(0, 3).toStdString();
+  t.clock.Step(3'000'000'000);
+  EXPECT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("0.0")) || t.Cell(0, 3).startsWith(QStringLiteral("-0.0")))
+      << t.Cell(0, 3).toStdString();
+  EXPECT_TRUE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)"))) << t.Verdict().toStdString();
+  EXPECT_FALSE(t.SetTime()->isEnabled());
+  t.window->findChild<QPushButton*>(QStringLiteral("CompareSetTime"))->click();
+  EXPECT_TRUE(t.set_calls.empty());
+  EXPECT_EQ(t.clock.Steps().size(), 1u);
+  // Compared anew, the clock as it now is.
+  t.window->Compare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  EXPECT_TRUE(t.Verdict().startsWith(QStringLiteral("2 of 2 servers agree: your clock is ")))
+      << t.Verdict().toStdString();
+  EXPECT_FALSE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)")));
+  EXPECT_TRUE(t.SetTime()->isEnabled());
 }
 
 TEST(CompareWindow, NoMajorityOffersNoSet) {
@@ -109,6 +138,29 @@ TEST(CompareWindow, ClosingCancelsWhatIsStillWaiting) {
   QTest::qWait(1200);
   EXPECT_TRUE(t.records.empty());
   EXPECT_EQ(t.Cell(0, 6), QStringLiteral("waiting"));
+}
+
+// The keyboard alone: the table is one stop of the Tab chain (the arrows
+// move in it), the order is the screen's, and Escape closes the window,
+// cancelling what it still waits for.
+TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
+  TSntpServer a(Honest(0)), b(Honest(1)), silent(TSntpReply::Drop());
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t.window.get()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  ASSERT_TRUE(t.SetTime()->isEnabled());
+  t.Table()->setFocus();
+  EXPECT_EQ(orvale_test::TabChain(*t.window),
+            "CompareTable, CompareForChecks, CompareAgain, CompareSetTime, CompareHistory, CompareClose");
+  t.items.push_back(Item("Silent", silent));
+  t.window->Compare();
+  ASSERT_TRUE(t.window->Waiting());
+  t.Table()->setFocus();
+  QTest::keyClick(t.Table(), Qt::Key_Escape);
+  EXPECT_FALSE(t.window->isVisible());
+  EXPECT_FALSE(t.window->Waiting());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 
 #include "fixtures/scratch_dir.h"
 #include "timekeeping/qt/historywindow.h"
@@ -48,6 +49,16 @@ TEST(HistoryWindow, DrawsThePointsTheSetAndTheDrift) {
   EXPECT_GT(CountColour(image, QColor(30, 80, 200)), 6 * 10);  // the points
   EXPECT_GT(CountColour(image, QColor(200, 60, 40)), 50);      // the set's mark
   EXPECT_GT(CountColour(image, QColor(40, 120, 40)), 100);     // the line since the set
+}
+
+TEST(HistoryWindow, EscapeClosesIt) {
+  TScratchDir dir;
+  THistoryWindow window(dir.File(kHistoryFileName));
+  window.ShowInFront();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_NE(window.focusWidget(), nullptr);
+  QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
