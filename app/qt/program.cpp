@@ -183,6 +183,12 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (!services_.TrayAvailable) services_.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   if (!services_.Quit) services_.Quit = [] { QCoreApplication::quit(); };
+#ifdef _WIN32
+  if (!services_.RunAsAdministrator)
+    services_.RunAsAdministrator = [](const QStringList& arguments) {
+      return RunElevated(QCoreApplication::applicationFilePath(), arguments);
+    };
+#endif
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {
