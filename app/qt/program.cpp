@@ -167,9 +167,15 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
 
   QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
                    Guarded([&form1] { form1.RestoreApplication(); }));
+#ifndef _WIN32
   // The end of the desktop session saves like a close.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
                    Guarded([&program](QSessionManager&) { program.CloseWithoutQuestions(); }));
+#endif
+  // Windows asks first whether the session may end, and the toolkit's
+  // commitDataRequest comes with that question: closing then would end the
+  // program for a log-off that another program still refuses. The signal
+  // watcher tells of the end itself instead (SIGTERM).
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form1,
                    Guarded([&program] { program.FormCloseQuery(false); }));
 
