@@ -47,25 +47,65 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
   }
 }
 
-std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout) {
+std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout,
+                                                          int* error) {
+  int why = sockets::kErrHostNotFound;
+  std::vector<sockets::TSocketAddress> addresses;
   try {
-    if (host.empty()) return {};
     std::string name = host;
-    if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
-      // Brackets hold an IPv6 address and nothing else.
-      sockets::TSocketAddress v6;
-      if (!sockets::ParseIPv6(name.substr(1, name.size() - 2), v6)) return {};
-      return {v6};
-    }
-    const std::uint32_t dotted = sockets::InetAddr(name);
-    if (dotted != sockets::kNoneAddress) return {sockets::TSocketAddress::FromV4(dotted)};
     sockets::TSocketAddress v6;
-    if (sockets::ParseIPv6(name, v6)) return {v6};
-    std::vector<sockets::TSocketAddress> addresses;
-    if (sockets::LookupHostAddresses(name, addresses, timeout) != 0) return {};
-    return addresses;
+    if (host.empty()) {
+      // Nothing to look up.
+    } else if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+      // Brackets hold an IPv6 address and nothing else.
+      if (sockets::ParseIPv6(name.substr(1, name.size() - 2), v6)) addresses = {v6};
+    } else if (const std::uint32_t dotted = sockets::InetAddr(name); dotted != sockets::kNoneAddress) {
+      addresses = {sockets::TSocketAddress::FromV4(dotted)};
+    } else if (sockets::ParseIPv6(name, v6)) {
+      addresses = {v6};
+    } else if (const int code = sockets::LookupHostAddresses(name, addresses, timeout); code != 0) {
+      addresses.clear();
+      why = code;
+    }
   } catch (...) {
-    return {};
+    addresses.clear();
+    why = sockets::kErrNoRecovery;
+  }
+  if (error) *error = addresses.empty() ? why : 0;
+  return addresses;
+}
+
+bool NetworkRouteExists() {
+  for (const bool v6 : {false, true}) {
+    sockets::TSocketAddress documentation;
+    if (v6) {
+      if (!sockets::ParseIPv6("2001:db8::1", documentation)) continue;
+    } else {
+      documentation = sockets::TSocketAddress::FromV4(sockets::InetAddr("192.0.2.1"));
+    }
+    documentation.Port = 9;
+    const sockets::TSocket socket = sockets::NewDatagramSocket(v6);
+    if (socket == sockets::kInvalidSocket) continue;
+    const bool routed = sockets::Connect(socket, documentation, std::chrono::milliseconds(0)) == 0;
+    sockets::CloseSocket(socket);
+    if (routed) return true;
+  }
+  return false;
+}
+
+bool LookupFailureMeansNoNetwork(int error, bool route_exists) {
+  switch (error) {
+    case sockets::kErrTryAgain:
+    case sockets::kErrTimedOut:
+    case sockets::kErrNetworkDown:
+    case sockets::kErrNetworkUnreachable:
+      return true;
+    case sockets::kErrHostNotFound:
+    case sockets::kErrNoData:
+    case sockets::kErrNoRecovery:
+      return !route_exists;
+    default:
+      return false;
   }
 }
 

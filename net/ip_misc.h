@@ -32,9 +32,24 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
 // Every address of a host, IPv4 and IPv6, in the order to try them: a dotted
 // IPv4 address or an IPv6 address ("::1", also in brackets "[::1]") as it
 // is, without a lookup; a name through the resolver, which gives up after
-// `timeout`. Empty when there is none. Ports are 0.
+// `timeout`. Empty when there is none; then `error`, when given, says why:
+// the lookup's code (kErrHostNotFound no such name, kErrTryAgain no answer
+// from the name service, kErrTimedOut, ...), kErrHostNotFound for an empty
+// host or brackets without an IPv6 address. Ports are 0.
 std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host,
-                                                          std::chrono::milliseconds timeout = kDefaultLookupTimeout);
+                                                          std::chrono::milliseconds timeout = kDefaultLookupTimeout,
+                                                          int* error = nullptr);
+
+// Whether this machine has a route beyond itself: a datagram socket
+// connected to a documentation address (192.0.2.1, 2001:db8::1), which
+// only asks the routing table and sends nothing.
+bool NetworkRouteExists();
+
+// A failed lookup's code means the machine is offline rather than the name
+// wrong: the name service did not answer (try again, timed out, the
+// network down or unreachable), or it found nothing while no route leads
+// anywhere (a name service of the machine's own that knows no network).
+bool LookupFailureMeansNoNetwork(int error, bool route_exists);
 
 // An address in network byte order as four decimal numbers, most significant
 // byte first: 10.0.0.5.

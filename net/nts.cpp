@@ -112,8 +112,10 @@ std::string Within(milliseconds timeout) {
 // The TCP connection to the first address of `host` that takes one.
 sockets::TSocket ConnectToKe(const std::string& host, std::uint16_t port, steady_clock::time_point deadline,
                              sockets::TSocketAddress& peer) {
-  const std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(host, sockets::TimeLeft(deadline));
-  if (addresses.empty()) throw ETcpIpError("Couldn't resolve hostname " + host);
+  int lookup_error = 0;
+  const std::vector<sockets::TSocketAddress> addresses =
+      ResolveHostAddresses(host, sockets::TimeLeft(deadline), &lookup_error);
+  if (addresses.empty()) throw EResolveError(host, lookup_error);
   int error = 0;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     sockets::TSocketAddress address = addresses[i];
@@ -366,12 +368,14 @@ TOutcome AskAddress(const sockets::TSocketAddress& address, int tries, steady_cl
 // The session's server at each of its addresses in turn.
 TOutcome AskServer(const T_Nts& client, const std::string& key, TNtsSession& session, TNtsCookieJar& jar,
                    steady_clock::time_point deadline, const TClock& clock, TMisses& misses) {
-  std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(session.NtpHost, sockets::TimeLeft(deadline));
+  int lookup_error = 0;
+  std::vector<sockets::TSocketAddress> addresses =
+      ResolveHostAddresses(session.NtpHost, sockets::TimeLeft(deadline), &lookup_error);
   // A server the key exchange named is asked only where it may be (checked
   // at the exchange, checked again for a session kept from before).
   if (session.NtpHost != client.Hostname)
     std::erase_if(addresses, [&](const auto& a) { return KindOfAddress(a) != session.KeKind; });
-  if (addresses.empty()) throw ETcpIpError("Couldn't resolve hostname " + session.NtpHost);
+  if (addresses.empty()) throw EResolveError(session.NtpHost, lookup_error);
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     sockets::TSocketAddress address = addresses[i];
     address.Port = session.NtpPort;

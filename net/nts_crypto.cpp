@@ -73,7 +73,8 @@ namespace {
 
 struct TOpenSsl {
   std::string Missing;  // why it cannot be used, empty when it can
-#define ORVALE_OPENSSL_MEMBER(library, name) decltype(&::name) name = nullptr;
+// `name` is a function's name, which no parentheses may enclose here.
+#define ORVALE_OPENSSL_MEMBER(library, name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   ORVALE_OPENSSL_FUNCTIONS(ORVALE_OPENSSL_MEMBER)
 #undef ORVALE_OPENSSL_MEMBER
 };
@@ -97,7 +98,7 @@ TOpenSsl LoadOpenSsl() {
     else
       function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(found);
   };
-#define ORVALE_OPENSSL_FIND(library, name) find(library == 0 ? kLibCrypto : kLibSsl, #name, o.name);
+#define ORVALE_OPENSSL_FIND(library, name) find((library) == 0 ? kLibCrypto : kLibSsl, #name, o.name);
   constexpr int crypto = 0, ssl = 1;
   (void)crypto;
   (void)ssl;

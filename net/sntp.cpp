@@ -277,9 +277,10 @@ std::optional<TAnswer> AskAddress(const sockets::TSocketAddress& address, int tr
 // time-out: the first answer, or the error that says what came instead.
 TAnswer AskEachAddress(const T_Sntp& client, const TClock& clock) {
   const auto deadline = steady_clock::now() + client.Timeout;
+  int lookup_error = 0;
   const std::vector<sockets::TSocketAddress> addresses =
-      ResolveHostAddresses(client.Hostname, sockets::TimeLeft(deadline));
-  if (addresses.empty()) throw ETcpIpError("Couldn't resolve hostname " + client.Hostname);
+      ResolveHostAddresses(client.Hostname, sockets::TimeLeft(deadline), &lookup_error);
+  if (addresses.empty()) throw EResolveError(client.Hostname, lookup_error);
   std::random_device random;
   TMisses misses;
   for (std::size_t i = 0; i < addresses.size(); ++i) {

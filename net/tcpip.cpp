@@ -92,10 +92,11 @@ void T_TcpIp::SendLine(const std::string& text) {
 
 void T_TcpIp::Connect() {
   if (Connected) Disconnect();
-  const std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(Hostname, WaitLimit());
+  int lookup_error = 0;
+  const std::vector<sockets::TSocketAddress> addresses = ResolveHostAddresses(Hostname, WaitLimit(), &lookup_error);
   if (addresses.empty()) {
     Address = kNoAddress;
-    throw ETcpIpError("Couldn't resolve hostname " + Hostname);
+    throw EResolveError(Hostname, lookup_error);
   }
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     PeerAddress = addresses[i];

@@ -33,6 +33,16 @@ public:
   std::uint16_t ErrorCode;
 };
 
+// A host whose addresses could not be found: "Couldn't resolve hostname "
+// followed by the host; ErrorCode is the lookup's reason (11001 no such
+// name, 11002 no answer from the name service, 10060 timed out, ...).
+class EResolveError : public ETcpIpError {
+public:
+  EResolveError(const std::string& host, int error_code)
+      : ETcpIpError("Couldn't resolve hostname " + host), ErrorCode(error_code) {}
+  int ErrorCode;
+};
+
 // A growable byte buffer with a read position.
 class TMemoryStream {
 public:

@@ -91,8 +91,7 @@ void ThrowClockRefusal(unsigned long error) {
 }
 
 void RefuseUnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return;
+  if (!RunsUnderWine()) return;
   throw ESystemClockError(Translated("ClockRight",
                                      "Under Wine this program does not set the clock: it is the Linux machine's own. "
                                      "Set it with the Linux program."));

@@ -39,13 +39,12 @@ std::int64_t TWindowsClock::SystemTicks() {
 }
 
 unsigned long TWindowsClock::SetSystemUtc(const TUtcFields& utc) {
-  // First of all: under Wine nothing may reach the system, not even a
-  // refusal of the fields.
+  // First of all: under Wine nothing may reach the system, not even fields
+  // it would refuse.
   RefuseUnderWine();
   g_set_attempts.fetch_add(1);
-  // Held but switched off until asked for; without it the system refuses
-  // the set and says so.
-  EnableClockRight();
+  // The right is in the token, switched off until a program switches it on.
+  if (!EnableClockRight()) return ERROR_PRIVILEGE_NOT_HELD;
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(utc.Year);
   st.wMonth = static_cast<WORD>(utc.Month);

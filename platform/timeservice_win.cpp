@@ -1,5 +1,7 @@
 #include "platform/timeservice.h"
 
-// The Windows Time service sets the clock only on request: nothing keeps
-// it the way a Linux daemon does.
-std::string RunningTimeService(const std::string&) { return {}; }
+// The Windows Time service sets the clock only now and then, on its own
+// schedule; the kernel keeps no synchronisation state to ask.
+TKernelClockState ReadKernelClockState() { return {}; }
+
+bool KernelSaysSynchronized(const TKernelClockState&) { return false; }

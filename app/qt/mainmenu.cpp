@@ -81,6 +81,10 @@ const TMenuRow kRows[] = {
          &F::MOONinformation1, &F::MOONinformation1Click, kPictureMoon),
     Item("LunarCalendar1", QT_TRANSLATE_NOOP("MainMenu", "Lu&nar calendar"), Qt::ALT | Qt::Key_L, &F::LunarCalendar1,
          &F::LunarCalendar1Click),
+    // The Moon information window's switch too; the program keeps the one
+    // mark (View Phases) for both.
+    Check("TellPhases1", QT_TRANSLATE_NOOP("MainMenu", "Tell me at new and &full moon"), kNoShortcut, &F::TellPhases1,
+          nullptr, &F::TellPhases1Click),
     Separator("N5"),
     Check("Save1", QT_TRANSLATE_NOOP("MainMenu", "Sa&ve host name"), Qt::ALT | Qt::Key_V, &F::Save1, &S::SaveHostName),
     Separator("N6"),

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "moonui/qt/main.h"
 #include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
+#include "platform/qt/localedates.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
@@ -96,6 +96,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   qInstallMessageHandler(previous);
   for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
   const QString language = InstallTranslations();
+  AdoptLocaleLongDate();
 
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window
@@ -207,7 +208,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   if (!services_.PhaseNotice) {
     // Through the alarm's path, as a notice of its own that the alarm's
     // does not replace.
-    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
+    phase_notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle), TNoticeKind::Notice);
     services_.PhaseNotice = [this](const QString& text) { phase_notice_->Show(text, QString()); };
   }
   form1_ = std::make_unique<TForm1>(services_, *this);
@@ -293,6 +294,7 @@ void TProgram::StartMoonTick() {
   if (TIniFile* store = form1_->SettingsStore()) ReadMoonWindowSettings(*store, values);
   moon_->SetSouthern(values.Southern);
   phase_reminder_.SetOn(values.TellPhases, UniversalNow());
+  form1_->TellPhases1->setChecked(values.TellPhases);
   try {
     moon_->Create();
   } catch (...) {
@@ -375,12 +377,9 @@ void TProgram::CreateMoonInformationWindow() {
   if (main_form_) return;
   StartMoonTick();
   main_form_ = std::make_unique<TMainForm>(*moon_);
-  main_form_->SetCalendarHandler([this] { ShowCalendar(); });
+  main_form_->SetCalendarHandler([this] { ShowCalendar(main_form_.get()); });
   main_form_->SetTellPhases(form1_->Values().TellPhases);
-  main_form_->SetTellPhasesHandler([this](bool on) {
-    form1_->Values().TellPhases = on;
-    phase_reminder_.SetOn(on, UniversalNow());
-  });
+  main_form_->SetTellPhasesHandler([this](bool on) { SetTellPhases(on); });
   ConnectMoreData();
 }
 
@@ -436,9 +435,16 @@ void TProgram::CreateCalendarWindow() {
     calendar_->move(ReachablePlace(QPoint(values.CalendarLeft, values.CalendarTop), QPoint(0, 0), calendar_->size()));
 }
 
-void TProgram::ShowCalendar() {
+void TProgram::ShowCalendar(const QWidget* beside) {
   CreateCalendarWindow();
-  calendar_->ShowWindow();
+  calendar_->ShowWindow(beside);
+}
+
+void TProgram::SetTellPhases(bool on) {
+  form1_->Values().TellPhases = on;
+  phase_reminder_.SetOn(on, UniversalNow());
+  form1_->TellPhases1->setChecked(on);
+  if (main_form_) main_form_->SetTellPhases(on);
 }
 
 TDateTime TProgram::UniversalNow() const {
@@ -471,10 +477,10 @@ void TProgram::ShowAbout() {
   form2_->ShowModal();
 }
 
-void TProgram::ShowMoonInformation() {
+void TProgram::ShowMoonInformation(const QWidget* beside) {
   // Not modal; in front even when it was shown already.
   CreateMoonInformationWindow();
-  main_form_->ShowInFront();
+  main_form_->ShowInFront(beside);
 }
 
 void TProgram::ShowTrayTooltip() {

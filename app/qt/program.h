@@ -92,9 +92,15 @@ public:
   // The main window's commands that show another window: the Moon
   // information window in front (not modal), the lunar calendar, the
   // About window (modal).
-  void ShowMoonInformation();
-  void ShowCalendar();
+  void ShowMoonInformation(const QWidget* beside = nullptr);
+  // The calendar opens the first time beside `beside`, the window its
+  // command came from.
+  void ShowCalendar(const QWidget* beside = nullptr);
   void ShowAbout();
+
+  // "Tell me at new and full moon", from the tray menu or the Moon
+  // information window: the reminder, both marks and View Phases.
+  void SetTellPhases(bool on);
 
   // The tray icon's tooltip from what there is to tell: a ringing alarm,
   // the moon's phase, the background check.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
@@ -32,6 +33,7 @@
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
+#include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/Unit4.h"
@@ -202,9 +204,14 @@ void TForm1::ShowAccessibleOffset() {
     // " (3)" read as "3": seconds, whole or to the millisecond.
     const QString offset = Local(getset_->OffsetText()).remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed();
     const QString time = Local(getset_->TimeText());
-    text = offset == QLatin1String("1") || offset == QLatin1String("-1")
-               ? tr("Server time %1, offset %2 second").arg(time, offset)
-               : tr("Server time %1, offset %2 seconds").arg(time, offset);
+    // Whole seconds are counted, in the language's form for the count;
+    // a measured offset has its decimals.
+    bool whole = false;
+    const long long seconds = offset.toLongLong(&whole);
+    text = whole ? QString::fromStdString(TranslatedN("TForm1", "Server time %1, offset %n seconds",
+                                                      "Server time %1, offset %n second", seconds))
+                       .arg(time)
+                 : tr("Server time %1, offset %2 seconds").arg(time, offset);
   }
   if (label->accessibleName() != text) label->setAccessibleName(text);
 }
@@ -543,13 +550,21 @@ void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
 
-void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
+void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(CommandWindow()); }
 
-void TForm1::LunarCalendar1Click() { program_.ShowCalendar(); }
+void TForm1::LunarCalendar1Click() { program_.ShowCalendar(CommandWindow()); }
 
-void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(); }
+void TForm1::TellPhases1Click() { program_.SetTellPhases(TellPhases1->isChecked()); }
 
-void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(); }
+void TForm1::Compareservers1Click() { program_.Timekeeping().ShowCompare(CommandWindow()); }
+
+void TForm1::Clockhistory1Click() { program_.Timekeeping().ShowHistory(CommandWindow()); }
+
+const QWidget* TForm1::CommandWindow() const {
+  if (isVisible()) return this;
+  const TForm5* clock = program_.Form5();
+  return clock && clock->isVisible() ? clock : nullptr;
+}
 
 void TForm1::About1Click() { program_.ShowAbout(); }
 
@@ -579,8 +594,11 @@ void TForm1::ShowAlarmPanel(bool show) {
 
 void TForm1::Timer1Click() {
   // Also in clock mode, where the main window then stands beside the clock
-  // window until the panel is confirmed.
+  // window until the panel is confirmed: moved there where it would cover it.
   if (window_mode_->OutOfSight()) RestoreApplication();
+  if (const TForm5* clock = program_.Form5(); clock && clock->isVisible() && !isVisible() &&
+                                              QRect(pos(), frameGeometry().size()).intersects(clock->frameGeometry()))
+    MoveBeside(*this, clock);
   show();
   ShowAlarmPanel(true);
   raise();

@@ -163,6 +163,7 @@ public:
   void D1Click();       // "Display &clock"
   void MOONinformation1Click();
   void LunarCalendar1Click();   // "Lu&nar calendar", here and in Moon information
+  void TellPhases1Click();      // "Tell me at new and &full moon", as in Moon information
   void Compareservers1Click();  // "Com&pare servers": the Compare window, made on first use
   void Clockhistory1Click();    // "Clock histo&ry": the history window, made on first use
   void CheckClockChange();      // "Chec&k the clock" or "Keep the clock &set" changed
@@ -194,6 +195,7 @@ public:
   QAction* Editselectedhost1 = nullptr;
   QAction* MOONinformation1 = nullptr;
   QAction* LunarCalendar1 = nullptr;
+  QAction* TellPhases1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Timer1 = nullptr;
   QAction* Timer3 = nullptr;
@@ -259,6 +261,9 @@ private:
   void FollowRinging();
   // The popup menu at the focused control (the Menu key, Shift+F10).
   void PopupMenuFromKeyboard();
+  // The window a command came from, for the window it opens: the main
+  // window, else the clock window, where it shows.
+  const QWidget* CommandWindow() const;
   // "Get a&nd Set time" at start-up, under the busy cursor.
   void StartupGetAndSet();
   void StartGet(bool then_set);

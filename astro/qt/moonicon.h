@@ -1,8 +1,10 @@
 // The moon as an icon drawn at whatever size it is asked for: the tray's
 // own pixel size, HiDPI included, from the same phase angle as the phase
-// picture. The lit part is light, the dark part dark grey, and a thin
-// light rim rounds the disc, so a new moon or a thin crescent still shows
-// on dark and light panels alike. The window's picture keeps its bitmaps.
+// picture. The lit part is light, the dark part dark grey, and a mid-grey
+// rim rings the whole disc, so a full moon, a new moon and a thin crescent
+// all show on dark and light panels alike; a crescent of a few per cent is
+// drawn a couple of pixels wide rather than thinner than a pixel. The
+// window's picture keeps its bitmaps.
 #pragma once
 
 #include <QColor>
@@ -37,7 +39,7 @@ private:
 };
 
 // The drawing itself on a square of side pixels (ARGB32, clear outside the
-// disc).
+// disc): the rim, and inside it the moon.
 QImage DrawMoonIcon(int side, long double phase_angle, bool southern);
 // The icon of that phase.
 QIcon MoonIcon(long double phase_angle, bool southern);

@@ -193,17 +193,7 @@ void Tfrm_more::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_more::PlaceOnScreen() {
-  if (beside_ && beside_->isVisible()) {
-    const QScreen* screen = beside_->screen();
-    // Not mapped yet, the window has no frame of its own: it takes the
-    // other window's.
-    const QRect other = beside_->frameGeometry();
-    const QSize frame = size() + other.size() - beside_->size();
-    if (screen) {
-      move(PlaceBeside(other, frame, screen->availableGeometry()));
-      return;
-    }
-  }
+  if (MoveBeside(*this, beside_)) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }

@@ -18,6 +18,7 @@
 #include "astro/qt/tmoon.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/windowhints.h"
 
 namespace {
@@ -48,7 +49,7 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    const QString date = Local8(FormatDateTime(settings.LongDateFormat, day.LocalDate, settings));
     QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
                                : tr("%1: moon %2 % lit at noon, rise %3, set %4")
                                      .arg(date)
@@ -93,6 +94,11 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
       p.setPen(QPen(pal.color(QPalette::Highlight), 3));
       p.drawRect(r.adjusted(2, 2, -2, -2));
     }
+    if (selected && hasFocus()) {
+      // Where the arrow keys are, while they work here.
+      p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DashLine));
+      p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
     const std::size_t index = static_cast<std::size_t>(day.Day - 1);
     if (index < pictures_.size() && !day.Skipped) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
     p.setPen(pal.color(day.Skipped ? QPalette::PlaceholderText : QPalette::Text));
@@ -118,6 +124,16 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
                  QString::fromStdString(PhaseCellText(day.Phases.front())));
     }
   }
+}
+
+void TCalendarGrid::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void TCalendarGrid::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void TCalendarGrid::mousePressEvent(QMouseEvent* event) {
@@ -246,7 +262,8 @@ void TLunarCalendarForm::SetAccessibleTexts() {
 
 TDateTime TLunarCalendarForm::Today() const { return std::floor(hooks_.Now ? hooks_.Now() : Now()); }
 
-void TLunarCalendarForm::ShowWindow() {
+void TLunarCalendarForm::ShowWindow(const QWidget* beside) {
+  if (!shown_once_) beside_ = beside;
   if (isMinimized()) showNormal();
   show();
   raise();
@@ -260,8 +277,10 @@ void TLunarCalendarForm::showEvent(QShowEvent* event) {
       shown_once_ = true;
       selected_ = Today();
       Recompute(true);
-      if (const QScreen* screen = QGuiApplication::primaryScreen())
-        if (pos() == QPoint(0, 0)) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+      // A place given before (the one it was last left at) stays.
+      if (!testAttribute(Qt::WA_Moved) && !MoveBeside(*this, beside_))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+          move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     } else {
       Recompute(true);
     }

@@ -6,6 +6,7 @@
 // never on a timer.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -57,8 +58,10 @@ public:
   // the mark moves to the new today.
   void Beat(TDateTime now);
 
-  // Shows the window in front, at today's month the first time.
-  void ShowWindow();
+  // Shows the window in front, at today's month the first time; that first
+  // time beside `beside` (the window it was opened from) where the screen
+  // has room, unless it was given a place before.
+  void ShowWindow(const QWidget* beside = nullptr);
 
   // The selected day; moving it to another month computes that month.
   TDateTime Selected() const { return selected_; }
@@ -113,6 +116,7 @@ private:
   TDateTime today_shown_ = 0;
   std::int64_t minute_counted_ = 0;
   bool shown_once_ = false;
+  QPointer<const QWidget> beside_;
   bool updating_chooser_ = false;
   std::vector<std::pair<QLabel*, QLabel*>> detail_labels_;
   QLabel* lbl_day_ = nullptr;
@@ -139,6 +143,9 @@ signals:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The focus is drawn on the selected day.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   TCalendarMonth month_;

@@ -4,6 +4,7 @@
 
 #include "astro/qt/moonicon.h"
 #include "astro/qt/tmoon.h"
+#include "platform/texts.h"
 #include "platform/timezone.h"
 
 namespace {
@@ -37,8 +38,13 @@ void TMoonTicker::Apply(const TMoonInfoTick& tick) {
     if (hooks_.BiasAt) return hooks_.BiasAt(universal);
     return GetTimeZoneInformationAt(UnixSecondsOf(universal)).Bias;
   };
-  if (const auto text = tooltip_.Update(tick.Universal, tick.Redraw, biasAt, *settings_)) {
-    if (hooks_.TooltipChanged) hooks_.TooltipChanged(QString::fromLocal8Bit(text->data(), qsizetype(text->size())));
+  tooltip_.Update(tick.Universal, tick.Redraw, biasAt, *settings_);
+  // The moon of Fast Mode is no moon of now: the tooltip says so.
+  std::string text = tooltip_.Text();
+  if (model_.FastMode()) text = WithArgs(Translated("MoonTicker", "Fast Mode, simulated: %1"), {text});
+  if (text != shown_tooltip_) {
+    shown_tooltip_ = text;
+    if (hooks_.TooltipChanged) hooks_.TooltipChanged(QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
   }
   if (OnTick) OnTick(last_);
 }

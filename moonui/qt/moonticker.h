@@ -65,7 +65,9 @@ public:
   TDateTime DrawnUniversal() const { return drawn_universal_; }
   int LastPercent() const { return model_.LastPercent(); }
   QIcon PhaseIcon() const { return icon_; }
-  const std::string& PhaseTooltip() const { return tooltip_.Text(); }
+  // The tray's tooltip as last told: the phase at a glance, said to be
+  // simulated while Fast Mode runs.
+  const std::string& PhaseTooltip() const { return shown_tooltip_; }
 
   // The window that shows the ticks: called after each tick.
   std::function<void(const TMoonInfoTick&)> OnTick;
@@ -80,6 +82,7 @@ private:
   const TFormatSettings* settings_;
   TMoonInfoModel model_;
   TPhaseTooltip tooltip_;
+  std::string shown_tooltip_;
   TMoonInfoTick last_;
   bool drawn_ = false;
   TDateTime drawn_universal_ = 0;

@@ -8,6 +8,11 @@
 #include <QObject>
 #include <QString>
 
+// An alarm is critical and stays until it is closed (it rings until it is
+// switched off); a notice (a new or full moon) is of normal urgency and
+// goes after the desktop's own time-out.
+enum class TNoticeKind { Alarm, Notice };
+
 class QSystemTrayIcon;
 
 // Windows shows notices as the program's tray icon's messages: the icon to
@@ -17,11 +22,12 @@ void SetNotificationTrayIcon(QSystemTrayIcon* icon);
 class TDesktopNotification : public QObject {
   Q_OBJECT
 public:
-  explicit TDesktopNotification(QString application, QObject* parent = nullptr);
+  explicit TDesktopNotification(QString application, TNoticeKind kind = TNoticeKind::Alarm, QObject* parent = nullptr);
   // Takes a notification still shown off the screen.
   ~TDesktopNotification() override;
 
-  // Shows the notice until Close(); a second Show replaces the first.
+  // Shows the notice until Close() (a notice: until the desktop's time-out
+  // at most); a second Show replaces the first.
   void Show(const QString& summary, const QString& body);
   void Close();
 
@@ -34,6 +40,7 @@ private:
   void SendClose(uint id);
 
   QString application_;
+  TNoticeKind kind_;
   uint id_ = 0;
   // A Show whose answer is still to come, and a Close that came meanwhile.
   int pending_ = 0;

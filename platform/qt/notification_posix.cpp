@@ -13,16 +13,18 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-// Stays until it is closed: an alarm rings until it is switched off.
+// The service's time-outs: never, and the desktop's own.
 constexpr int kNeverExpires = 0;
+constexpr int kDesktopTimeout = -1;
+constexpr uchar kUrgencyNormal = 1;
 constexpr uchar kUrgencyCritical = 2;
 
 }  // namespace
 
 void SetNotificationTrayIcon(QSystemTrayIcon*) {}
 
-TDesktopNotification::TDesktopNotification(QString application, QObject* parent)
-    : QObject(parent), application_(std::move(application)) {}
+TDesktopNotification::TDesktopNotification(QString application, TNoticeKind kind, QObject* parent)
+    : QObject(parent), application_(std::move(application)), kind_(kind) {}
 
 TDesktopNotification::~TDesktopNotification() { Close(); }
 
@@ -31,9 +33,11 @@ void TDesktopNotification::Show(const QString& summary, const QString& body) {
   if (!bus.isConnected()) return;
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
   QVariantMap hints;
-  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
+  const bool alarm = kind_ == TNoticeKind::Alarm;
+  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(alarm ? kUrgencyCritical : kUrgencyNormal));
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("orvale"));
-  call << application_ << id_ << QString() << summary << body << QStringList() << hints << kNeverExpires;
+  call << application_ << id_ << QString() << summary << body << QStringList() << hints
+       << (alarm ? kNeverExpires : kDesktopTimeout);
   close_when_answered_ = false;
   ++pending_;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

@@ -24,15 +24,17 @@ constexpr uint kOnShow = 1;
 
 void SetNotificationTrayIcon(QSystemTrayIcon* icon) { TrayIcon() = icon; }
 
-TDesktopNotification::TDesktopNotification(QString application, QObject* parent)
-    : QObject(parent), application_(std::move(application)) {}
+TDesktopNotification::TDesktopNotification(QString application, TNoticeKind kind, QObject* parent)
+    : QObject(parent), application_(std::move(application)), kind_(kind) {}
 
 TDesktopNotification::~TDesktopNotification() { Close(); }
 
 void TDesktopNotification::Show(const QString& summary, const QString& body) {
   QSystemTrayIcon* icon = TrayIcon();
   if (!icon || !icon->isVisible() || !QSystemTrayIcon::supportsMessages()) return;
-  icon->showMessage(summary, body, QSystemTrayIcon::Information, kLongestMs);
+  // An alarm as long as the system lets it stay; a notice for the
+  // system's own time.
+  icon->showMessage(summary, body, QSystemTrayIcon::Information, kind_ == TNoticeKind::Alarm ? kLongestMs : 0);
   id_ = kOnShow;
 }
 

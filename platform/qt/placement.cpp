@@ -52,3 +52,18 @@ QPoint PlaceBeside(const QRect& other, QSize size, const QRect& screen) {
     if (side.room > best->room) best = &side;
   return {clamp_x(best->place.x()), clamp_y(best->place.y())};
 }
+
+bool MoveBeside(QWidget& window, const QWidget* other) {
+  if (!other || !other->isVisible() || !other->screen()) return false;
+  // What the first show would do to a window nobody sized.
+  if (!window.isVisible() && !window.testAttribute(Qt::WA_Resized)) window.adjustSize();
+  // Not mapped yet, the window has no frame of its own: it takes the
+  // other window's.
+  const QRect frame = other->frameGeometry();
+  const bool mapped = window.isVisible() && window.frameGeometry().size() != window.size();
+  const QSize own = mapped ? window.frameGeometry().size() : window.size() + frame.size() - other->size();
+  const QPoint corner = PlaceBeside(frame, own, other->screen()->availableGeometry());
+  // move() places the frame's corner, as PlaceBeside gives it.
+  window.move(corner);
+  return true;
+}

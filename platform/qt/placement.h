@@ -23,6 +23,12 @@ QPoint ReachablePlace(QPoint saved, QPoint design, QSize size);
 // Where no side has room, the side with the most, kept on the screen.
 QPoint PlaceBeside(const QRect& other, QSize size, const QRect& screen);
 
+// Moves `window` beside the window `other` on other's screen (PlaceBeside),
+// before it is first shown as well: its frame is then taken to be like
+// other's, and its size what its first show gives it. False, and nothing
+// moved, when there is no other window on show.
+bool MoveBeside(QWidget& window, const QWidget* other);
+
 // Moves the window back to its design place (or the primary screen's
 // corner) if it is on no screen.
 void KeepOnScreen(QWidget* window, QPoint design);

@@ -7,7 +7,7 @@
 
 #include "platform/qt/timeservice_dbus.h"
 
-std::optional<bool> TimedatedKeepsClock(int timeout_ms) {
+std::optional<bool> TimedatedSynchronized(int timeout_ms) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) return std::nullopt;
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -17,8 +17,8 @@ std::optional<bool> TimedatedKeepsClock(int timeout_ms) {
   const QDBusMessage reply = bus.call(call, QDBus::Block, timeout_ms);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
   const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
-  const QVariant ntp = properties.value(QStringLiteral("NTP"));
+  // NTP only says a daemon is switched on, not that it keeps the clock.
   const QVariant synchronized = properties.value(QStringLiteral("NTPSynchronized"));
-  if (!ntp.isValid() && !synchronized.isValid()) return std::nullopt;
-  return ntp.toBool() || synchronized.toBool();
+  if (!synchronized.isValid()) return std::nullopt;
+  return synchronized.toBool();
 }

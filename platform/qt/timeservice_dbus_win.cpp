@@ -1,4 +1,4 @@
 #include "platform/qt/timeservice_dbus.h"
 
 // No systemd here.
-std::optional<bool> TimedatedKeepsClock(int) { return std::nullopt; }
+std::optional<bool> TimedatedSynchronized(int) { return std::nullopt; }

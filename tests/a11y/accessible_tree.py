@@ -81,7 +81,9 @@ class Reader:
                 return w
         return None
 
-    def wait_window(self, name, seconds=10):
+    # A window made for the first time under a sanitizer, on a machine that runs
+    # the other tests beside this one, can take more than ten seconds.
+    def wait_window(self, name, seconds=30):
         return desktop.wait_until(seconds, f"accessible window '{name}'", lambda: self.window(name))
 
     def listen(self, *kinds):
@@ -235,7 +237,7 @@ class Checks:
         except desktop.Failure as failure:
             self.fail(str(failure))
 
-    def wait_name(self, window, role, pattern, seconds=10):
+    def wait_name(self, window, role, pattern, seconds=30):
         """The node of that role whose name comes to match, or None."""
         try:
             return desktop.wait_until(seconds, f"{role} /{pattern}/", lambda: self.find(window, role, pattern), 0.2)

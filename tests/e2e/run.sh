@@ -311,12 +311,14 @@ sleep 0.3  # the icon's first paint after embedding
 shot tray
 read -r ix iy iw ih < <(geometry "$ICON")
 # The icon is the moon's phase: on the panel's blue, its disc is the grey
-# pixels, lit or dark (the rim of the dark part included), and the share
+# pixels, lit or dark, inside the mid-grey rim that rings it, and the share
 # of light ones is the illuminated fraction that `orvale moon` prints.
 phase=$("$PREFIX/bin/orvale" moon | sed -n 's/^Moon phase: *\([0-9]*\)%.*/\1/p')
 [ -n "$phase" ] || fail "orvale moon printed no 'Moon phase:' line"
 read -r lit disc < <(convert "$LAST_SHOT" -crop "${iw}x${ih}+${ix}+${iy}" +repage -depth 8 txt:- |
-  awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if (b - r > 60) next; disc++; if ((r + g + b) / 3 >= 200) lit++ }
+  awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if (b - r > 60) next
+    if (r >= 106 && r <= 130 && g >= 106 && g <= 130 && b >= 114 && b <= 138) next
+    disc++; if ((r + g + b) / 3 >= 200) lit++ }
     END { print lit + 0, disc + 0 }')
 ((disc >= 100)) || fail "the tray icon shows no moon disc ($disc grey pixels)"
 ((iw <= 24 && ih <= 24)) || fail "the tray icon is ${iw}x${ih}, not the 22-pixel panel's size"

@@ -127,6 +127,50 @@ TEST(ResolveHostAddresses, TakesIPv4AndIPv6AddressesWithoutALookup) {
   }
 }
 
+// Why a host gave no address: the lookup's own code, kept for the caller
+// to tell an offline machine from a wrong name.
+TEST(ResolveHostAddresses, SaysWhyThereIsNone) {
+  const struct {
+    std::string host;
+    int error;
+  } cases[] = {
+      {"", sockets::kErrHostNotFound},
+      {"[127.0.0.1]", sockets::kErrHostNotFound},
+      {std::string("local\0host", 10), sockets::kErrHostNotFound},  // refused before any lookup
+      {"127.0.0.1", 0},
+      {"localhost", 0},
+  };
+  for (const auto& c : cases) {
+    int error = -1;
+    const auto addresses = ResolveHostAddresses(c.host, kDefaultLookupTimeout, &error);
+    EXPECT_EQ(error, c.error) << c.host;
+    EXPECT_EQ(addresses.empty(), c.error != 0) << c.host;
+  }
+  TLibraryStopped stopped;
+  int error = 0;
+  EXPECT_TRUE(ResolveHostAddresses("localhost", kDefaultLookupTimeout, &error).empty());
+  EXPECT_EQ(error, sockets::kErrNotInitialised);
+}
+
+TEST(LookupFailureMeansNoNetwork, WhenTheNameServiceIsSilentOrNoRouteLeadsAnywhere) {
+  const struct {
+    int error;
+    bool route, offline;
+  } cases[] = {
+      {sockets::kErrTryAgain, true, true},            // EAI_AGAIN: the name service did not answer
+      {sockets::kErrTimedOut, true, true},            // nor within the time-out
+      {sockets::kErrNetworkUnreachable, true, true},  //
+      {sockets::kErrHostNotFound, false, true},       // EAI_NONAME with no route: a local resolver
+      {sockets::kErrHostNotFound, true, false},       // a wrong name
+      {sockets::kErrNoData, true, false},             // a name without addresses
+      {sockets::kErrNoRecovery, false, true},         //
+      {sockets::kErrNoBuffers, false, false},         // the machine's own trouble
+      {sockets::kErrNotInitialised, false, false},    //
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LookupFailureMeansNoNetwork(c.error, c.route), c.offline) << c.error << " " << c.route;
+}
+
 TEST(ResolveHostAddresses, LooksNamesUpForEveryFamily) {
   const auto addresses = ResolveHostAddresses("localhost");
   ASSERT_FALSE(addresses.empty());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/nts.h"
 #include "net/nts_crypto.h"
 #include "net/nts_ke.h"
 #include "net/nts_packet.h"
@@ -243,6 +244,47 @@ TEST(AesSiv, Rfc5297DeterministicExample) {
   EXPECT_NE(with_nonce, sealed);
   EXPECT_TRUE(SivOpen(key, ad.data(), ad.size(), TBytes(16, 9), with_nonce, opened));
   EXPECT_FALSE(SivOpen(key, ad.data(), ad.size(), TBytes(16, 8), with_nonce, opened));
+}
+
+// Where a server the key exchange names may be: its kind of address.
+TEST(NtsServerNegotiation, KindsOfAddresses) {
+  const struct {
+    const char* address;
+    TAddressKind kind;
+  } cases[] = {
+      {"127.0.0.1", TAddressKind::Loopback},
+      {"127.255.0.9", TAddressKind::Loopback},
+      {"::1", TAddressKind::Loopback},
+      {"::ffff:127.0.0.1", TAddressKind::Loopback},
+      {"10.1.2.3", TAddressKind::Private},
+      {"172.16.0.1", TAddressKind::Private},
+      {"172.31.255.255", TAddressKind::Private},
+      {"172.32.0.1", TAddressKind::Public},
+      {"192.168.1.1", TAddressKind::Private},
+      {"100.64.0.1", TAddressKind::Private},
+      {"100.128.0.1", TAddressKind::Public},
+      {"fd00::1", TAddressKind::Private},
+      {"169.254.1.1", TAddressKind::LinkLocal},
+      {"fe80::1", TAddressKind::LinkLocal},
+      {"0.0.0.0", TAddressKind::Unusable},
+      {"::", TAddressKind::Unusable},
+      {"224.0.0.1", TAddressKind::Unusable},
+      {"255.255.255.255", TAddressKind::Unusable},
+      {"240.0.0.1", TAddressKind::Unusable},
+      {"ff02::1", TAddressKind::Unusable},
+      {"::ffff:10.0.0.1", TAddressKind::Private},
+      {"162.159.200.1", TAddressKind::Public},
+      {"2606:4700:f1::1", TAddressKind::Public},
+  };
+  for (const auto& c : cases) {
+    sockets::TSocketAddress address;
+    const std::uint32_t v4 = sockets::InetAddr(c.address);
+    if (v4 != sockets::kNoneAddress || std::string(c.address) == "255.255.255.255")
+      address = sockets::TSocketAddress::FromV4(v4);
+    else
+      ASSERT_TRUE(sockets::ParseIPv6(c.address, address)) << c.address;
+    EXPECT_EQ(KindOfAddress(address), c.kind) << c.address;
+  }
 }
 
 }  // namespace

@@ -375,6 +375,12 @@ TEST(T_Sntp, RefusedPortAndUnknownHost) {
     T_Sntp client;
     client.Hostname = "";
     EXPECT_EQ(FetchError(client), "Couldn't resolve hostname ");
+    // The lookup's reason comes along, for the caller to tell "no network".
+    try {
+      client.Fetch();
+    } catch (const EResolveError& e) {
+      EXPECT_EQ(e.ErrorCode, sockets::kErrHostNotFound);
+    }
   }
   if (fixtures::RunsUnderWine()) GTEST_SKIP() << "Wine passes no port unreachable on to a datagram socket";
   // A UDP port that was free a moment ago: the system answers "port

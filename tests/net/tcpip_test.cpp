@@ -155,8 +155,9 @@ TEST(T_TcpIp, EmptyHostCannotBeResolved) {
     ADD_FAILURE() << "no error";
   } catch (const ESocketError& e) {
     ADD_FAILURE() << "socket error " << e.ErrorCode;
-  } catch (const ETcpIpError& e) {
+  } catch (const EResolveError& e) {
     EXPECT_EQ(e.Message(), "Couldn't resolve hostname ");
+    EXPECT_EQ(e.ErrorCode, sockets::kErrHostNotFound);
   }
   EXPECT_EQ(client.Socket, -1);
   EXPECT_EQ(client.Address, kNoAddress);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/wine.h"
 #include "platform/clockright.h"
 #include "platform/systemclock.h"
 #include "platform/winapi.h"
@@ -88,10 +87,11 @@ TEST(WindowsClock, ReadsTheLocalTimeOfItsReading) {
   EXPECT_EQ(clock.Now(), LocalDateTimeFromUnixNs(1'729'989'000 * kSecond));
 }
 
-TEST(WindowsClock, UnderWineASetIsRefusedBeforeAnythingReachesTheSystem) {
-  if (!fixtures::RunsUnderWine()) GTEST_SKIP() << "only Wine sets another system's clock";
-  // Fields no system would take: a set that got past the guard would be
-  // refused for them, so the clock is safe even if the guard were gone.
+// The real set under Wine, whose system clock is this machine's own: it is
+// refused before anything reaches the system. The fields are ones no system
+// would take, so the clock is safe even if the guard were gone.
+TEST(WindowsClock, UnderWineTheRealSetIsRefusedBeforeAnythingReachesTheSystem) {
+  if (!RunsUnderWine()) GTEST_SKIP() << "only Wine sets another system's clock";
   try {
     TWindowsClock::SetSystemUtc({0, 13, 32, 25, 61, 61, 1000});
     FAIL() << "the set was not refused";

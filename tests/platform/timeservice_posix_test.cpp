@@ -1,38 +1,32 @@
-// The time daemons found in a process table laid out by the test.
+// Whether the kernel says a daemon keeps the clock: its synchronisation
+// flag and its maximum error, as timedatectl reads them.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/timex.h>
 
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "fixtures/scratch_dir.h"
 #include "platform/timeservice.h"
 
-TEST(TimeService, FoundByTheCommandNameTheKernelKeeps) {
+TEST(TimeService, TheKernelSaysSynchronisedWhenUnsyncIsClearAndTheErrorIsBelow16Seconds) {
   const struct {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> processes;  // folder, comm
-    const char* found;
+    TKernelClockState state;
+    bool synchronized;
   } cases[] = {
-      {"none", {{"1", "systemd\n"}, {"812", "bash\n"}}, ""},
-      {"chronyd", {{"1", "systemd\n"}, {"640", "chronyd\n"}}, "chronyd"},
-      {"ntpd", {{"77", "ntpd\n"}}, "ntpd"},
-      // 15 characters survive of the name.
-      {"timesyncd", {{"301", "systemd-timesyn\n"}}, "systemd-timesyncd"},
-      {"a prefix is another program", {{"5", "ntpdate\n"}, {"6", "chrony\n"}}, ""},
-      {"not a process folder", {{"self", "chronyd\n"}}, ""},
-      {"no comm file", {{"9", nullptr}}, ""},
+      {"a daemon keeps it", {true, STA_PLL, 250'000}, true},
+      {"just below 16 s", {true, 0, 15'999'999}, true},
+      // As the kernel starts, and where nothing disciplines the clock (a
+      // chronyd -x, a program that only calls itself chronyd).
+      {"unsynchronised, 16 s", {true, STA_UNSYNC, 16'000'000}, false},
+      {"unsynchronised, a small error", {true, STA_UNSYNC | STA_PLL, 40'000}, false},
+      // A daemon that stopped: the kernel lets the error grow to 16 s.
+      {"the error ran out", {true, STA_PLL, 16'000'000}, false},
+      {"a negative error", {true, 0, -1}, false},
+      {"no answer", {false, 0, 0}, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TScratchDir proc;
-    for (const auto& [folder, comm] : c.processes) {
-      const std::string dir = proc.Path() + folder;
-      ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
-      if (comm) WriteWholeFile(dir + "/comm", comm);
-    }
-    EXPECT_EQ(RunningTimeService(proc.Path()), c.found);
-  }
-  EXPECT_EQ(RunningTimeService("/no/such/proc"), "");
+  for (const auto& c : cases) EXPECT_EQ(KernelSaysSynchronized(c.state), c.synchronized) << c.name;
+}
+
+TEST(TimeService, TheKernelAnswersAReadingOnly) {
+  const TKernelClockState state = ReadKernelClockState();
+  EXPECT_TRUE(state.Known);
+  EXPECT_GE(state.MaxErrorUs, 0);
 }

@@ -45,7 +45,11 @@ private:
 
 namespace {
 
-bool SystemKeepsClock() { return !RunningTimeService().empty() || TimedatedKeepsClock().value_or(false); }
+// The kernel, which every daemon that disciplines the clock tells, and
+// timedated, which reads the same.
+bool SystemKeepsClock() {
+  return KernelSaysSynchronized(ReadKernelClockState()) || TimedatedSynchronized().value_or(false);
+}
 
 }  // namespace
 

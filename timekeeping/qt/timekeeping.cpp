@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/qt/placement.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/backgroundcheck.h"
 #include "timekeeping/qt/comparewindow.h"
@@ -36,7 +37,7 @@ void TTimekeeping::ApplyClockCheck(bool at_start) {
     background_->Change(choice.Every, choice.Keep, choice.Compare, choice.OnlyAuthenticated);
 }
 
-void TTimekeeping::ShowCompare() {
+void TTimekeeping::ShowCompare(const QWidget* beside) {
   if (!compare_window_) {
     TCompareWindow::TServices services;
     services.Clock = services_.Clock;
@@ -46,19 +47,23 @@ void TTimekeeping::ShowCompare() {
     services.Record = [path = services_.HistoryPath](THistoryRecord record) {
       RecordInHistory(path, std::move(record));
     };
-    services.ShowHistory = [this] { ShowHistory(); };
+    services.ShowHistory = [this] { ShowHistory(compare_window_.get()); };
     services.ChecksCompare = [this] { return services_.Choice().Compare; };
     services.SetChecksCompare = [this](bool on) {
       services_.SetCompare(on);
       if (background_) ApplyClockCheck(false);
     };
     compare_window_ = std::make_unique<TCompareWindow>(std::move(services), parent_);
+    MoveBeside(*compare_window_, beside);
   }
   compare_window_->ShowAndCompare();
 }
 
-void TTimekeeping::ShowHistory() {
-  if (!history_window_) history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, parent_);
+void TTimekeeping::ShowHistory(const QWidget* beside) {
+  if (!history_window_) {
+    history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, parent_);
+    MoveBeside(*history_window_, beside);
+  }
   history_window_->ShowInFront();
 }
 

@@ -65,9 +65,11 @@ public:
   // start, or after a change of them.
   void ApplyClockCheck(bool at_start);
   // "Com&pare servers": the Compare window in front, asking every server.
-  void ShowCompare();
   // "Clock histo&ry": the history window in front, the file read anew.
-  void ShowHistory();
+  // Each opens the first time beside `beside`, the window its command came
+  // from, where the screen has room.
+  void ShowCompare(const QWidget* beside = nullptr);
+  void ShowHistory(const QWidget* beside = nullptr);
 
   // The heartbeat's share.
   void Beat();

@@ -76,6 +76,7 @@ TEST(MainMenuTable, IsTheDocumentedMenu) {
       {"N7", "-", "", -1, "-", nullptr, on, nullptr},
       {"MOONinformation1", "&MOON information", "Alt+I", kPictureMoon, "", nullptr, on, nullptr},
       {"LunarCalendar1", "Lu&nar calendar", "Alt+L", -1, "", nullptr, on, nullptr},
+      {"TellPhases1", "Tell me at new and &full moon", "", -1, "check", nullptr, on, nullptr},
       {"N5", "-", "", -1, "-", nullptr, on, nullptr},
       {"Save1", "Sa&ve host name", "Alt+V", -1, "check", nullptr, on, "Host S"},
       {"N6", "-", "", -1, "-", nullptr, on, nullptr},

@@ -125,3 +125,31 @@ TEST_F(MainWindowTest, AFullMoonIsToldOnceWhenTheReminderIsOn) {
   program->Heartbeat(clock.Now());
   EXPECT_TRUE(phase_notices.empty());
 }
+
+// The reminder's switch is in the tray menu too: one mark for both menus,
+// switched from either, and kept in View Phases.
+TEST_F(MainWindowTest, TheReminderIsSwitchedFromTheTrayMenuAsFromTheMoonWindow) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
+  const fixtures::TScopedTimeZone zone("UTC0");
+  const TDateTime full = EncodeDate(2023, 8, 31) + EncodeTime(1, 35, 0, 0);
+  clock.SetNow(full);
+  Create();
+  program->StartMoonTick();
+  QAction* tray_item = MenuItem(*form, "TellPhases1");
+  ASSERT_NE(tray_item, nullptr);
+  ASSERT_TRUE(form->PopupMenu1->actions().contains(tray_item)) << "in the tray's menu itself";
+  EXPECT_FALSE(tray_item->isChecked());
+  tray_item->trigger();
+  program->CreateMoonInformationWindow();
+  EXPECT_TRUE(program->MainForm()->mnu_phases->isChecked());
+  for (int minute = 0; minute < 3; ++minute) {
+    clock.SetNow(full + minute / 1440.0);
+    program->Heartbeat(clock.Now());
+  }
+  EXPECT_EQ(phase_notices, std::vector<QString>{QStringLiteral("Full moon now, 01:36")});
+  program->MainForm()->mnu_phases->trigger();
+  EXPECT_FALSE(tray_item->isChecked());
+  tray_item->trigger();
+  program->FormCloseQuery(false);
+  EXPECT_EQ(TIniFile(paths.SettingsFile).ReadString("View", "Phases", ""), "1");
+}

@@ -64,6 +64,36 @@ TEST_F(MainWindowTest, TheMoonTickPutsTodaysMoonInTheTrayWithoutTheWindow) {
   EXPECT_EQ(moon->PhaseTooltip(), TraySaid(form->Taskbar1));
 }
 
+// Fast Mode drives the tray's moon while the window shows, and the tooltip
+// says that moon is simulated; closing the window ends it, and the tray
+// shows the moon of now again.
+TEST_F(MainWindowTest, FastModeSaysItIsSimulatedAndEndsWhenTheWindowCloses) {
+  const TDateTime start = EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0);
+  clock.SetNow(start);
+  Create();
+  program->StartMoonTick();
+  const QString real = TraySaid(form->Taskbar1);
+  program->ShowMoonInformation();
+  TMainForm* moon = program->MainForm();
+  moon->mnu_fast->trigger();
+  // Ten real seconds are ten simulated hours: the moon has moved on.
+  for (int second = 1; second <= 10; ++second) {
+    clock.SetNow(start + second / 86400.0);
+    program->Heartbeat(clock.Now());
+  }
+  const QString simulated = TraySaid(form->Taskbar1);
+  EXPECT_TRUE(simulated.startsWith(QStringLiteral("Fast Mode, simulated: Moon "))) << simulated.toStdString();
+  EXPECT_NE(simulated.mid(simulated.indexOf(QStringLiteral("Moon "))), real);
+  moon->close();
+  EXPECT_FALSE(program->MoonTick()->FastMode());
+  EXPECT_FALSE(moon->mnu_fast->isChecked());
+  clock.SetNow(start + 11 / 86400.0);
+  program->Heartbeat(clock.Now());
+  EXPECT_EQ(TraySaid(form->Taskbar1), real);
+  EXPECT_NEAR(program->MoonTick()->Last().Universal, start + 11 / 86400.0 + GetTimeZoneInformation().Bias / 1440.0,
+              1e-9);
+}
+
 // At a new moon (0%) the first tick draws nothing; the one a second later
 // puts the moon into the tray.
 TEST_F(MainWindowTest, AtANewMoonTheTrayGetsTheMoonAtTheSecondTick) {

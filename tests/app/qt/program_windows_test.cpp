@@ -5,6 +5,7 @@
 // dialog by "Add"); the More Data window's place in the settings file and
 // its stay-on-top duty in the heartbeat.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -17,6 +18,9 @@
 #include "moonui/qt/main.h"
 #include "platform/qt/spinedit.h"
 #include "platform/qt/windowhints.h"
+#include "timekeeping/qt/comparewindow.h"
+#include "timekeeping/qt/historywindow.h"
+#include "timekeeping/qt/timekeeping.h"
 
 namespace {
 
@@ -200,3 +204,53 @@ TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlway
 }
 
 }  // namespace
+
+// A window opened from another goes beside it, where the screen has room:
+// Compare servers and Moon information beside the main window, Clock
+// history beside Compare; in
+// clock mode the alarm panel (the main window) beside the clock rather
+// than over it, at the default places of both.
+TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
+  Create();
+  StartRest();
+  form->move(20, 20);
+  ASSERT_TRUE(form->isVisible());
+  form->Compareservers1->trigger();
+  QWidget* compare = form->findChild<TCompareWindow*>();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(compare->isVisible());
+  EXPECT_FALSE(compare->frameGeometry().intersects(form->frameGeometry()))
+      << "Compare at " << compare->x() << ", " << compare->y() << " " << compare->width() << "x" << compare->height();
+  // The test's screen is small (800 x 800): Compare in its corner leaves
+  // room below it.
+  compare->move(0, 0);
+  program->Timekeeping().ShowHistory(compare);
+  // Without a meta-object of its own: found by its type among the windows.
+  QWidget* history = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (dynamic_cast<THistoryWindow*>(window)) history = window;
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(history->isVisible());
+  EXPECT_FALSE(history->frameGeometry().intersects(compare->frameGeometry()))
+      << "History at " << history->x() << ", " << history->y() << " " << history->width() << "x" << history->height();
+  compare->close();
+  history->close();
+  form->MOONinformation1->trigger();
+  ASSERT_TRUE(program->MainForm()->isVisible());
+  EXPECT_FALSE(program->MainForm()->frameGeometry().intersects(form->frameGeometry()))
+      << "Moon information at " << program->MainForm()->x() << ", " << program->MainForm()->y();
+  program->MainForm()->close();
+
+  // Clock mode at the design places: the main window at 258, 130 would
+  // cover the clock at 215, 204.
+  form->move(258, 130);
+  form->D1->trigger();
+  TForm5* clock_window = program->Form5();
+  ASSERT_NE(clock_window, nullptr);
+  ASSERT_TRUE(clock_window->isVisible());
+  ASSERT_FALSE(form->isVisible());
+  form->Timer1->trigger();
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->frameGeometry().intersects(clock_window->frameGeometry()))
+      << "the alarm panel at " << form->x() << ", " << form->y();
+}

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <cstdlib>
@@ -120,6 +122,33 @@ TEST_F(LunarCalendarWindow, KeysMoveByDayWeekAndMonthAndHomeComesBack) {
   form->edt_year->setValue(2018);
   EXPECT_EQ(form->Selected(), EncodeDate(2018, 2, 28));
   EXPECT_TRUE(form->Month().Phases.size() >= 3);
+}
+
+// Opened from a window, the first time it goes beside that window, not over
+// it; a place it was given before stays.
+TEST_F(LunarCalendarWindow, OpensBesideTheWindowItWasOpenedFrom) {
+  QWidget main;
+  main.setFixedSize(242, 98);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  main.move(screen.topLeft() + QPoint(20, 10));
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  form = std::make_unique<TLunarCalendarForm>(hooks);
+  form->resize(form->sizeHint().boundedTo(screen.size() - QSize(0, 140)));
+  form->ShowWindow(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_FALSE(form->frameGeometry().intersects(main.frameGeometry()))
+      << "the calendar at " << form->x() << ", " << form->y() << " " << form->width() << "x" << form->height();
+  form->hide();
+  const QPoint kept = form->pos();
+  main.move(main.pos() + QPoint(0, 200));
+  form->ShowWindow(&main);
+  EXPECT_EQ(form->pos(), kept);
+
+  form = std::make_unique<TLunarCalendarForm>(hooks);
+  form->move(30, 40);
+  form->ShowWindow(&main);
+  EXPECT_EQ(form->pos(), QPoint(30, 40));
 }
 
 TEST_F(LunarCalendarWindow, AClickSelectsADayAndCloseOnlyHides) {

@@ -2,6 +2,7 @@
 // session bus, and with no service at all.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -67,6 +68,31 @@ TEST_F(NotificationTest, OneNoticeWithItsTextsUntilClosed) {
   notice.Show(QStringLiteral("Later"), QString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Calls(QStringLiteral("Notify")).size() == 2; }, 5000));
   EXPECT_EQ(Calls(QStringLiteral("CloseNotification")).size(), 1u);
+}
+
+// An alarm is critical and stays; a notice (a new or full moon) is of
+// normal urgency and goes after the desktop's own time-out.
+TEST_F(NotificationTest, AnAlarmIsCriticalAndStaysANoticeIsNormalAndExpires) {
+  StartMock();
+  TDesktopNotification alarm(QStringLiteral("Orvale"), TNoticeKind::Alarm);
+  TDesktopNotification phase(QStringLiteral("Orvale"), TNoticeKind::Notice);
+  alarm.Show(QStringLiteral("Your alarm clock is ringing"), QStringLiteral("07:30:00"));
+  phase.Show(QStringLiteral("Full moon now, 01:36"), QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alarm.Id() != 0 && phase.Id() != 0; }, 5000));
+  const std::vector<QVariantList> notifies = Calls(QStringLiteral("Notify"));
+  ASSERT_EQ(notifies.size(), 2u);
+  const struct {
+    const char* summary;
+    int urgency;
+    int expires;
+  } rows[] = {{"Your alarm clock is ringing", 2, 0}, {"Full moon now, 01:36", 1, -1}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(notifies[i].size(), 8);
+    EXPECT_EQ(notifies[i][3].toString(), rows[i].summary);
+    const QVariantMap hints = qdbus_cast<QVariantMap>(notifies[i][6]);
+    EXPECT_EQ(hints.value(QStringLiteral("urgency")).toInt(), rows[i].urgency) << rows[i].summary;
+    EXPECT_EQ(notifies[i][7].toInt(), rows[i].expires) << rows[i].summary;
+  }
 }
 
 TEST_F(NotificationTest, AClosedBeforeTheServiceAnsweredIsClosedWhenItDoes) {

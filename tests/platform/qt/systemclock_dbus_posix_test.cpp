@@ -172,20 +172,17 @@ TEST_F(TimedatedTest, AStepOutOfRangeIsRefusedBeforeAnyCall) {
 
 }  // namespace
 
-// Whether the service keeps the clock: NTP on or synchronised says yes, both
-// off says no, no service says nothing (the caller then checks the daemons).
-TEST_F(TimedatedTest, TellsWhetherTheServiceKeepsTheClock) {
-  EXPECT_EQ(TimedatedKeepsClock(), std::nullopt);
+// Whether the service says the clock is synchronised: NTPSynchronized alone
+// (NTP only says a daemon is switched on); no service says nothing.
+TEST_F(TimedatedTest, TellsWhetherTheServiceSaysTheClockIsSynchronised) {
+  EXPECT_EQ(TimedatedSynchronized(), std::nullopt);
   StartMock();
-  EXPECT_EQ(TimedatedKeepsClock(), true);
-  const struct {
-    bool ntp, synchronized, keeps;
-  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  const struct { bool ntp, synchronized; } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const auto& c : cases) {
     const QDBusMessage updated = CallMock(
         QStringLiteral("UpdateProperties"),
         {kService, QVariantMap{{QStringLiteral("NTP"), c.ntp}, {QStringLiteral("NTPSynchronized"), c.synchronized}}});
     ASSERT_EQ(updated.type(), QDBusMessage::ReplyMessage) << updated.errorMessage().toStdString();
-    EXPECT_EQ(TimedatedKeepsClock(), c.keeps) << c.ntp << " " << c.synchronized;
+    EXPECT_EQ(TimedatedSynchronized(), c.synchronized) << c.ntp << " " << c.synchronized;
   }
 }

@@ -24,10 +24,12 @@ using namespace std::chrono_literals;
 using fixtures::TSntpReply;
 using fixtures::TSntpServer;
 
-// A lookup that fails as it does with no network.
+// A lookup that fails as it does with no network (EAI_AGAIN).
 class TOfflineSource final : public TTimeSource {
 public:
-  TTimeReading Fetch(const std::string&, TSystemClock&) override { throw ESocketError(sockets::kErrTryAgain); }
+  TTimeReading Fetch(const std::string& host, TSystemClock&) override {
+    throw EResolveError(host, sockets::kErrTryAgain);
+  }
 };
 
 constexpr auto Item = fixtures::ServerItem;

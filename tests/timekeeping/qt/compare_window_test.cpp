@@ -4,10 +4,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "support/tab_chain.h"
 #include "timekeeping/qt/comparewindow.h"
@@ -161,6 +163,23 @@ TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
   QTest::keyClick(t.Table(), Qt::Key_Escape);
   EXPECT_FALSE(t.window->isVisible());
   EXPECT_FALSE(t.window->Waiting());
+}
+
+// One decimal sign in the window: the table's and the verdict's seconds
+// take the locale's, as the main window's offset does.
+TEST(CompareWindow, TheSecondsTakeTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSntpServer a(Honest(3000)), b(Honest(3000));
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  for (const int column : {3, 4}) {
+    EXPECT_TRUE(t.Cell(0, column).contains(QRegularExpression(QStringLiteral("^-?\\d+,\\d{3}$"))))
+        << t.Cell(0, column).toStdString();
+  }
+  EXPECT_TRUE(t.Verdict().contains(QRegularExpression(QStringLiteral("your clock is \\d,\\d{3} s slow$"))))
+      << t.Verdict().toStdString();
 }
 
 }  // namespace
