@@ -125,7 +125,7 @@ int RunSet(const std::string& host, const TServerComparison::TOptions& options, 
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
                   TSystemClock& clock) {
-  TServerComparison comparison(std::move(entries), clock, options);
+  TServerComparison comparison(std::move(entries), clock, std::move(options));
   comparison.Start();
   comparison.Wait();
   const std::vector<TServerAnswer> answers = comparison.Answers();

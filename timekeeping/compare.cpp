@@ -321,7 +321,7 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 }
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
-    : clock_(clock), options_(options), factory_(std::move(factory)), generation_(NextGeneration()) {
+    : clock_(clock), options_(std::move(options)), factory_(std::move(factory)), generation_(NextGeneration()) {
   if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());

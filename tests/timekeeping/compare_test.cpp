@@ -320,8 +320,8 @@ TEST(Selection, OneVoteAServerNoVerdictFromATieTheOffsetInsideAndAMajorityOfTheL
     EXPECT_EQ(s.Tie, c.tie);
     EXPECT_EQ(VerdictText(s), c.verdict);
     if (!c.same_as.empty()) {
-      std::vector<std::optional<std::size_t>> same_as;
-      for (const TServerAnswer& a : answers) same_as.push_back(a.SameAs);
+      std::vector<std::optional<std::size_t>> same_as(answers.size());
+      std::transform(answers.begin(), answers.end(), same_as.begin(), [](const TServerAnswer& a) { return a.SameAs; });
       EXPECT_EQ(same_as, c.same_as);
     }
     if (s.Majority) {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 
 #include "fixtures/fake_system_clock.h"
 #include "fixtures/scoped_format_settings.h"
@@ -72,7 +73,9 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_EQ(t.Cell(2, 2), QStringLiteral("SNTP"));
   EXPECT_EQ(t.Cell(2, 7), QStringLiteral("no"));  // plain SNTP: not authenticated
   EXPECT_EQ(t.Cell(3, 7), QString());             // no answer: nothing to say
-  EXPECT_TRUE(t.Cell(2, 3).startsWith(QStringLiteral("2.0"))) << t.Cell(2, 3).toStdString();
+  // The liar's 2 s, within half its round trip (and the shown millisecond).
+  EXPECT_LE(std::abs(t.Cell(2, 3).toDouble() - 2.0), t.Cell(2, 4).toDouble() / 2 + 0.0015)
+      << t.Cell(2, 3).toStdString();
   EXPECT_EQ(t.Cell(2, 5), QStringLiteral("2"));
   EXPECT_EQ(t.Cell(3, 6), QStringLiteral("no answer"));
   EXPECT_TRUE(t.Verdict().startsWith(QStringLiteral("2 of 3 servers agree: your clock is ")))
@@ -98,10 +101,11 @@ TEST(CompareWindow, AStepMadeElsewhereShiftsTheOffsetsAndSetsNoMore) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
   QTest::qWait(10);
   ASSERT_TRUE(t.SetTime()->isEnabled());
-  ASSERT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("3.0"))) << t.Cell(0, 3).toStdString();
+  // Offsets true within half their round trip (and the shown millisecond).
+  const double delay = t.Cell(0, 4).toDouble();
+  ASSERT_LE(std::abs(t.Cell(0, 3).toDouble() - 3.0), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
   t.clock.Step(3'000'000'000);
-  EXPECT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("0.0")) || t.Cell(0, 3).startsWith(QStringLiteral("-0.0")))
-      << t.Cell(0, 3).toStdString();
+  EXPECT_LE(std::abs(t.Cell(0, 3).toDouble()), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
   EXPECT_TRUE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)"))) << t.Verdict().toStdString();
   EXPECT_FALSE(t.SetTime()->isEnabled());
   t.window->findChild<QPushButton*>(QStringLiteral("CompareSetTime"))->click();
