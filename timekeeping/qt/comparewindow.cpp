@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -394,6 +396,37 @@ void TCompareWindow::FitColumns(const std::vector<TCompareEntry>& entries) {
   fit(kStratum, {QStringLiteral("16")});
   fit(kAuthenticated, {tr("yes"), tr("no")});
   header->setSectionResizeMode(kOutcome, QHeaderView::Stretch);
+  // The outcome keeps room for its words: the window grows where the screen
+  // has room, and only then the name and the host give way.
+  const int outcome =
+      std::max({head.horizontalAdvance(rows_->headerData(kOutcome, Qt::Horizontal, Qt::DisplayRole).toString()) + 24,
+                cell.horizontalAdvance(tr("no clear majority")) + 16, cell.horizontalAdvance(tr("disagrees")) + 16});
+  int fixed = 0;
+  for (int column = 0; column < kColumns; ++column)
+    if (column != kOutcome) fixed += header->sectionSize(column);
+  const int viewport = table_->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int short_by = fixed + outcome - viewport;
+  if (short_by <= 0 || !isVisible()) return;
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    const int grow = std::min(short_by, room.width() - frame - width());
+    if (grow > 0) {
+      resize(width() + grow, height());
+      if (frameGeometry().right() > room.right())
+        move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
+      short_by -= grow;
+    }
+  }
+  for (const int column : {kHost, kName}) {
+    if (short_by <= 0) break;
+    const int least =
+        head.horizontalAdvance(rows_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
+    const int give = std::min(short_by, header->sectionSize(column) - least);
+    if (give <= 0) continue;
+    header->resizeSection(column, header->sectionSize(column) - give);
+    short_by -= give;
+  }
 }
 
 void TCompareWindow::closeEvent(QCloseEvent* event) {

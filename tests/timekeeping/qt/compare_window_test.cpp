@@ -5,6 +5,7 @@
 // kept off the taskbar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -237,6 +238,39 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
     if (column != 6) {
       EXPECT_EQ(t.Table()->horizontalHeader()->sectionSize(column), widths[column]) << column;
     }
+}
+
+// Long names and hosts, or a narrow window: the outcome still has room for
+// its words and every column fits in the table, the window growing where the
+// screen has room and the name and host giving way where it has none.
+TEST(CompareWindow, TheOutcomeKeepsRoomBesideLongNamesAndHosts) {
+  fixtures::TRefusingPort refusing;
+  const std::string long_text(60, 'W');
+  const struct {
+    const char* what;
+    std::string item;
+    int width;
+    bool grows;
+  } rows[] = {
+      {"long names and hosts", "[ " + long_text + " ]- nts://" + long_text + ".example", 800, false},
+      {"a narrow window", "[ Local ]- 127.0.0.1", 560, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TWindowUnderTest t({row.item}, 1000ms, refusing.Port());
+    t.window->resize(row.width, 360);
+    t.window->ShowAndCompare();
+    ASSERT_TRUE(t.Finished());
+    QApplication::processEvents();
+    const QHeaderView* header = t.Table()->horizontalHeader();
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) total += header->sectionSize(column);
+    EXPECT_LE(total, t.Table()->viewport()->width());
+    EXPECT_GE(header->sectionSize(6), t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority")));
+    if (row.grows) {
+      EXPECT_GT(t.window->width(), row.width);
+    }
+  }
 }
 
 // Nothing to set offers no Set Time: a clock that is right is said to be.
