@@ -233,3 +233,17 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& conte
   content.resize(got);
   return true;
 }
+
+bool RemoveOwnFile(const std::string& path) {
+  if (!PlaceFault(DirectoryOf(path)).empty()) {
+    errno = EPERM;
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    errno = EPERM;
+    return false;
+  }
+  return ::unlink(path.c_str()) == 0;
+}

@@ -217,3 +217,12 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& conte
   content.resize(got);
   return true;
 }
+
+bool RemoveOwnFile(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(nullptr, GetLastError());
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))
+    return FailErrno(nullptr, EPERM);
+  return DeleteFileW(wide.c_str()) ? true : Fail(nullptr, GetLastError());
+}
