@@ -11,4 +11,7 @@
 // machine's and the user's), each as its DER bytes. False with the
 // system's reason when the store cannot be opened.
 bool SystemRootCertificates(std::vector<std::string>& der, std::string& error);
+// The same for any store (an HCERTSTORE), for tests: its certificates that
+// may vouch for servers.
+std::vector<std::string> ServerRootsOfStore(void* store);
 #endif
