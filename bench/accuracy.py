@@ -36,6 +36,9 @@ import sys
 
 import ephem
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import riseset_reference as reference  # noqa: E402
+
 # TDateTime counts days from 1899-12-30 0 h; ephem's dates count them from
 # 1899-12-31 12 h.
 TDATETIME_TO_EPHEM = -1.5
@@ -158,13 +161,25 @@ def seasons(binary, first, last):
     return raw, corrected
 
 
-def event_near(observer, body, ours, rising, use_center):
+def event_near(observer, body, ours, rising):
     # Searching from right at an event can miss it: start well before.
     observer.date = ephem.Date(ours - 0.4)
     try:
-        return (observer.next_rising if rising else observer.next_setting)(body, use_center=use_center)
+        return (observer.next_rising if rising else observer.next_setting)(body, use_center=True)
     except (ephem.AlwaysUpError, ephem.NeverUpError):
         return None
+
+
+def moon_event_near(body, ours, rising):
+    """The moon's rise or set nearest to ours within half a day: its upper
+    limb's altitude sampled every 20 minutes and each change of side bisected
+    (ephem's own search can loop for ever where the moon grazes the horizon,
+    as at 65 N on 11 November 2003)."""
+    step = 20 / 1440
+    times = [ours - 0.5 + i * step for i in range(int(1 / step) + 1)]
+    values = [body.at(t)[0] for t in times]
+    found = [t for t, up in reference.crossings(times, values, lambda t: body.at(t)[0], 0.0) if up == rising]
+    return ephem.Date(min(found, key=lambda t: abs(t - ours))) if found else None
 
 
 def rise_and_set(binary, what, first, last, step):
@@ -175,8 +190,8 @@ def rise_and_set(binary, what, first, last, step):
         observer.lat, observer.lon = str(latitude), str(-west)
         observer.elevation = 0
         observer.pressure = 0  # no refraction model: the horizon below says it all
-        observer.horizon = "-0:50" if what == "sun" else "-0:34"
-        body = ephem.Sun() if what == "sun" else ephem.Moon()
+        observer.horizon = "-0:50"  # the sun's centre; the moon's limb is the reference's
+        body = ephem.Sun() if what == "sun" else reference.Body(latitude, -west, moon=True)
         stats = Stats(f"{what} rise and set, {name}", "s")
         missing = 0
         for row in dump(binary, what, latitude, west, first, last, step):
@@ -184,7 +199,10 @@ def rise_and_set(binary, what, first, last, step):
                 if value == "-":
                     continue
                 ours = to_ephem(value)
-                truth = event_near(observer, body, ours, rising, what == "sun")
+                if what == "sun":
+                    truth = event_near(observer, body, ours, rising)
+                else:
+                    truth = moon_event_near(body, float(ours), rising)
                 if truth is None or abs(truth - ours) > 0.5:
                     missing += 1
                     continue

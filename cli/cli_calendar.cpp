@@ -12,6 +12,8 @@
 #include "cli/cli_options.h"
 #include "moonui/lunar_calendar.h"
 #include "moonui/zone_city.h"
+#include "platform/sysutils.h"
+#include "platform/zonename.h"
 
 namespace {
 
@@ -37,25 +39,6 @@ bool ParseDate(const std::string& text, int& year, int& month, int* day) {
   } catch (const EConvertError&) {
     return false;
   }
-  return true;
-}
-
-// Degrees with an optional sign and decimals, within -limit..limit.
-bool ParseDegrees(const std::string& text, double limit, double& result) {
-  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  std::size_t digits = 0, point = 0;
-  for (std::size_t j = i; j < text.size(); ++j) {
-    if (text[j] == '.')
-      ++point;
-    else if (text[j] >= '0' && text[j] <= '9')
-      ++digits;
-    else
-      return false;
-  }
-  if (digits == 0 || point > 1 || text.size() > 12) return false;
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value) || std::fabs(value) > limit) return false;
-  result = value;
   return true;
 }
 
@@ -86,17 +69,16 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
              })
       .Value("--lat", "degrees north",
              [&](const std::string& value) -> std::string {
-               double degrees = 0;
-               if (!ParseDegrees(value, 90, degrees))
-                 return "--lat takes degrees north from -90 to 90, not '" + value + "'";
-               latitude = degrees;
+               latitude = OptionNumber(value, -90, 90);
+               if (!latitude)
+                 return "--lat takes degrees north from -90 to 90 (decimals after a point), not '" + value + "'";
                return {};
              })
       .Value("--lon", "degrees west", [&](const std::string& value) -> std::string {
-        double degrees = 0;
-        if (!ParseDegrees(value, 180, degrees))
-          return "--lon takes degrees west from -180 to 180 (east is negative), not '" + value + "'";
-        longitude = degrees;
+        longitude = OptionNumber(value, -180, 180);
+        if (!longitude)
+          return "--lon takes degrees west from -180 to 180 (east is negative, decimals after a point), not '" + value +
+                 "'";
         return {};
       });
   if (const auto usage = options.Parse(args)) return *usage;
@@ -106,6 +88,9 @@ int RunCalendarCommand(const std::vector<std::string>& args) {
     month = day_month;
   }
 
+  if (const std::string unknown = UnknownTzZone(); !unknown.empty())
+    std::cerr << "orvale calendar: this system has no time zone '" << PrintableText(unknown)
+              << "' (TZ); the times are UTC\n";
   TCalendarPlace place;
   if (!latitude || !longitude) {
     TMoreDataPlace saved;

@@ -1,6 +1,5 @@
 // orvale more: the More Data lines for an instant and a place.
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -10,15 +9,11 @@
 
 namespace {
 
-// A whole number of degrees within -limit..limit: optional sign, digits only.
+// A whole number of degrees within -limit..limit.
 bool ParseDegrees(const std::string& text, int limit, int& result) {
-  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  if (i == text.size() || text.size() - i > 4) return false;
-  for (std::size_t j = i; j < text.size(); ++j)
-    if (text[j] < '0' || text[j] > '9') return false;
-  const int value = std::atoi(text.c_str());
-  if (value < -limit || value > limit) return false;
-  result = value;
+  const std::optional<double> value = OptionNumber(text, -limit, limit, false);
+  if (!value) return false;
+  result = static_cast<int>(*value);
   return true;
 }
 

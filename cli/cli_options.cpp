@@ -1,9 +1,33 @@
 #include "cli/cli_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/traymodule.h"
 #include "platform/sysutils.h"
+
+std::optional<double> OptionNumber(std::string_view text, double min, double max, bool decimals) {
+  // One sign at most; from_chars takes a minus only.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  std::size_t digits = 0, points = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9')
+      ++digits;
+    else if (text[i] == '.' && decimals)
+      ++points;
+    else
+      return std::nullopt;
+  }
+  if (digits == 0 || points > 1) return std::nullopt;
+  // from_chars reads the point whatever LC_NUMERIC says; strtod would not.
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+  return value;
+}
 
 TCliOptions::TCliOptions(std::string command, std::string hint)
     : command_(std::move(command)), hint_(std::move(hint)) {}

@@ -12,7 +12,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A number as an option spells it in every locale (a script's command line
+// must not mean another number under another LANG): an optional sign,
+// digits and, where `decimals`, a point and more digits ("52.9"; "52,9",
+// "1e3", "inf" and the like are refused). Nothing when the text is no such
+// number or lies outside min..max.
+std::optional<double> OptionNumber(std::string_view text, double min, double max, bool decimals = true);
 
 class TCliOptions {
 public:

@@ -32,19 +32,22 @@ constexpr const char* kTimeUsage =
 std::string ReadingLine(const std::string& label, const TTimeReading& reading, bool precise) {
   if (!reading.Measured) return label;
   const int decimals = precise ? 6 : 3;
-  // The decimal sign of the label's offset.
-  const std::string& sign = FormatSettings().DecimalSeparator;
   std::string line = label;
   if (const auto bracket = line.rfind(" ("); precise && bracket != std::string::npos)
-    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals, sign) + ")";
-  line += " delay " + SecondsText(reading.DelayNs, decimals, sign) + " stratum " + std::to_string(reading.Stratum);
+    line = line.substr(0, bracket) + " (" + SecondsText(reading.OffsetNs, decimals) + ")";
+  line += " delay " + SecondsText(reading.DelayNs, decimals) + " stratum " + std::to_string(reading.Stratum);
   return reading.Authenticated ? line + " authenticated" : line;
 }
 
-std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise) {
+std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool precise, const std::string& same_as) {
   std::string line = answer.Server.Name == answer.Server.Host ? answer.Server.Host
                                                               : answer.Server.Name + " (" + answer.Server.Host + ")";
   line += ": ";
+  // A copy of an earlier entry's server: its answer is that server's.
+  if (!same_as.empty()) {
+    if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
+    return line + "same server as " + same_as;
+  }
   if (answer.State != TAnswerState::Answered) {
     if (!answer.Label.empty()) line += ReadingLine(answer.Label, answer.Reading, precise) + " ";
     return line + answer.Outcome;
@@ -71,13 +74,16 @@ int RunOneHost(const std::string& host, const TServerComparison::TOptions& optio
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
                   TSystemClock& clock) {
-  TServerComparison comparison(std::move(entries), clock, options);
+  TServerComparison comparison(std::move(entries), clock, std::move(options));
   comparison.Start();
   comparison.Wait();
   const std::vector<TServerAnswer> answers = comparison.Answers();
   const TSelection selection = SelectAnswers(answers);
-  for (std::size_t i = 0; i < answers.size(); ++i)
-    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise)) << "\n";
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const std::string same_as = answers[i].SameAs ? answers[*answers[i].SameAs].Server.Name : std::string();
+    std::cout << PrintableText(ComparisonLine(answers[i], selection.Majority && !selection.Agrees[i], precise, same_as))
+              << "\n";
+  }
   std::cout << VerdictText(selection, precise ? 6 : 3) << "\n";
   return selection.Majority ? kExitOk : kExitFailure;
 }
@@ -92,11 +98,9 @@ std::optional<std::uint16_t> ParsePort(const std::string& text) {
 
 // Seconds, fractions allowed, from 1 ms to a day.
 std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
-  double seconds = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
-  if (ec != std::errc() || ptr != end || !(seconds >= 0.001 && seconds <= 86400)) return std::nullopt;
-  return std::chrono::milliseconds(std::llround(seconds * 1000));
+  const std::optional<double> seconds = OptionNumber(text, 0.001, 86400);
+  if (!seconds) return std::nullopt;
+  return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
 }  // namespace

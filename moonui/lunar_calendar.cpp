@@ -159,11 +159,6 @@ std::string TwoDigits(int n) {
 // As the Moon information window writes its times.
 std::string HourMinute(TDateTime local) { return FormatDateTime("hh:nn", local); }
 
-// `one` or `many` ("%1 day", "%1 days") with `n` in it.
-std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return WithArgs(Translated("NextPhase", n == 1 ? one : many), {std::to_string(n)});
-}
-
 // "52° N": `positive` and `negative` are the compass letters, translated.
 std::string Degrees(Extended value, const char* positive, const char* negative) {
   const Extended magnitude = std::fabs(value);
@@ -176,11 +171,9 @@ std::string Degrees(Extended value, const char* positive, const char* negative) 
 }
 
 std::string PadRight(const std::string& text, std::size_t width) {
-  // Widths count characters, not the bytes of a UTF-8 name.
-  std::size_t chars = 0;
-  for (const unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++chars;
-  return chars >= width ? text : text + std::string(width - chars, ' ');
+  // By the columns a terminal gives the text: a Japanese weekday is two.
+  const std::size_t taken = DisplayWidth(text);
+  return taken >= width ? text : text + std::string(width - taken, ' ');
 }
 
 // The principal phases in their order, with their names: in the day's
@@ -217,7 +210,8 @@ const TPhaseNames& NamesOf(TMoonPhase phase) { return kPhases.at(static_cast<std
 TCalendarZone SystemCalendarZone() {
   TCalendarZone zone;
   zone.BiasAt = [](TDateTime universal) { return GetTimeZoneInformationAt(UnixSeconds(universal)).Bias; };
-  zone.Name = SystemZoneName();
+  // A zone the system does not have is UTC to the C library: say so.
+  zone.Name = UnknownTzZone().empty() ? SystemZoneName() : "UTC";
   if (zone.Name.empty()) zone.Name = Translated("LunarCalendar", "this computer's time zone");
   return zone;
 }
@@ -401,13 +395,10 @@ std::string NextPhaseText(const TPrincipalPhase& phase, TDateTime from) {
   // The spans of "Full moon in 3 days 4 hours": a context of their own, as
   // some languages decline them after "in".
   std::string span;
-  if (days == 0 && hours == 0)
-    span = Counted(minutes, QT_TRANSLATE_NOOP("NextPhase", "%1 minute"), QT_TRANSLATE_NOOP("NextPhase", "%1 minutes"));
-  if (days > 0)
-    span += Counted(days, QT_TRANSLATE_NOOP("NextPhase", "%1 day"), QT_TRANSLATE_NOOP("NextPhase", "%1 days"));
+  if (days == 0 && hours == 0) span = TranslatedN("NextPhase", "%n minutes", "%n minute", minutes);
+  if (days > 0) span += TranslatedN("NextPhase", "%n days", "%n day", days);
   if (days > 0 && hours > 0) span += " ";
-  if (hours > 0)
-    span += Counted(hours, QT_TRANSLATE_NOOP("NextPhase", "%1 hour"), QT_TRANSLATE_NOOP("NextPhase", "%1 hours"));
+  if (hours > 0) span += TranslatedN("NextPhase", "%n hours", "%n hour", hours);
   return WithArgs(Translated("LunarCalendar", "%1 in %2"), {Translated("LunarCalendar", PhaseName(phase.Phase)), span});
 }
 
@@ -508,20 +499,14 @@ std::string MonthText(const TCalendarMonth& month, const TCalendarPlace& place, 
   out += "Phases:";
   if (month.Phases.empty()) out += " none";
   out += "\n";
-  for (const TPrincipalPhase& p : month.Phases) {
-    int y = 0, m = 0, d = 0;
-    DecodeDate(p.Local, y, m, d);
-    out += "  " + std::string(PhaseName(p.Phase)) + " " + std::to_string(d) + " " +
-           settings.LongMonthNames[static_cast<std::size_t>(m - 1)] + " " + HourMinute(p.Local) + "\n";
-  }
+  for (const TPrincipalPhase& p : month.Phases)
+    out += "  " + std::string(PhaseName(p.Phase)) + " " + FormatDateTime(settings.DayMonthFormat, p.Local, settings) +
+           " " + HourMinute(p.Local) + "\n";
   return out;
 }
 
 std::string DayText(const TCalendarDayDetails& details, const TCalendarZone& zone, const TFormatSettings& settings) {
-  const TDateTimeParts parts = DecodeDateTime(details.LocalDate);
-  std::string out =
-      settings.LongDayNames[static_cast<std::size_t>(parts.DayOfWeek - 1)] + " " + std::to_string(parts.Day) + " " +
-      settings.LongMonthNames[static_cast<std::size_t>(parts.Month - 1)] + " " + std::to_string(parts.Year);
+  std::string out = FormatDateTime(settings.LongDateFormat, details.LocalDate, settings);
   out = WithArgs(details.Skipped ? Translated("LunarCalendar", "%1, a date skipped in this time zone (%2)")
                                  : Translated("LunarCalendar", "%1, times local (%2)"),
                  {out, zone.Name}) +

@@ -19,10 +19,12 @@ TPhaseGlance PhaseGlance(TDateTime universal) {
 
 std::string FormatPhaseTooltip(const TPhaseGlance& glance, std::int32_t biasAtNext, const TFormatSettings& settings) {
   const TDateTime local = glance.NextUniversal - biasAtNext / 1440.0;
-  const std::string when = FormatDateTime("hh:nn d mmmm", local, settings);
-  return WithArgs(glance.Waxing ? Translated("PhaseTooltip", "Moon %1%, waxing. Full moon %2")
-                                : Translated("PhaseTooltip", "Moon %1%, waning. New moon %2"),
-                  {std::to_string(glance.Percent), when});
+  // The day as the language writes a date, and the time: the translation
+  // puts them in its order.
+  return WithArgs(glance.Waxing ? Translated("PhaseTooltip", "Moon %1%, waxing. Full moon %3 %2")
+                                : Translated("PhaseTooltip", "Moon %1%, waning. New moon %3 %2"),
+                  {std::to_string(glance.Percent), FormatDateTime(settings.DayMonthFormat, local, settings),
+                   FormatDateTime("hh:nn", local, settings)});
 }
 
 std::optional<std::string> TPhaseTooltip::Update(TDateTime universal, bool redrawn, const TBiasAt& biasAt,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -219,6 +220,83 @@ TDateTime UnixMsToDateTime(std::int64_t unix_ms) { return 25569.0 + static_cast<
 
 std::int64_t DateTimeToUnixMs(TDateTime t) { return RoundToMs(t) - 25569LL * kMsPerDay; }
 
+namespace {
+
+// A date pattern as its pieces: a run of one field letter (d, m, y), or the
+// text between (quoted parts kept whole).
+struct TPatternPiece {
+  char Field;  // 'd', 'm', 'y', or 0 for text
+  std::string Text;
+};
+
+std::vector<TPatternPiece> PatternPieces(const std::string& pattern) {
+  std::vector<TPatternPiece> pieces;
+  const auto add_text = [&pieces](const std::string& text) {
+    if (pieces.empty() || pieces.back().Field) pieces.push_back({0, {}});
+    pieces.back().Text += text;
+  };
+  for (std::size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (c == '"' || c == '\'') {
+      std::size_t end = pattern.find(c, i + 1);
+      end = end == std::string::npos ? pattern.size() : end + 1;
+      add_text(pattern.substr(i, end - i));
+      i = end;
+    } else if (lower == 'd' || lower == 'm' || lower == 'y') {
+      std::size_t end = i;
+      while (end < pattern.size() && (pattern[end] == c || pattern[end] == lower)) ++end;
+      pieces.push_back({lower, pattern.substr(i, end - i)});
+      i = end;
+    } else {
+      add_text(std::string(1, c));
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+// Text of nothing but blanks and punctuation: what joins two fields.
+bool IsJoint(const std::string& text) {
+  for (const unsigned char c : text)
+    if (c >= 0x80 || (c != ' ' && !std::ispunct(c)) || c == '"' || c == '\'') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string DayMonthOf(const std::string& long_date) {
+  std::vector<TPatternPiece> pieces = PatternPieces(long_date);
+  const auto gone = [](const TPatternPiece& p) { return (p.Field == 'd' && p.Text.size() >= 3) || p.Field == 'y'; };
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (!gone(pieces[i])) {
+      ++i;
+      continue;
+    }
+    const bool text_after = i + 1 < pieces.size() && !pieces[i + 1].Field;
+    const bool text_before = i > 0 && !pieces[i - 1].Field;
+    // First: it goes with what follows it ("dddd, ", "yyyy年"). Later: with
+    // the joint or the connecting word before it (", yyyy", " 'de' yyyy"),
+    // and with a last word after it ("yyyy 'г.'"); a text that belongs to
+    // the field before ("d日dddd") stays.
+    std::size_t from = i, to = i + 1;
+    if (i == 0 || !text_before) {
+      if (text_after) ++to;
+    } else if (IsJoint(pieces[i - 1].Text) || pieces[i - 1].Text.front() == ' ') {
+      --from;
+      if (text_after && i + 2 == pieces.size()) ++to;
+    }
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(from), pieces.begin() + static_cast<std::ptrdiff_t>(to));
+    i = from;
+  }
+  std::string out;
+  for (const TPatternPiece& p : pieces) out += p.Text;
+  // A joint left at either end ("d mmmm, ").
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  while (!out.empty() && (out.front() == ' ' || out.front() == ',')) out.erase(0, 1);
+  return out;
+}
+
 std::string ShortTimeOf(const std::string& long_time, char time_separator) {
   std::string short_time = long_time;
   for (const std::string& seconds : {std::string(":ss"), time_separator + std::string("ss")}) {
@@ -260,7 +338,9 @@ std::int64_t Trunc(long double x) {
 TFormatSettings TFormatSettings::English() {
   TFormatSettings fs;
   fs.ShortDateFormat = "dd/mm/yyyy";
-  fs.LongDateFormat = "dddd, d mmmm yyyy";
+  // The program's own English: "Monday 4 January 2027".
+  fs.LongDateFormat = "dddd d mmmm yyyy";
+  fs.DayMonthFormat = "d mmmm";
   fs.ShortTimeFormat = "hh:nn";
   fs.LongTimeFormat = "hh:nn:ss";
   fs.DateSeparator = '.';
@@ -273,10 +353,18 @@ TFormatSettings TFormatSettings::English() {
   return fs;
 }
 
-const TFormatSettings& FormatSettings() {
-  static const TFormatSettings settings = TFormatSettings::FromLocale();
+namespace {
+
+TFormatSettings& ProcessFormatSettings() {
+  static TFormatSettings settings = TFormatSettings::FromLocale();
   return settings;
 }
+
+}  // namespace
+
+const TFormatSettings& FormatSettings() { return ProcessFormatSettings(); }
+
+void SetFormatSettings(const TFormatSettings& settings) { ProcessFormatSettings() = settings; }
 
 std::string FormatDateTime(const std::string& format, TDateTime t, const TFormatSettings& settings) {
   const TDateTimeParts parts = DecodeDateTime(t);
@@ -293,6 +381,61 @@ std::string FormatDateTime(const std::string& format, TDateTime t) {
 std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings) { return FormatDateTime("c", t, settings); }
 
 std::string DateTimeToStr(TDateTime t) { return DateTimeToStr(t, FormatSettings()); }
+
+namespace {
+
+struct TCodeRange {
+  char32_t First, Last;
+};
+
+// East Asian Wide and Fullwidth, in the blocks where text has them.
+constexpr TCodeRange kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+// Combining marks and the characters that take no room.
+constexpr TCodeRange kZero[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+};
+
+bool In(const TCodeRange* first, const TCodeRange* last, char32_t c) {
+  for (; first != last; ++first)
+    if (c >= first->First && c <= first->Last) return true;
+  return false;
+}
+
+}  // namespace
+
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length <= 1 || i + length > text.size()) {
+      ++width;
+      ++i;
+      continue;
+    }
+    char32_t code = c & (0x7F >> length);
+    bool whole = true;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      whole = whole && (b & 0xC0) == 0x80;
+      code = (code << 6) | (b & 0x3F);
+    }
+    if (!whole) {
+      ++width;
+      ++i;
+      continue;
+    }
+    width += In(std::begin(kZero), std::end(kZero), code) ? 0 : In(std::begin(kWide), std::end(kWide), code) ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
 
 std::string PrintableText(const std::string& text) {
   std::string out;

@@ -98,7 +98,11 @@ std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown = TDecimals::
 // names where the C library there gives the ANSI code page.
 struct TFormatSettings {
   std::string ShortDateFormat;
+  // The date written out, with the weekday ("dddd, d. mmmm yyyy" in
+  // German), and the same without weekday and year ("d. mmmm"), for an
+  // event of the days around now.
   std::string LongDateFormat;
+  std::string DayMonthFormat;
   std::string ShortTimeFormat;
   std::string LongTimeFormat;
   char DateSeparator = '/';
@@ -118,6 +122,11 @@ struct TFormatSettings {
   static TFormatSettings English();
 };
 
+// The day and month of a long date pattern: the weekday and the year left
+// out with what joins them to the rest ("dddd, d. mmmm yyyy" gives
+// "d. mmmm", "yyyy年m月d日dddd" "m月d日", "dddd, mmmm d, yyyy" "mmmm d").
+std::string DayMonthOf(const std::string& long_date);
+
 // The short time of a long time pattern: the same without its seconds
 // ("hh:nn:ss" gives "hh:nn", "h.nn.ss ampm" with '.' "h.nn ampm").
 std::string ShortTimeOf(const std::string& long_time, char time_separator);
@@ -132,6 +141,10 @@ std::string FromLocalePicture(const std::string& picture);
 // The process-wide settings, read from the locale on first use. Call
 // setlocale(LC_ALL, "") before the first formatting.
 const TFormatSettings& FormatSettings();
+// Replaces them, in place (references to them see the new ones): the tray
+// program adds what only the desktop knows of the locale, tests set a
+// locale's. Before any other thread formats.
+void SetFormatSettings(const TFormatSettings& settings);
 
 // Patterns: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (m right after an h
 // token is the minute), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c,
@@ -143,6 +156,12 @@ std::string FormatDateTime(const std::string& format, TDateTime t);
 // Short date, a space, long time; the time is left out at exactly midnight.
 std::string DateTimeToStr(TDateTime t, const TFormatSettings& settings);
 std::string DateTimeToStr(TDateTime t);
+
+// The columns UTF-8 text takes on a terminal: two for a wide character
+// (the CJK scripts, Hangul, full-width forms), none for a combining mark,
+// one for every other character and for a byte that is not UTF-8. The
+// same in every locale.
+std::size_t DisplayWidth(const std::string& text);
 
 // Text from outside (a typed host, a server's words) made safe to print on a
 // terminal: control characters (C0, DEL, C1), bytes that are not UTF-8 and

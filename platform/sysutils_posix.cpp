@@ -186,6 +186,8 @@ char SeparatorOf(const char* fmt, const char* first, const char* second, char fa
 }  // namespace
 
 TFormatSettings TFormatSettings::FromLocale() {
+  // The C library has no long date: the program's own stands until the
+  // tray program takes the desktop's (the toolkit's) for the locale.
   TFormatSettings fs = English();
   const char* date_format = nl_langinfo(D_FMT);
   const char* time_format = nl_langinfo(T_FMT);

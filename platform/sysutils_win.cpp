@@ -103,6 +103,11 @@ TFormatSettings TFormatSettings::FromLocale() {
   fs.ShortDateFormat = FromLocalePicture(date_picture);
   fs.LongTimeFormat = FromLocalePicture(time_picture);
   if (fs.ShortDateFormat.empty()) fs.ShortDateFormat = "mm/dd/yy";
+  // The user's long date, as the system writes it.
+  if (std::string long_date = FromLocalePicture(LocaleText(LOCALE_SLONGDATE)); !long_date.empty()) {
+    fs.LongDateFormat = long_date;
+    fs.DayMonthFormat = DayMonthOf(long_date);
+  }
   if (fs.LongTimeFormat.empty()) fs.LongTimeFormat = "hh:nn:ss";
   fs.DateSeparator = SeparatorOf(date_picture, '/');
   fs.TimeSeparator = SeparatorOf(time_picture, ':');

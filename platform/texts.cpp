@@ -6,14 +6,29 @@
 namespace {
 
 std::atomic<TTranslator> g_translator{nullptr};
+std::atomic<TNumerusTranslator> g_numerus{nullptr};
 
 }  // namespace
 
-void SetTranslator(TTranslator translator) { g_translator.store(translator); }
+void SetTranslator(TTranslator translator, TNumerusTranslator numerus) {
+  g_translator.store(translator);
+  g_numerus.store(numerus);
+}
 
 std::string Translated(const char* context, const char* english) {
   const TTranslator translator = g_translator.load();
   return translator ? translator(context, english) : std::string(english);
+}
+
+std::string TranslatedN(const char* context, const char* other, const char* one, long long n) {
+  const long long magnitude = n < 0 ? -n : n;
+  const TNumerusTranslator numerus = g_numerus.load();
+  std::string form = numerus ? numerus(context, other, one, magnitude) : std::string();
+  if (form.empty()) form = magnitude == 1 ? one : other;
+  const std::string count = std::to_string(n);
+  for (std::size_t at = form.find("%n"); at != std::string::npos; at = form.find("%n", at + count.size()))
+    form.replace(at, 2, count);
+  return form;
 }
 
 std::string WithArgs(std::string_view pattern, std::initializer_list<std::string_view> args) {

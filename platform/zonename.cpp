@@ -42,6 +42,23 @@ std::string ZoneNameFromLinkTarget(const std::string& target) {
   return ZoneNameFromTz(target.substr(at + 9));
 }
 
+std::string UnknownTzZone() {
+#ifdef _WIN32
+  return {};
+#else
+  const char* tz = std::getenv("TZ");
+  if (!tz || !*tz) return {};
+  const std::string name = ZoneNameFromTz(tz);
+  if (name.empty() || name == "UTC" || name == "Etc/UTC") return {};
+  std::string path = tz[0] == ':' ? tz + 1 : tz;
+  if (path.empty() || path[0] != '/') {
+    const char* dir = std::getenv("TZDIR");
+    path = std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + "/" + name;
+  }
+  return ::access(path.c_str(), R_OK) == 0 ? std::string() : name;
+#endif
+}
+
 std::string SystemZoneName() {
 #ifdef _WIN32
   return {};

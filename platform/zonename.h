@@ -10,3 +10,9 @@ std::string SystemZoneName();
 // /etc/localtime link gives; empty for anything that is not a zone name.
 std::string ZoneNameFromTz(const std::string& tz);
 std::string ZoneNameFromLinkTarget(const std::string& target);
+
+// The zone that TZ names when the zone files lack it ("Europe/Nowhere",
+// under TZDIR, else /usr/share/zoneinfo): the C library then keeps UTC,
+// whatever the name says. Empty otherwise (TZ unset, a rule string, a zone
+// the files have, UTC itself, Windows).
+std::string UnknownTzZone();

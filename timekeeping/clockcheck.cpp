@@ -46,8 +46,8 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
 }
 
 std::string SlowOrFast(std::int64_t offset_ns) {
+  if (SecondsRoundToZero(offset_ns, 3)) return Translated("ClockCheck", "right");
   const std::string seconds = SecondsText(std::llabs(offset_ns), 3);
-  if (seconds == "0.000") return Translated("ClockCheck", "right");
   // Server ahead of the PC: the PC is behind, slow.
   return WithArgs(offset_ns > 0 ? Translated("ClockCheck", "%1 s slow") : Translated("ClockCheck", "%1 s fast"),
                   {seconds});
@@ -85,14 +85,17 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   result.Record = ComparisonRecord(selection);
   result.Record.Event = THistoryEvent::Check;
   result.Server = result.Record.Server;
-  result.ShownServer = WithArgs(Translated("ClockCheck", "%1 of %2 servers"),
-                                {std::to_string(selection.Agreeing), std::to_string(selection.Candidates)});
+  result.ShownServer = WithArgs(TranslatedN("ClockCheck", "%1 of %n servers", "%1 of %n server", selection.Candidates),
+                                {std::to_string(selection.Agreeing)});
   if (all_offline) {
     result.Kind = TCheckResult::TKind::NoNetwork;
     result.Reason = result.Record.Outcome = QT_TRANSLATE_NOOP("ClockCheck", "no network");
   } else if (selection.Majority) {
     result.Kind = TCheckResult::TKind::Agrees;
     result.OffsetNs = selection.OffsetNs;
+    result.MayStep = selection.MajorityOfListed();
+    result.Agreeing = selection.Agreeing;
+    result.Listed = selection.Listed;
     // The agreeing intervals' shared part holds the truth.
     result.UncertaintyNs = std::max(selection.OffsetNs - selection.LowNs, selection.HighNs - selection.OffsetNs);
     result.Authenticated = true;
@@ -100,6 +103,7 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
       if (selection.Agrees[i] && !answers[i].Reading.Authenticated) result.Authenticated = false;
   } else {
     result.Reason = selection.Candidates == 0 ? QT_TRANSLATE_NOOP("ClockCheck", "no server answered")
+                    : selection.Tie           ? QT_TRANSLATE_NOOP("ClockCheck", "no clear majority")
                                               : QT_TRANSLATE_NOOP("ClockCheck", "no majority");
     result.Record.Outcome = result.Reason;
   }
@@ -108,19 +112,11 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
 
 std::string AgoText(std::int64_t ms) {
   const std::int64_t minutes = std::max<std::int64_t>(ms, 0) / 60'000;
-  const auto counted = [](std::int64_t n, const char* one, const char* many) {
-    return WithArgs(Translated("ClockCheck", n == 1 ? one : many), {std::to_string(n)});
-  };
   if (minutes < 1) return Translated("ClockCheck", "just now");
-  if (minutes < 60)
-    return counted(minutes, QT_TRANSLATE_NOOP("ClockCheck", "%1 minute ago"),
-                   QT_TRANSLATE_NOOP("ClockCheck", "%1 minutes ago"));
+  if (minutes < 60) return TranslatedN("ClockCheck", "%n minutes ago", "%n minute ago", minutes);
   constexpr std::int64_t kHour = 60, kDay = 24 * kHour;
-  if (minutes < 2 * kDay)
-    return counted(minutes / kHour, QT_TRANSLATE_NOOP("ClockCheck", "%1 hour ago"),
-                   QT_TRANSLATE_NOOP("ClockCheck", "%1 hours ago"));
-  return counted(minutes / kDay, QT_TRANSLATE_NOOP("ClockCheck", "%1 day ago"),
-                 QT_TRANSLATE_NOOP("ClockCheck", "%1 days ago"));
+  if (minutes < 2 * kDay) return TranslatedN("ClockCheck", "%n hours ago", "%n hour ago", minutes / kHour);
+  return TranslatedN("ClockCheck", "%n days ago", "%n day ago", minutes / kDay);
 }
 
 TClockCheck::TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks)
@@ -256,8 +252,9 @@ void TClockCheck::Finished(const TCheckResult& result) {
       const std::optional<std::int64_t> bound = DriftBoundNs(result);
       const bool plausible = !bound || std::llabs(result.OffsetNs - baseline_->OffsetNs) <= *bound;
       const bool within_limit = std::llabs(offset_ms) <= kUnattendedStepLimit * 1000;
-      // Only what a clock can have done becomes the measure of the next.
-      if (plausible && within_limit)
+      // Only what a clock can have done, by enough servers, becomes the
+      // measure of the next.
+      if (plausible && within_limit && result.MayStep)
         baseline_ = TBaseline{result.OffsetNs, now, clock_.MonotonicMs(), result.UncertaintyNs};
       if (!keep_ || std::llabs(offset_ms) <= kKeepSetThresholdMs) {
         held_told_ = false;
@@ -271,6 +268,11 @@ void TClockCheck::Finished(const TCheckResult& result) {
         // Time anyone on the way could have forged steps nothing.
         not_set_reason_ = Translated("ClockCheck", "not authenticated");
         action_ = TCheckAction::NotSet;
+        break;
+      }
+      if (!result.MayStep) {
+        // One liar answering while the others are silent is no majority.
+        action_ = TCheckAction::TooFew;
         break;
       }
       if (!within_limit) {
@@ -345,7 +347,13 @@ std::string TClockCheck::NotSetRecord() const {
     case TCheckAction::Held:
       return "not set: more than 1000 s";
     case TCheckAction::Implausible:
-      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3) + " s)";
+      // The history file's, in English with a point.
+      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3, kFileNumbers) +
+             " s)";
+    case TCheckAction::TooFew:
+      return result_ ? "not set: only " + std::to_string(result_->Agreeing) + " of the " +
+                           std::to_string(result_->Listed) + " servers listed agree"
+                     : std::string();
     default:
       return {};
   }
@@ -393,6 +401,10 @@ std::string TClockCheck::Line(std::int64_t now_ms) const {
       line = WithArgs(
           Translated("ClockCheck", "Clock %1%2, not set: more than a clock drifts since the last check (%3 s)"),
           {SlowOrFast(r.OffsetNs), where, SecondsText(bound_ns_, 3)});
+      break;
+    case TCheckAction::TooFew:
+      line = WithArgs(Translated("ClockCheck", "Clock %1%2, not set: only %3 of the %4 servers listed agree"),
+                      {SlowOrFast(r.OffsetNs), where, std::to_string(r.Agreeing), std::to_string(r.Listed)});
       break;
     case TCheckAction::None:
     case TCheckAction::SystemKeeps:

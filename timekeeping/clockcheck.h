@@ -80,6 +80,11 @@ struct TCheckResult {
   THistoryRecord Record;  // the check as the history keeps it
   // How far the truth may lie from OffsetNs either way (Agrees).
   std::int64_t UncertaintyNs = 0;
+  // Enough servers agree for a step nobody asked for: more than half of
+  // the distinct servers listed, or the one selected (Agrees).
+  bool MayStep = true;
+  // A comparison's agreeing servers, and the distinct servers listed.
+  std::size_t Agreeing = 0, Listed = 0;
 };
 
 // A finished comparison as a check: a list of one entry is the selected
@@ -93,6 +98,7 @@ enum class TCheckAction : std::uint8_t {
   NotSet,       // a step was refused; Reason says why
   Held,         // beyond the 1000 s: left to the user
   Implausible,  // beyond what the clock can have drifted since the last check: left to the user
+  TooFew,       // the agreeing servers are no majority of those listed: not set
   SystemKeeps,  // the system keeps the clock: not set
 };
 

@@ -1,7 +1,10 @@
 #include "timekeeping/compare.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <exception>
+#include <map>
 #include <utility>
 
 #include "net/ip_misc.h"
@@ -122,22 +125,32 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
     edges.push_back({answer->Low(), +1});
     edges.push_back({answer->High(), -1});
   }
+  selection.Listed = selection.Candidates;
   if (edges.empty()) return selection;
   std::sort(edges.begin(), edges.end(),
             [](const TEdge& a, const TEdge& b) { return a.Value != b.Value ? a.Value < b.Value : a.Step > b.Step; });
-  int count = 0, best = 0;
+  int count = 0, best = 0, regions = 0;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     count += edges[i].Step;
     if (count > best) {
       best = count;
+      regions = 1;
       selection.LowNs = edges[i].Value;
       // The next edge is an end: with the most overlapping here, the next
       // one can only take an interval away.
       selection.HighNs = edges[i + 1].Value;
+    } else if (count == best && edges[i].Step > 0) {
+      // The best depth again, after it fell: another place, another set of
+      // servers (one set would cover the gap between).
+      ++regions;
     }
   }
   selection.Agreeing = static_cast<std::size_t>(best);
-  selection.Majority = 2 * selection.Agreeing > selection.Candidates;
+  // A majority's worth of servers in two places: no verdict (in fewer, there
+  // is no majority anyway).
+  selection.Tie = regions > 1 && 2 * selection.Agreeing > selection.Candidates;
+  selection.Majority = !selection.Tie && 2 * selection.Agreeing > selection.Candidates;
+  if (selection.Tie) return selection;
   std::vector<std::int64_t> offsets, whole_seconds;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const auto& answer = answers[i];
@@ -151,26 +164,43 @@ TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& ans
   const std::size_t n = offsets.size();
   if (n > 0)
     selection.OffsetNs = n % 2 == 1 ? offsets[n / 2] : offsets[n / 2 - 1] + (offsets[n / 2] - offsets[n / 2 - 1]) / 2;
+  // Where every agreeing server says the truth lies: a wide liar among
+  // them moves the median, never the answer out of that.
+  selection.OffsetNs = std::clamp(selection.OffsetNs, selection.LowNs, selection.HighNs);
   return selection;
 }
 
 std::string VerdictText(const TSelection& selection, int decimals) {
   if (selection.Candidates == 0) return Translated("Compare", "No server answered");
   const std::string agreeing = std::to_string(selection.Agreeing);
-  const std::string candidates = std::to_string(selection.Candidates);
+  // The count is of the servers that answered: the noun after it.
+  const auto candidates = static_cast<long long>(selection.Candidates);
+  if (selection.Tie)
+    return WithArgs(
+        TranslatedN("Compare", "No clear majority: %1 of %n servers agree on one offset, as many on another",
+                    "No clear majority: %1 of %n server agrees on one offset, as many on another", candidates),
+        {agreeing});
   if (!selection.Majority)
-    return WithArgs(Translated("Compare", "No majority agrees: at most %1 of %2 servers agree"),
-                    {agreeing, candidates});
+    return WithArgs(TranslatedN("Compare", "No majority agrees: at most %1 of %n servers agree",
+                                "No majority agrees: at most %1 of %n server agrees", candidates),
+                    {agreeing});
   // The offset is server minus PC: a positive one means the PC is behind.
   const std::string amount = SecondsText(Magnitude(selection.OffsetNs), decimals);
   std::string clock = WithArgs(selection.OffsetNs > 0 ? Translated("Compare", "your clock is %1 s slow")
                                                       : Translated("Compare", "your clock is %1 s fast"),
                                {amount});
-  if (amount.find_first_not_of("0.") == std::string::npos)
+  if (SecondsRoundToZero(selection.OffsetNs, decimals))
     clock = WithArgs(Translated("Compare", "your clock is right (%1 s)"), {amount});
-  return WithArgs(selection.Candidates == 1 ? Translated("Compare", "%1 of %2 server agrees: %3")
-                                            : Translated("Compare", "%1 of %2 servers agree: %3"),
-                  {agreeing, candidates, clock});
+  std::string verdict =
+      WithArgs(TranslatedN("Compare", "%1 of %n servers agree: %2", "%1 of %n server agrees: %2", candidates),
+               {agreeing, clock});
+  // Those that did not answer weaken it: say so.
+  const auto listed = static_cast<long long>(selection.Listed);
+  if (selection.Listed > selection.Candidates)
+    verdict = WithArgs(
+        TranslatedN("Compare", "%1 (%2 of %n listed servers answered)", "%1 (%2 of %n listed server answered)", listed),
+        {verdict, std::to_string(selection.Candidates)});
+  return verdict;
 }
 
 THistoryRecord ComparisonRecord(const TSelection& selection) {
@@ -180,8 +210,88 @@ THistoryRecord ComparisonRecord(const TSelection& selection) {
   if (selection.Majority)
     record.OffsetNs = selection.OffsetNs;
   else
-    record.Outcome = selection.Candidates == 0 ? "no answer" : "no majority";
+    record.Outcome = selection.Candidates == 0 ? "no answer" : selection.Tie ? "no clear majority" : "no majority";
   return record;
+}
+
+namespace {
+
+// This machine, in whatever form an entry names it.
+bool IsThisMachine(const sockets::TSocketAddress& address) {
+  const auto& b = address.Bytes;
+  if (!address.V6) return b[0] == 127 || (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0);
+  for (std::size_t i = 0; i < 15; ++i)
+    if (b[i] != 0) return false;
+  return b[15] <= 1;  // :: and ::1
+}
+
+// An IPv4 address written as IPv6 (::ffff:a.b.c.d) as the IPv4 address.
+sockets::TSocketAddress Plain(sockets::TSocketAddress address) {
+  static constexpr std::array<std::uint8_t, 12> kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (address.V6 && std::equal(kMapped.begin(), kMapped.end(), address.Bytes.begin())) {
+    sockets::TSocketAddress v4;
+    std::copy(address.Bytes.begin() + 12, address.Bytes.end(), v4.Bytes.begin());
+    v4.Port = address.Port;
+    return v4;
+  }
+  return address;
+}
+
+std::string AddressKey(const sockets::TSocketAddress& address) {
+  const sockets::TSocketAddress plain = Plain(address);
+  return IsThisMachine(plain) ? std::string("this machine") : sockets::AddressText(plain);
+}
+
+}  // namespace
+
+std::string ServerKey(const TServerAnswer& answer, std::optional<std::uint16_t> default_port) {
+  std::string protocol = "?";
+  if (answer.Protocol)
+    protocol = *answer.Protocol == TTimeProtocol::Sntp  ? "sntp"
+               : *answer.Protocol == TTimeProtocol::Nts ? "nts"
+                                                        : "time";
+  if (answer.Reading.Peer)
+    return protocol + " " + AddressKey(*answer.Reading.Peer) + " " + std::to_string(answer.Reading.Peer->Port);
+  // No answer to say who it was: the entry as written, an address read as one.
+  try {
+    const TTimeServerAddress server = ParseTimeServerHost(answer.Server.Host, default_port);
+    std::string name = server.Host;
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    sockets::TSocketAddress address;
+    if (const std::uint32_t v4 = sockets::InetAddr(name); v4 != sockets::kNoneAddress)
+      name = AddressKey(sockets::TSocketAddress::FromV4(v4));
+    else if (sockets::ParseIPv6(name, address))
+      name = AddressKey(address);
+    else
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.size() > 1 && name.back() == '.') name.pop_back();
+    return protocol + " " + name + " " + std::to_string(server.Port);
+  } catch (const ETimeServerError&) {
+    return protocol + " " + answer.Server.Host;
+  }
+}
+
+void MarkCopies(std::vector<TServerAnswer>& answers, std::optional<std::uint16_t> default_port) {
+  std::map<std::string, std::size_t> first;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    TServerAnswer& answer = answers[i];
+    answer.SameAs.reset();
+    if (answer.State == TAnswerState::Waiting) continue;
+    const auto [it, inserted] = first.emplace(ServerKey(answer, default_port), i);
+    if (!inserted) answer.SameAs = it->second;
+  }
+}
+
+void JudgeAnswer(TServerAnswer& answer) {
+  answer.Interval = ReadingInterval(answer.Reading, answer.OffsetNs, answer.DelayNs);
+  // The round trip counts: a reply that took seconds may be anywhere in them.
+  if (answer.Reading.Measured && answer.Interval.HalfWidthNs > kMaxRootDistanceNs) {
+    answer.State = TAnswerState::Failed;
+    answer.Outcome = QT_TRANSLATE_NOOP("Compare", "too far from its reference clock");
+    return;
+  }
+  answer.State = TAnswerState::Answered;
 }
 
 std::vector<TCompareEntry> CompareEntriesFromList(const std::vector<std::string>& items) {
@@ -199,14 +309,19 @@ std::vector<TCompareEntry> CompareEntriesFromList(const std::vector<std::string>
 TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
   std::vector<std::optional<TOffsetInterval>> intervals;
   intervals.reserve(answers.size());
-  for (const TServerAnswer& answer : answers)
-    intervals.push_back(answer.State == TAnswerState::Answered ? std::optional(answer.Interval) : std::nullopt);
-  return SelectAgreeing(intervals);
+  std::size_t listed = 0;
+  for (const TServerAnswer& answer : answers) {
+    const bool votes = answer.State == TAnswerState::Answered && !answer.SameAs;
+    intervals.push_back(votes ? std::optional(answer.Interval) : std::nullopt);
+    if (!answer.SameAs) ++listed;
+  }
+  TSelection selection = SelectAgreeing(intervals);
+  selection.Listed = listed;
+  return selection;
 }
-
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
-    : clock_(clock), options_(options), factory_(std::move(factory)), generation_(NextGeneration()) {
+    : clock_(clock), options_(std::move(options)), factory_(std::move(factory)), generation_(NextGeneration()) {
   if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());
@@ -259,8 +374,13 @@ bool TServerComparison::Finished() const {
 }
 
 std::vector<TServerAnswer> TServerComparison::Answers() const {
-  std::lock_guard lock(mutex_);
-  return answers_;
+  std::vector<TServerAnswer> answers;
+  {
+    std::lock_guard lock(mutex_);
+    answers = answers_;
+  }
+  MarkCopies(answers, options_.Port);
+  return answers;
 }
 
 TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
@@ -347,12 +467,6 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
         (DateTimeToUnixMs(reading.ServerTime) - before - (after - before) / 2) * 1'000'000 + kTimeProtocolHalfWidthNs;
     answer.DelayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(source.Elapsed()).count();
   }
-  answer.Interval = ReadingInterval(reading, answer.OffsetNs, answer.DelayNs);
-  if (reading.Measured && reading.RootDelayNs / 2 + reading.RootDispersionNs > kMaxRootDistanceNs) {
-    answer.State = TAnswerState::Failed;
-    answer.Outcome = QT_TRANSLATE_NOOP("Compare", "too far from its reference clock");
-    return answer;
-  }
-  answer.State = TAnswerState::Answered;
+  JudgeAnswer(answer);
   return answer;
 }

@@ -38,8 +38,8 @@ struct TOffsetInterval {
 
 // A Time Protocol answer counts whole seconds: half a second more either way.
 constexpr std::int64_t kTimeProtocolHalfWidthNs = 500'000'000;
-// A server further than this from its own reference (half its root delay
-// plus its root dispersion) is no witness, as in NTP's selection.
+// A server further than this from the truth (half the round trip, half its
+// root delay and its root dispersion) is no witness, as in NTP's selection.
 constexpr std::int64_t kMaxRootDistanceNs = 1'500'000'000;
 
 // The interval of a sound reading: SNTP offset ± (half the delay + half the
@@ -49,25 +49,37 @@ constexpr std::int64_t kMaxRootDistanceNs = 1'500'000'000;
 TOffsetInterval ReadingInterval(const TTimeReading& reading, std::int64_t offset_ns, std::int64_t delay_ns);
 
 struct TSelection {
-  std::size_t Candidates = 0;  // answers that went in
-  std::size_t Agreeing = 0;    // the largest set whose intervals share a point
-  bool Majority = false;       // more than half of the candidates agree
+  std::size_t Candidates = 0;  // answers that went in, one vote a server
+  // The distinct servers listed, answered or not: copies of one server (by
+  // protocol, address and port) count once.
+  std::size_t Listed = 0;
+  std::size_t Agreeing = 0;  // the largest set whose intervals share a point
+  // More than half of the candidates agree, but in two places that share
+  // no point: which one is right, nothing here can tell.
+  bool Tie = false;
+  bool Majority = false;  // more than half of the candidates agree, and no tie
   // The median of the agreeing offsets (of the SNTP ones where any agree:
-  // whole seconds would only blur them); meaningful only with a majority.
+  // whole seconds would only blur them), kept inside the shared part of
+  // their intervals; meaningful only with a majority.
   std::int64_t OffsetNs = 0;
   // The shared part of the agreeing intervals.
   std::int64_t LowNs = 0, HighNs = 0;
-  // For each input: it belongs to the agreeing set (false for no answer).
+  // For each input: it belongs to the agreeing set (false for no answer,
+  // and for all in a tie).
   std::vector<bool> Agrees;
+  // A step nobody asked for rests on more than half of the servers listed
+  // (a list of one is the user's own choice).
+  bool MajorityOfListed() const { return Majority && (2 * Agreeing > Listed || Listed == 1); }
 };
 
 // Marzullo's algorithm over the answers (nothing for a server that did not
 // answer soundly). Intervals that touch at one point share it.
 TSelection SelectAgreeing(const std::vector<std::optional<TOffsetInterval>>& answers);
 
-// "5 of 6 servers agree: your clock is 0.042 s slow", "... fast", or, with
-// no majority, "No majority agrees: at most 2 of 4 servers agree", or "No
-// server answered".
+// "5 of 6 servers agree: your clock is 0.042 s slow", "... fast", then how
+// many of the servers listed answered where not all did; with no majority
+// "No majority agrees: at most 2 of 4 servers agree", with a tie "No clear
+// majority: ...", or "No server answered".
 std::string VerdictText(const TSelection& selection, int decimals = 3);
 
 // A server to ask.
@@ -96,7 +108,26 @@ struct TServerAnswer {
   // The failure was a lookup's for want of a network, or an unreachable
   // network's: no network.
   bool NoNetwork = false;
+  // Another entry before this one names the same server (protocol, address
+  // and port, after the lookup): its index; this one casts no vote.
+  std::optional<std::size_t> SameAs;
 };
+
+// One server whatever its entry calls it: the protocol, the address that
+// answered (or, where none is known, the entry's host as an address if it
+// is one, else its name in lower case) and the port. Every form of this
+// machine's loopback (127.0.0.0/8, ::1, 0.0.0.0, ::, IPv4 in IPv6) is one
+// address.
+std::string ServerKey(const TServerAnswer& answer, std::optional<std::uint16_t> default_port = {});
+// Marks each answer whose server an earlier one names (SameAs); the first
+// in list order keeps the vote.
+void MarkCopies(std::vector<TServerAnswer>& answers, std::optional<std::uint16_t> default_port = {});
+
+// A sound reading as an answer of the comparison: its interval, and no
+// vote for a server whose interval says it is further than 1.5 s from the
+// truth (half the round trip, half its root delay and its root dispersion,
+// as NTP's selection measures a witness).
+void JudgeAnswer(TServerAnswer& answer);
 
 // What a worker thread of a comparison tells after each answer: the
 // comparison's generation (a number no other comparison of the process has,
@@ -176,7 +207,7 @@ private:
   std::vector<std::thread> threads_;
 };
 
-// The selection of a finished list of answers.
+// The selection of a list of answers (copies marked), one vote a server.
 TSelection SelectAnswers(const std::vector<TServerAnswer>& answers);
 
 // A finished comparison as one check of the clock's history: the combined

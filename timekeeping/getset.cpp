@@ -6,6 +6,7 @@
 #include "net/tcpip.h"
 #include "platform/texts.h"
 #include "timekeeping/builddate.h"
+#include "timekeeping/secondstext.h"
 #include "timekeeping/serverlist.h"
 
 TGetSetView::~TGetSetView() = default;
@@ -84,7 +85,7 @@ TGetResult TGetSet::Measure(const TGetRequest& request) const {
       // SNTP measured the offset against this clock, to the nanosecond;
       // shown and applied to the millisecond.
       offset_ms = NearestMillisecond(reading.OffsetNs);
-      offset_text = MillisecondsAsSeconds(offset_ms, TDecimals::All, format_.DecimalSeparator);
+      offset_text = SecondsText(reading.OffsetNs, 3, format_);
     } else {
       const TDateTime now = clock_.Now();
       // Both instants to whole milliseconds first (what the clocks resolve),

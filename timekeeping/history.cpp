@@ -133,8 +133,8 @@ std::string HistoryLine(const THistoryRecord& r) {
   std::string line = HistoryTimeText(r.UnixMs);
   for (const std::string& field :
        {std::string(HistoryEventName(r.Event)), r.Server, r.Host, r.Protocol,
-        r.OffsetNs ? SecondsText(*r.OffsetNs, 6) : "", r.DelayNs ? SecondsText(*r.DelayNs, 6) : "", r.Outcome,
-        std::string(r.ClockSet ? "yes" : "no")})
+        r.OffsetNs ? SecondsText(*r.OffsetNs, 6, kFileNumbers) : "",
+        r.DelayNs ? SecondsText(*r.DelayNs, 6, kFileNumbers) : "", r.Outcome, std::string(r.ClockSet ? "yes" : "no")})
     line += "," + Quoted(field);
   return line;
 }
@@ -265,10 +265,17 @@ std::string DriftText(const TDrift& drift) {
   // The offset is server minus PC: when it falls, the PC runs ahead.
   const long double ppm = std::fabs(drift.Ppm());
   const long double per_day = ppm * 86400.0L / 1.0e6L;
-  char seconds[48], parts[48];
-  // Under a second a day, hundredths; under 10 ppm, tenths.
-  std::snprintf(seconds, sizeof seconds, "%.*Lf", per_day < 1 ? 2 : 1, per_day);
-  std::snprintf(parts, sizeof parts, "%.*Lf", ppm < 10 ? 1 : 0, ppm);
+  // Under a second a day, hundredths; under 10 ppm, tenths; the decimal
+  // sign of the other windows.
+  const auto decimal = [](long double value, int decimals) {
+    return FixedPointText(Round(value * (decimals == 2   ? 100
+                                         : decimals == 1 ? 10
+                                                         : 1)),
+                          decimals, TDecimals::All, FormatSettings().DecimalSeparator);
+  };
+  const std::string seconds = decimal(per_day, per_day < 1 ? 2 : 1), parts = decimal(ppm, ppm < 10 ? 1 : 0);
+  // Neither gaining nor losing a hundredth of a second a day.
+  if (Round(per_day * 100) == 0) return Translated("History", "no measurable drift");
   return WithArgs(drift.SlopeNsPerS < 0 ? Translated("History", "your clock gains %1 s a day (%2 ppm)")
                                         : Translated("History", "your clock loses %1 s a day (%2 ppm)"),
                   {seconds, parts});

@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <string>
 
-// Seconds with `decimals` decimals (3, or 6 for microseconds), rounded half to even, the sign
-// in front: 42'000'000 ns with 3 gives "0.042"; `decimal` the decimal sign.
-std::string SecondsText(std::int64_t ns, int decimals, const std::string& decimal = ".");
+#include "platform/sysutils.h"
+
+// Seconds with `decimals` decimals (0 to 9), rounded half to even, the sign
+// in front, with the decimal sign of `settings`: 42'000'000 ns with 3 gives
+// "0.042", and "0,042" where the locale writes a comma. Whatever people
+// read takes the locale's (the default); a file takes kFileNumbers.
+std::string SecondsText(std::int64_t ns, int decimals, const TFormatSettings& settings = FormatSettings());
+
+// Whether SecondsText shows no more than zero ("0.000", "-0.000").
+bool SecondsRoundToZero(std::int64_t ns, int decimals);
+
+// What files are written with: a point, in every locale.
+extern const TFormatSettings kFileNumbers;

@@ -198,6 +198,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     time.TimeMode = tzLocal;
     time.Fetch();
     reading.ServerTime = time.ServerTime;
+    reading.Peer = time.PeerAddress;
     return reading;
   }
   // The bias of now for the whole exchange, so a change of daylight time
@@ -215,6 +216,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     nts.Fetch();
     reading = MeasuredReading(nts.Reply, nts.OffsetNs, nts.DelayNs, bias);
     reading.Authenticated = true;
+    reading.Peer = nts.PeerAddress;
     return reading;
   }
   T_Sntp sntp;
@@ -223,5 +225,7 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
   sntp.Timeout = timeout_;
   sntp.Clock = measure_clock;
   sntp.Fetch();
-  return MeasuredReading(sntp.Reply, sntp.OffsetNs, sntp.DelayNs, bias);
+  reading = MeasuredReading(sntp.Reply, sntp.OffsetNs, sntp.DelayNs, bias);
+  reading.Peer = sntp.PeerAddress;
+  return reading;
 }

@@ -36,6 +36,9 @@ struct TTimeReading {
   std::int64_t RootDispersionNs = 0;
   // The reply was authenticated (NTS): nobody on the way could forge it.
   bool Authenticated = false;
+  // The address and port that answered, for telling one server listed
+  // twice; none where the source cannot say.
+  std::optional<sockets::TSocketAddress> Peer = std::nullopt;
 };
 
 // Raises an Exception (ETcpIpError, ESocketError, ETimeServerError...) for

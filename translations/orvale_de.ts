@@ -43,10 +43,6 @@
         <translation>kein Server gewählt</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 von %2 Servern</translation>
-    </message>
-    <message>
         <source>no network</source>
         <translation>kein Netz</translation>
     </message>
@@ -61,30 +57,6 @@
     <message>
         <source>just now</source>
         <translation>gerade eben</translation>
-    </message>
-    <message>
-        <source>%1 minute ago</source>
-        <translation>vor %1 Minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes ago</source>
-        <translation>vor %1 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 hour ago</source>
-        <translation>vor %1 Stunde</translation>
-    </message>
-    <message>
-        <source>%1 hours ago</source>
-        <translation>vor %1 Stunden</translation>
-    </message>
-    <message>
-        <source>%1 day ago</source>
-        <translation>vor %1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days ago</source>
-        <translation>vor %1 Tagen</translation>
     </message>
     <message>
         <source>no way to set the clock</source>
@@ -134,6 +106,46 @@
         <source>authenticated</source>
         <translation>authentifiziert</translation>
     </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <comment>%n minute ago</comment>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours ago</source>
+        <comment>%n hour ago</comment>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <comment>%n day ago</comment>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers</source>
+        <comment>%1 of %n server</comment>
+        <translation>
+            <numerusform>%1 von %n Server</numerusform>
+            <numerusform>%1 von %n Servern</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Uhr geht %1%2, nicht gestellt: nur %3 der %4 aufgeführten Server stimmen überein</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -144,10 +156,6 @@
     <message>
         <source>No server answered</source>
         <translation>Kein Server hat geantwortet</translation>
-    </message>
-    <message>
-        <source>No majority agrees: at most %1 of %2 servers agree</source>
-        <translation>Keine Mehrheit: höchstens %1 von %2 Servern stimmen überein</translation>
     </message>
     <message>
         <source>your clock is %1 s slow</source>
@@ -162,14 +170,6 @@
         <translation>Ihre Uhr geht richtig (%1 s)</translation>
     </message>
     <message>
-        <source>%1 of %2 server agrees: %3</source>
-        <translation>%1 von %2 Server stimmt überein: %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 servers agree: %3</source>
-        <translation>%1 von %2 Servern stimmen überein: %3</translation>
-    </message>
-    <message>
         <source>before the build date</source>
         <translation>vor dem Erstellungsdatum</translation>
     </message>
@@ -180,6 +180,38 @@
     <message>
         <source>the clock was set meanwhile</source>
         <translation>die Uhr wurde inzwischen gestellt</translation>
+    </message>
+    <message numerus="yes">
+        <source>No majority agrees: at most %1 of %n servers agree</source>
+        <comment>No majority agrees: at most %1 of %n server agrees</comment>
+        <translation>
+            <numerusform>Keine Mehrheit: höchstens %1 von %n Server stimmt überein</numerusform>
+            <numerusform>Keine Mehrheit: höchstens %1 von %n Servern stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers agree: %2</source>
+        <comment>%1 of %n server agrees: %2</comment>
+        <translation>
+            <numerusform>%1 von %n Server stimmt überein: %2</numerusform>
+            <numerusform>%1 von %n Servern stimmen überein: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Keine klare Mehrheit: %1 von %n Server stimmt in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+            <numerusform>Keine klare Mehrheit: %1 von %n Servern stimmen in einer Abweichung überein, ebenso viele in einer anderen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 des %n aufgeführten Servers hat geantwortet)</numerusform>
+            <numerusform>%1 (%2 der %n aufgeführten Server haben geantwortet)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -233,6 +265,10 @@
     <message>
         <source>your clock loses %1 s a day (%2 ppm)</source>
         <translation>Ihre Uhr geht %1 s am Tag nach (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>no measurable drift</source>
+        <translation>keine messbare Gangabweichung</translation>
     </message>
 </context>
 <context>
@@ -594,29 +630,29 @@
 </context>
 <context>
     <name>NextPhase</name>
-    <message>
-        <source>%1 minute</source>
-        <translation>%1 Minute</translation>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <comment>%n minute</comment>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
+    <message numerus="yes">
+        <source>%n days</source>
+        <comment>%n day</comment>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tagen</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 Tagen</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 Stunde</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 Stunden</translation>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <comment>%n hour</comment>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -629,12 +665,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Mond %1 %, zunehmend. Vollmond %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Mond %1 %, zunehmend. Vollmond %2, %3 Uhr</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Mond %1 %, abnehmend. Neumond %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Mond %1 %, abnehmend. Neumond %2, %3 Uhr</translation>
     </message>
 </context>
 <context>
@@ -749,18 +785,6 @@
         <translation>Die Serverliste ist leer</translation>
     </message>
     <message>
-        <source>Waiting for %1 of %2 servers…</source>
-        <translation>Warte auf %1 von %2 Servern …</translation>
-    </message>
-    <message>
-        <source> (nothing to set)</source>
-        <translation> (nichts zu stellen)</translation>
-    </message>
-    <message>
-        <source> (the clock was set)</source>
-        <translation> (die Uhr wurde gestellt)</translation>
-    </message>
-    <message>
         <source>Servers compared</source>
         <translation>Verglichene Server</translation>
     </message>
@@ -787,6 +811,30 @@
     <message>
         <source>no</source>
         <translation>nein</translation>
+    </message>
+    <message>
+        <source>%1 (the clock was set)</source>
+        <translation>%1 (die Uhr wurde gestellt)</translation>
+    </message>
+    <message>
+        <source>%1 (nothing to set)</source>
+        <translation>%1 (nichts zu stellen)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 of %n servers…</source>
+        <comment>Waiting for %1 of %n server…</comment>
+        <translation>
+            <numerusform>Warte auf %1 von %n Server …</numerusform>
+            <numerusform>Warte auf %1 von %n Servern …</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>keine klare Mehrheit</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>derselbe Server wie %1</translation>
     </message>
 </context>
 <context>
@@ -887,16 +935,12 @@
         <translation>Noch keine Serverzeit</translation>
     </message>
     <message>
-        <source>Server time %1, offset %2 second</source>
-        <translation>Serverzeit %1, Abweichung %2 Sekunde</translation>
-    </message>
-    <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
     </message>
     <message>
         <source>Asking %1...</source>
-        <translation>Frage %1 …</translation>
+        <translation>Anfrage an %1 …</translation>
     </message>
     <message>
         <source>Waiting for %1&apos;s answer; Escape lets it go</source>
@@ -905,6 +949,14 @@
     <message>
         <source>authenticated</source>
         <translation>authentifiziert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server time %1, offset %n seconds</source>
+        <comment>Server time %1, offset %n second</comment>
+        <translation>
+            <numerusform>Serverzeit %1, Abweichung %n Sekunde</numerusform>
+            <numerusform>Serverzeit %1, Abweichung %n Sekunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1042,9 +1094,13 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
         <source>Offsets of this PC&apos;s clock</source>
         <translation>Abweichungen der Uhr dieses PCs</translation>
     </message>
-    <message>
-        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
-        <translation>%1 Prüfungen von %2 bis %3, Abweichungen von %4 s bis %5 s</translation>
+    <message numerus="yes">
+        <source>%n checks from %1 to %2, offsets from %3 s to %4 s</source>
+        <comment>%n check from %1 to %2, offsets from %3 s to %4 s</comment>
+        <translation>
+            <numerusform>%n Prüfung von %1 bis %2, Abweichungen von %3 s bis %4 s</numerusform>
+            <numerusform>%n Prüfungen von %1 bis %2, Abweichungen von %3 s bis %4 s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

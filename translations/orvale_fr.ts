@@ -43,10 +43,6 @@
         <translation>aucun serveur choisi</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 serveurs sur %2</translation>
-    </message>
-    <message>
         <source>no network</source>
         <translation>pas de réseau</translation>
     </message>
@@ -61,30 +57,6 @@
     <message>
         <source>just now</source>
         <translation>à l’instant</translation>
-    </message>
-    <message>
-        <source>%1 minute ago</source>
-        <translation>il y a %1 minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes ago</source>
-        <translation>il y a %1 minutes</translation>
-    </message>
-    <message>
-        <source>%1 hour ago</source>
-        <translation>il y a %1 heure</translation>
-    </message>
-    <message>
-        <source>%1 hours ago</source>
-        <translation>il y a %1 heures</translation>
-    </message>
-    <message>
-        <source>%1 day ago</source>
-        <translation>il y a %1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days ago</source>
-        <translation>il y a %1 jours</translation>
     </message>
     <message>
         <source>no way to set the clock</source>
@@ -134,6 +106,46 @@
         <source>authenticated</source>
         <translation>authentifiée</translation>
     </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <comment>%n minute ago</comment>
+        <translation>
+            <numerusform>il y a %n minute</numerusform>
+            <numerusform>il y a %n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours ago</source>
+        <comment>%n hour ago</comment>
+        <translation>
+            <numerusform>il y a %n heure</numerusform>
+            <numerusform>il y a %n heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <comment>%n day ago</comment>
+        <translation>
+            <numerusform>il y a %n jour</numerusform>
+            <numerusform>il y a %n jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers</source>
+        <comment>%1 of %n server</comment>
+        <translation>
+            <numerusform>%1 serveur sur %n</numerusform>
+            <numerusform>%1 sur %n serveurs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>Clock %1%2, not set: only %3 of the %4 servers listed agree</source>
+        <translation>Horloge %1%2, non réglée : seuls %3 des %4 serveurs de la liste sont d’accord</translation>
+    </message>
 </context>
 <context>
     <name>Compare</name>
@@ -144,10 +156,6 @@
     <message>
         <source>No server answered</source>
         <translation>Aucun serveur n’a répondu</translation>
-    </message>
-    <message>
-        <source>No majority agrees: at most %1 of %2 servers agree</source>
-        <translation>Pas de majorité : au plus %1 serveurs sur %2 sont d’accord</translation>
     </message>
     <message>
         <source>your clock is %1 s slow</source>
@@ -162,14 +170,6 @@
         <translation>votre horloge est à l’heure (%1 s)</translation>
     </message>
     <message>
-        <source>%1 of %2 server agrees: %3</source>
-        <translation>%1 serveur sur %2 est d’accord : %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 servers agree: %3</source>
-        <translation>%1 serveurs sur %2 sont d’accord : %3</translation>
-    </message>
-    <message>
         <source>before the build date</source>
         <translation>avant la date de compilation</translation>
     </message>
@@ -180,6 +180,38 @@
     <message>
         <source>the clock was set meanwhile</source>
         <translation>l’horloge a été réglée entre-temps</translation>
+    </message>
+    <message numerus="yes">
+        <source>No majority agrees: at most %1 of %n servers agree</source>
+        <comment>No majority agrees: at most %1 of %n server agrees</comment>
+        <translation>
+            <numerusform>Pas de majorité : au plus %1 serveur sur %n d’accord</numerusform>
+            <numerusform>Pas de majorité : au plus %1 sur %n serveurs d’accord</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n servers agree: %2</source>
+        <comment>%1 of %n server agrees: %2</comment>
+        <translation>
+            <numerusform>%1 serveur sur %n est d’accord : %2</numerusform>
+            <numerusform>%1 sur %n serveurs d’accord : %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No clear majority: %1 of %n servers agree on one offset, as many on another</source>
+        <comment>No clear majority: %1 of %n server agrees on one offset, as many on another</comment>
+        <translation>
+            <numerusform>Pas de majorité claire : %1 serveur sur %n s’accorde sur un décalage, autant sur un autre</numerusform>
+            <numerusform>Pas de majorité claire : %1 sur %n serveurs s’accordent sur un décalage, autant sur un autre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2 of %n listed servers answered)</source>
+        <comment>%1 (%2 of %n listed server answered)</comment>
+        <translation>
+            <numerusform>%1 (%2 serveur sur %n de la liste a répondu)</numerusform>
+            <numerusform>%1 (%2 sur %n serveurs de la liste ont répondu)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -233,6 +265,10 @@
     <message>
         <source>your clock loses %1 s a day (%2 ppm)</source>
         <translation>votre horloge retarde de %1 s par jour (%2 ppm)</translation>
+    </message>
+    <message>
+        <source>no measurable drift</source>
+        <translation>aucune dérive mesurable</translation>
     </message>
 </context>
 <context>
@@ -594,29 +630,29 @@
 </context>
 <context>
     <name>NextPhase</name>
-    <message>
-        <source>%1 minute</source>
-        <translation>%1 minute</translation>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <comment>%n minute</comment>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
+    <message numerus="yes">
+        <source>%n days</source>
+        <comment>%n day</comment>
+        <translation>
+            <numerusform>%n jour</numerusform>
+            <numerusform>%n jours</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 jours</translation>
-    </message>
-    <message>
-        <source>%1 hour</source>
-        <translation>%1 heure</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <comment>%n hour</comment>
+        <translation>
+            <numerusform>%n heure</numerusform>
+            <numerusform>%n heures</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -629,12 +665,12 @@
 <context>
     <name>PhaseTooltip</name>
     <message>
-        <source>Moon %1%, waxing. Full moon %2</source>
-        <translation>Lune %1 %, croissante. Pleine lune %2</translation>
+        <source>Moon %1%, waxing. Full moon %3 %2</source>
+        <translation>Lune %1 %, croissante. Pleine lune le %2 à %3</translation>
     </message>
     <message>
-        <source>Moon %1%, waning. New moon %2</source>
-        <translation>Lune %1 %, décroissante. Nouvelle lune %2</translation>
+        <source>Moon %1%, waning. New moon %3 %2</source>
+        <translation>Lune %1 %, décroissante. Nouvelle lune le %2 à %3</translation>
     </message>
 </context>
 <context>
@@ -749,18 +785,6 @@
         <translation>La liste des serveurs est vide</translation>
     </message>
     <message>
-        <source>Waiting for %1 of %2 servers…</source>
-        <translation>En attente de %1 serveurs sur %2…</translation>
-    </message>
-    <message>
-        <source> (nothing to set)</source>
-        <translation> (rien à régler)</translation>
-    </message>
-    <message>
-        <source> (the clock was set)</source>
-        <translation> (l’horloge a été réglée)</translation>
-    </message>
-    <message>
         <source>Servers compared</source>
         <translation>Serveurs comparés</translation>
     </message>
@@ -787,6 +811,30 @@
     <message>
         <source>no</source>
         <translation>non</translation>
+    </message>
+    <message>
+        <source>%1 (the clock was set)</source>
+        <translation>%1 (l’horloge a été réglée)</translation>
+    </message>
+    <message>
+        <source>%1 (nothing to set)</source>
+        <translation>%1 (rien à régler)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 of %n servers…</source>
+        <comment>Waiting for %1 of %n server…</comment>
+        <translation>
+            <numerusform>En attente de %1 serveur sur %n…</numerusform>
+            <numerusform>En attente de %1 sur %n serveurs…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no clear majority</source>
+        <translation>pas de majorité claire</translation>
+    </message>
+    <message>
+        <source>same server as %1</source>
+        <translation>même serveur que %1</translation>
     </message>
 </context>
 <context>
@@ -887,10 +935,6 @@
         <translation>Pas encore d&apos;heure du serveur</translation>
     </message>
     <message>
-        <source>Server time %1, offset %2 second</source>
-        <translation>Heure du serveur %1, écart %2 seconde</translation>
-    </message>
-    <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
     </message>
@@ -905,6 +949,14 @@
     <message>
         <source>authenticated</source>
         <translation>authentifiée</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server time %1, offset %n seconds</source>
+        <comment>Server time %1, offset %n second</comment>
+        <translation>
+            <numerusform>Heure du serveur %1, écart %n seconde</numerusform>
+            <numerusform>Heure du serveur %1, écart %n secondes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1042,9 +1094,13 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
         <source>Offsets of this PC&apos;s clock</source>
         <translation>Écarts de l&apos;horloge de ce PC</translation>
     </message>
-    <message>
-        <source>%1 checks from %2 to %3, offsets from %4 s to %5 s</source>
-        <translation>%1 contrôles du %2 au %3, écarts de %4 s à %5 s</translation>
+    <message numerus="yes">
+        <source>%n checks from %1 to %2, offsets from %3 s to %4 s</source>
+        <comment>%n check from %1 to %2, offsets from %3 s to %4 s</comment>
+        <translation>
+            <numerusform>%n contrôle du %1 au %2, écarts de %3 s à %4 s</numerusform>
+            <numerusform>%n contrôles du %1 au %2, écarts de %3 s à %4 s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,7 @@
 #include "moonui/qt/main.h"
 #include "moonui/qt/moonticker.h"
 #include "platform/autostart.h"
+#include "platform/qt/localedates.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/notification.h"
 #include "platform/qt/placement.h"
@@ -108,6 +109,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   qInstallMessageHandler(previous);
   for (const QString& held : std::exchange(held_messages, {})) std::cerr << held.toLocal8Bit().constData() << '\n';
   const QString language = InstallTranslations();
+  AdoptLocaleLongDate();
 
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window
@@ -472,10 +474,10 @@ void TProgram::ShowAbout() {
   form2_->ShowModal();
 }
 
-void TProgram::ShowMoonInformation() {
+void TProgram::ShowMoonInformation(const QWidget* beside) {
   // Not modal; in front even when it was shown already.
   CreateMoonInformationWindow();
-  main_form_->ShowInFront();
+  main_form_->ShowInFront(beside);
 }
 
 void TProgram::ShowTrayTooltip() {

@@ -92,7 +92,7 @@ public:
   // The main window's commands that show another window: the Moon
   // information window in front (not modal), the lunar calendar, the
   // About window (modal).
-  void ShowMoonInformation();
+  void ShowMoonInformation(const QWidget* beside = nullptr);
   // The calendar opens the first time beside `beside`, the window its
   // command came from.
   void ShowCalendar(const QWidget* beside = nullptr);

@@ -32,6 +32,7 @@
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
+#include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
 #include "timekeeping/qt/Unit4.h"
@@ -202,9 +203,14 @@ void TForm1::ShowAccessibleOffset() {
     // " (3)" read as "3": seconds, whole or to the millisecond.
     const QString offset = Local(getset_->OffsetText()).remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed();
     const QString time = Local(getset_->TimeText());
-    text = offset == QLatin1String("1") || offset == QLatin1String("-1")
-               ? tr("Server time %1, offset %2 second").arg(time, offset)
-               : tr("Server time %1, offset %2 seconds").arg(time, offset);
+    // Whole seconds are counted, in the language's form for the count;
+    // a measured offset has its decimals.
+    bool whole = false;
+    const long long seconds = offset.toLongLong(&whole);
+    text = whole ? QString::fromStdString(TranslatedN("TForm1", "Server time %1, offset %n seconds",
+                                                      "Server time %1, offset %n second", seconds))
+                       .arg(time)
+                 : tr("Server time %1, offset %2 seconds").arg(time, offset);
   }
   if (label->accessibleName() != text) label->setAccessibleName(text);
 }
@@ -532,7 +538,7 @@ void TForm1::CLOSE1Click() { close(); }
 
 void TForm1::Taskbar1Click() { RestoreApplication(); }
 
-void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(); }
+void TForm1::MOONinformation1Click() { program_.ShowMoonInformation(CommandWindow()); }
 
 void TForm1::LunarCalendar1Click() { program_.ShowCalendar(CommandWindow()); }
 

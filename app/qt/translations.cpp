@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/texts.h"
@@ -11,31 +14,42 @@ namespace {
 
 constexpr const char* kInstalledName = "orvaleTranslation";
 
+// The program's own translation, asked directly for the forms of a count:
+// it says when it has none, where the application's translate() would
+// hand back the English text with the count of the English plural.
+QPointer<QTranslator> g_program;
+
 std::string QtTranslated(const char* context, const char* english) {
   return QCoreApplication::translate(context, english).toStdString();
 }
 
+std::string QtTranslatedN(const char* context, const char* other, const char* one, long long n) {
+  if (!g_program) return {};
+  return g_program->translate(context, other, one, static_cast<int>(std::min<long long>(n, INT32_MAX))).toStdString();
+}
+
 // Loads "name_<language>.qm" from `directory` (de_DE falls back to de).
-bool Install(const QString& name, const QString& language, const QString& directory) {
+QTranslator* Install(const QString& name, const QString& language, const QString& directory) {
   auto* translator = new QTranslator(QCoreApplication::instance());
   translator->setObjectName(QString::fromLatin1(kInstalledName));
   if (translator->load(name + QLatin1Char('_') + language, directory) &&
       QCoreApplication::installTranslator(translator))
-    return true;
+    return translator;
   delete translator;
-  return false;
+  return nullptr;
 }
 
 }  // namespace
 
 QString InstallTranslations(const QStringList& languages) {
-  SetTranslator(&QtTranslated);
+  SetTranslator(&QtTranslated, &QtTranslatedN);
   for (QString language : languages) {
     language.replace(QLatin1Char('-'), QLatin1Char('_'));
     if (language == QLatin1String("C") || language == QLatin1String("POSIX") ||
         language.startsWith(QLatin1String("en")))
       return {};
-    if (!Install(QStringLiteral("orvale"), language, QStringLiteral(":/i18n"))) continue;
+    g_program = Install(QStringLiteral("orvale"), language, QStringLiteral(":/i18n"));
+    if (!g_program) continue;
     Install(QStringLiteral("qtbase"), language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return language.section(QLatin1Char('_'), 0, 0);
   }

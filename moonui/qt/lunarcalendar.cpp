@@ -49,7 +49,7 @@ void TCalendarGrid::SetMonth(const TCalendarMonth& month, const std::vector<QIma
         Local8(settings.ShortDayNames[static_cast<std::size_t>((month.FirstDayOfWeek + i) % 7)]);
   for (const TCalendarDay& day : month_.Days) {
     if (day.LocalDate != selected_) continue;
-    const QString date = Local8(FormatDateTime("dddd d mmmm yyyy", day.LocalDate, settings));
+    const QString date = Local8(FormatDateTime(settings.LongDateFormat, day.LocalDate, settings));
     QString text = day.Skipped ? tr("%1: a date skipped in this time zone").arg(date)
                                : tr("%1: moon %2 % lit at noon, rise %3, set %4")
                                      .arg(date)
@@ -94,6 +94,11 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
       p.setPen(QPen(pal.color(QPalette::Highlight), 3));
       p.drawRect(r.adjusted(2, 2, -2, -2));
     }
+    if (selected && hasFocus()) {
+      // Where the arrow keys are, while they work here.
+      p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DashLine));
+      p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
     const std::size_t index = static_cast<std::size_t>(day.Day - 1);
     if (index < pictures_.size() && !day.Skipped) p.drawImage(r.left() + 4, r.top() + 20, pictures_[index]);
     p.setPen(pal.color(day.Skipped ? QPalette::PlaceholderText : QPalette::Text));
@@ -119,6 +124,16 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
                  QString::fromStdString(PhaseCellText(day.Phases.front())));
     }
   }
+}
+
+void TCalendarGrid::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void TCalendarGrid::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void TCalendarGrid::mousePressEvent(QMouseEvent* event) {

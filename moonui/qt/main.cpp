@@ -13,6 +13,7 @@
 #include "astro/qt/tmoon.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/messages.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/windowhints.h"
 #include "ui_main.h"
 
@@ -213,7 +214,8 @@ void TMainForm::SetSouthern(bool southern) {
   ticker_->SetSouthern(southern);
 }
 
-void TMainForm::ShowInFront() {
+void TMainForm::ShowInFront(const QWidget* beside) {
+  if (!fitted_) beside_ = beside;
   if (isMinimized()) showNormal();
   show();
   raise();
@@ -239,13 +241,15 @@ void TMainForm::FitToFace() {
   small.setPixelSize(11);
   setFont(small);
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (MoveBeside(*this, beside_)) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
   // Before the window is mapped: its face, its height under the menu bar
-  // and its place in the middle of the screen.
+  // and its place beside the window it was opened from, or in the middle
+  // of the screen.
   if (!fitted_) {
     fitted_ = true;
     FitToFace();

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -58,8 +59,9 @@ public:
   bool Southern() const;
   void SetSouthern(bool southern);
 
-  // Shows the window, not modal, in front.
-  void ShowInFront();
+  // Shows the window, not modal, in front; the first time beside `beside`
+  // (the window it was opened from) where the screen has room.
+  void ShowInFront(const QWidget* beside = nullptr);
 
   // From now on the tick comes with Beat(), once a second from the
   // program's heartbeat, instead of from the window's own timer: both then
@@ -110,4 +112,5 @@ private:
   std::function<void(bool)> tell_phases_;
   bool following_beat_ = false;
   bool fitted_ = false;
+  QPointer<const QWidget> beside_;
 };

@@ -8,6 +8,7 @@
 #include "app/configpaths.h"
 #include "app/settings.h"
 #include "cli/cli.h"
+#include "fixtures/private_locales.h"
 #include "fixtures/scoped_time_zone.h"
 #include "platform/profile.h"
 #include "support/cli_run.h"
@@ -102,6 +103,51 @@ TEST(CliCalendar, PolesAndTheDateLineAreAccepted) {
       EXPECT_EQ(run.status, kExitOk) << lat << " " << lon << " " << run.err;
       EXPECT_TRUE(Has(run.out, "Day length: 24 h 00 min") || std::string(lat) != "90") << run.out;
     }
+}
+
+// The place's decimals count under a comma-decimal locale too.
+TEST(CliCalendar, DecimalDegreesCountInEveryLocale) {
+  const fixtures::TPrivateLocales locales({"de_DE"});
+  ASSERT_NE(locales.Name("de_DE"), "") << "localedef could not build de_DE";
+  const auto times = [](const TRun& run) {
+    std::string lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Sun rise:", 0) == 0 || line.rfind("Sun set:", 0) == 0 || line.rfind("Moon rise:", 0) == 0)
+        lines += line + "\n";
+    return lines;
+  };
+  const std::vector<std::string> args = {"--day", "2024-06-21", "--lat", "52.9", "--lon", "-13.4"};
+  const TRun c = RunCalendar(args);
+  const TRun whole = RunCalendar({"--day", "2024-06-21", "--lat", "52", "--lon", "-13"});
+  ASSERT_EQ(c.status, kExitOk) << c.err;
+  ASSERT_NE(times(c), times(whole)) << "the decimals move the sun rise";
+  const fixtures::TScopedLocale numeric(LC_NUMERIC, locales.Name("de_DE"));
+  ASSERT_TRUE(numeric.Set());
+  const TRun de = RunCalendar(args);
+  ASSERT_EQ(de.status, kExitOk) << de.err;
+  EXPECT_EQ(times(de), times(c));
+  const TRun comma = RunCalendar({"--lat", "52,9"});
+  EXPECT_EQ(comma.status, kExitUsage);
+  EXPECT_NE(comma.err.find("decimals after a point"), std::string::npos) << comma.err;
+}
+
+// A zone the system lacks is UTC to the C library: the times are labelled
+// UTC, and standard error says why.
+TEST(CliCalendar, AnUnknownZoneIsSaidAndTheTimesAreLabelledUtc) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
+  const std::vector<std::string> args = {"--day", "2023-08-28", "--lat", "52", "--lon", "-13"};
+  const TRun utc = [&] {
+    const fixtures::TScopedTimeZone zone("UTC");
+    return RunCalendar(args);
+  }();
+  const fixtures::TScopedTimeZone zone("Europe/Nowhere");
+  const TRun run = RunCalendar(args);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "orvale calendar: this system has no time zone 'Europe/Nowhere' (TZ); the times are UTC\n");
+  EXPECT_EQ(run.out.find("Nowhere"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "August 2023, 52\xC2\xB0 N, 13\xC2\xB0 E, times local (UTC)");
+  EXPECT_EQ(run.out, utc.out);
 }
 
 }  // namespace

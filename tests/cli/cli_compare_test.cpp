@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/scratch_dir.h"
 #include "fixtures/sntp_server.h"
 #include "support/cli_run.h"
@@ -56,7 +57,8 @@ TEST(TimeCommandComparing, ListsEachServerThenTheVerdict) {
   std::smatch verdict;
   ASSERT_TRUE(std::regex_match(
       lines[4], verdict,
-      std::regex(R"(2 of 3 servers agree: your clock is (right \((0\.000) s\)|(\d+\.\d{3}) s (slow|fast)))")))
+      std::regex(R"(2 of 3 servers agree: your clock is (right \((0\.000) s\)|(\d+\.\d{3}) s (slow|fast)) )"
+                 R"(\(3 of 4 listed servers answered\))")))
       << lines[4];
   const double combined = std::stod(verdict[2].matched ? verdict[2].str() : verdict[3].str());
   double widest = 0;
@@ -87,19 +89,22 @@ TEST(TimeCommandComparing, NoMajorityExitsOne) {
   EXPECT_EQ(Lines(run.out).back(), "No majority agrees: at most 1 of 2 servers agree");
 }
 
+// One vote a server: "Near too" is Near again, and says so.
 TEST(TimeCommandComparing, AllAsksTheSavedServerList) {
-  TSntpServer a(Honest(0)), liar(Honest(-5000));
+  TSntpServer a(Honest(0)), b(Honest(1)), liar(Honest(-5000));
   TScratchDir dir;
-  dir.Write("ServersList.INI",
-            "[ Near ]- " + Ntp(a) + "\r\n\r\n[ Far ]- " + Ntp(liar) + "\r\n[ Near too ]- " + Ntp(a) + "\r\n");
+  dir.Write("ServersList.INI", "[ Near ]- " + Ntp(a) + "\r\n\r\n[ Far ]- " + Ntp(liar) + "\r\n[ Near too ]- " + Ntp(a) +
+                                   "\r\n[ Other ]- " + Ntp(b) + "\r\n");
   const TRun run = RunCli(RunTimeCommand, {"--all", "--config-dir", dir.Path(), "--timeout", "1"});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 4u) << run.out;
+  ASSERT_EQ(lines.size(), 5u) << run.out;
   EXPECT_EQ(lines[0].rfind("Near (" + Ntp(a) + "): ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("Far (" + Ntp(liar) + "): ", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find(" disagrees"), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[3].rfind("2 of 3 servers agree", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[2].rfind("Near too (" + Ntp(a) + "): ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find(" same server as Near"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[4].rfind("2 of 3 servers agree", 0), 0u) << lines[4];
 
   dir.Write("ServersList.INI", "");
   const TRun empty = RunCli(RunTimeCommand, {"--all", "--config-dir", dir.Path()});
@@ -116,6 +121,21 @@ TEST(TimeCommandComparing, BadCombinationsAreUsageErrors) {
     EXPECT_EQ(run.status, kExitUsage) << args[0] << " " << args[1];
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The server lines and the verdict write their seconds alike, with the
+// locale's decimal sign (a comma under de_DE).
+TEST(TimeCommandComparing, TheServerLinesAndTheVerdictShareTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSntpServer a(Honest(3000)), b(Honest(3000));
+  const TRun run = RunCli(RunTimeCommand, {Ntp(a), Ntp(b)});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  for (const std::size_t i : {0u, 1u})
+    EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"( \(\d,\d{3}\) delay \d+,\d{3} stratum 2$)"))) << lines[i];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(2 of 2 servers agree: your clock is \d,\d{3} s slow)")))
+      << lines[2];
 }
 
 }  // namespace

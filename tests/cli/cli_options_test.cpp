@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "fixtures/private_locales.h"
 #include "support/cli_run.h"
 
 namespace {
@@ -113,6 +114,35 @@ TEST(CliOptions, EverySubcommandTakesBothSpellingsAlike) {
     EXPECT_EQ(joined.status, kExitOk) << joined.err;
     EXPECT_EQ(joined.out, spaced.out);
     EXPECT_NE(spaced.out, "");
+  }
+}
+
+// A number means the same in every locale: a point for decimals, whatever
+// the locale's decimal sign (strtod under de_DE read "52.9" as 52).
+TEST(CliOptions, NumbersReadAlikeInEveryLocale) {
+  const fixtures::TPrivateLocales locales({"de_DE", "fr_FR"});
+  const std::optional<double> none;
+  const struct {
+    const char* text;
+    bool decimals;
+    std::optional<double> value;  // within -90..90
+  } rows[] = {
+      {"52.9", true, 52.9},  {"-13.25", true, -13.25}, {"+5", true, 5.0},   {"90", true, 90.0},   {".5", true, 0.5},
+      {"5.", true, 5.0},     {"-0", true, -0.0},       {"007", false, 7.0}, {"52,9", true, none}, {"1e3", true, none},
+      {"1.2.3", true, none}, {"90.5", true, none},     {"inf", true, none}, {"nan", true, none},  {"", true, none},
+      {".", true, none},     {"-", true, none},        {"+-5", true, none}, {" 5", true, none},   {"0x10", true, none},
+      {"52.9", false, none}, {"٥", true, none},
+  };
+  for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+    const std::string name = locales.Name(locale);
+    if (name.empty()) {
+      ADD_FAILURE() << locale << " could not be built (localedef)";
+      continue;
+    }
+    const fixtures::TScopedLocale numeric(LC_NUMERIC, name);
+    ASSERT_TRUE(numeric.Set()) << name;
+    for (const auto& row : rows)
+      EXPECT_EQ(OptionNumber(row.text, -90, 90, row.decimals), row.value) << locale << " '" << row.text << "'";
   }
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "fixtures/environment.h"
 #include "fixtures/private_locales.h"
+#include "fixtures/scratch_dir.h"
 #include "moonui/lunar_calendar.h"
+#include "platform/zonename.h"
 
 namespace {
 
@@ -30,6 +34,32 @@ TEST(LocaleFirstDayOfWeek, FollowsTheLocaleAndLaysOutTheWeek) {
     EXPECT_EQ(LocaleFirstDayOfWeek(), row.first);
     const TCalendarZone utc{[](TDateTime) { return 0; }, "UTC"};
     EXPECT_EQ(ComputeMonth(2023, 8, {0, 0}, utc, LocaleFirstDayOfWeek()).LeadingBlanks, row.blanks);
+  }
+}
+
+// Which TZ values name a zone the system lacks (the C library keeps UTC
+// for them), with zone files of the test's own.
+TEST(ZoneName, AZoneTheFilesLackIsUnknown) {
+  TScratchDir dir;
+  std::filesystem::create_directory(dir.File("Europe"));
+  dir.Write("Europe/Berlin", "TZif");  // a file is all that is looked for
+  const fixtures::TScopedEnv tzdir("TZDIR", dir.Path().c_str());
+  const struct {
+    const char* tz;
+    const char* unknown;
+  } rows[] = {
+      {"Europe/Berlin", ""},
+      {":Europe/Berlin", ""},
+      {"Europe/Nowhere", "Europe/Nowhere"},
+      {":Europe/Nowhere", "Europe/Nowhere"},
+      {"/nowhere/zoneinfo/Europe/Berlin", "Europe/Berlin"},  // a path is looked at as it stands
+      {"CET-1CEST,M3.5.0,M10.5.0/3", ""},                    // a rule, no file
+      {"UTC", ""},
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    const fixtures::TScopedEnv tz("TZ", row.tz);
+    EXPECT_EQ(UnknownTzZone(), row.unknown) << row.tz;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,53 @@ TEST(ZoneName, FromTzAndTheLocaltimeLink) {
   for (const auto& row : rows) EXPECT_EQ(ZoneNameFromTz(row.tz), row.name) << row.tz;
   EXPECT_EQ(ZoneNameFromLinkTarget("../usr/share/zoneinfo/Asia/Tokyo"), "Asia/Tokyo");
   EXPECT_EQ(ZoneNameFromLinkTarget("/etc/other"), "");
+}
+
+// Dates as the locale writes them: the day's title in its long date, the
+// month's phases in its day and month.
+TEST(LunarCalendarTexts, TheDayAndThePhasesTakeTheLocalesDates) {
+  TFormatSettings german = TFormatSettings::English();
+  german.LongDateFormat = "dddd, d. mmmm yyyy";
+  german.DayMonthFormat = "d. mmmm";
+  const TCalendarPlace berlin{52, -13};
+  const std::string day = DayText(ComputeDay(2023, 8, 28, berlin, Berlin()), Berlin(), german);
+  EXPECT_EQ(day.substr(0, day.find('\n')), "Monday, 28. August 2023, times local (Europe/Berlin)");
+  const std::string month = MonthText(ComputeMonth(2023, 8, berlin, Berlin(), 1), berlin, Berlin(), 0, german);
+  EXPECT_NE(month.find("\n  Full moon 1. August 20:32\n"), std::string::npos) << month;
+}
+
+// Under ja_JP each weekday is one character two columns wide: the columns
+// are laid out by the terminal's columns, so the days stay under them.
+TEST(LunarCalendarTexts, TheColumnsStayUnderDoubleWidthWeekdays) {
+  TFormatSettings japanese = TFormatSettings::English();
+  japanese.ShortDayNames = {"\xE6\x97\xA5", "\xE6\x9C\x88", "\xE7\x81\xAB", "\xE6\xB0\xB4",
+                            "\xE6\x9C\xA8", "\xE9\x87\x91", "\xE5\x9C\x9F"};  // 日月火水木金土
+  for (std::size_t m = 0; m < 12; ++m) japanese.LongMonthNames[m] = std::to_string(m + 1) + "\xE6\x9C\x88";
+  const std::string text =
+      MonthText(ComputeMonth(2023, 8, {35, -139}, FixedZone(-540), 0), {35, -139}, FixedZone(-540), 0, japanese);
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 8u);
+  // The columns where a word starts, counted as a terminal counts them.
+  const auto starts = [](const std::string& line) {
+    std::vector<std::size_t> columns;
+    std::size_t column = 0;
+    bool blank = true;
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t length = 1;
+      while (i + length < line.size() && (static_cast<unsigned char>(line[i + length]) & 0xC0) == 0x80) ++length;
+      const std::string character = line.substr(i, length);
+      if (character != " " && blank) columns.push_back(column);
+      blank = character == " ";
+      column += DisplayWidth(character);
+      i += length;
+    }
+    return columns;
+  };
+  EXPECT_EQ(starts(lines[1]), (std::vector<std::size_t>{0, 11, 22, 33, 44, 55, 66})) << lines[1];
+  // The first full week: 6 to 12 August.
+  EXPECT_EQ(starts(lines[7]), (std::vector<std::size_t>{0, 11, 22, 33, 44, 55, 66})) << lines[7];
 }
 
 }  // namespace

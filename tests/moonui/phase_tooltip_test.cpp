@@ -54,4 +54,13 @@ TEST(PhaseTooltip, RenewedWithThePictureWhenThePhaseHasComeAndWhenTimeGoesBack) 
   EXPECT_EQ(tooltip.Update(before, false, bias, kEnglish), "Moon 100%, waxing. Full moon 18:55 25 January");
 }
 
+// The day of the next phase as the locale writes a day and month.
+TEST(PhaseTooltip, TheDayIsWrittenAsTheLocaleWritesIt) {
+  TFormatSettings german = kEnglish;
+  german.DayMonthFormat = "d. mmmm";
+  const TPhaseGlance glance = PhaseGlance(At(2024, 1, 1));
+  EXPECT_EQ(FormatPhaseTooltip(glance, CentralEurope(glance.NextUniversal), german),
+            "Moon 78%, waning. New moon 12:58 11. January");
+}
+
 }  // namespace

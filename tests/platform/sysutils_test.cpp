@@ -153,3 +153,50 @@ TEST(Exceptions, CarryTheirMessages) {
 }
 
 }  // namespace
+
+// An event of the days around now needs no weekday and no year: what is
+// left of each language's long date, with its own joints ("7. Januar",
+// "1月7日", "January 7", "7 de enero").
+TEST(DayMonthOf, LeavesTheDayAndTheMonthAsTheLanguageJoinsThem) {
+  const struct {
+    const char* long_date;
+    const char* day_month;
+  } rows[] = {
+      {"dddd d mmmm yyyy", "d mmmm"},     // the program's English, French, Dutch
+      {"dddd, d. mmmm yyyy", "d. mmmm"},  // German
+      {"dddd d. mmmm yyyy", "d. mmmm"},   // Finnish
+      {"dddd, mmmm d, yyyy", "mmmm d"},   // American English
+      {"dddd, d mmmm yyyy", "d mmmm"},    // British English, Polish
+      {"yyyy\xE5\xB9\xB4m\xE6\x9C\x88"
+       "d\xE6\x97\xA5"
+       "dddd",
+       "m\xE6\x9C\x88"
+       "d\xE6\x97\xA5"},                                                   // 2027年1月4日月曜日
+      {"yyyy\xEB\x85\x84 mmmm d\xEC\x9D\xBC dddd", "mmmm d\xEC\x9D\xBC"},  // Korean
+      {"dddd, d 'de' mmmm 'de' yyyy", "d 'de' mmmm"},                      // Spanish
+      {"dddd, d mmmm yyyy 'r.'", "d mmmm"},                                // a word after the year goes with it
+      {"ddd d mmm yyyy", "d mmm"},
+      {"d mmmm", "d mmmm"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(DayMonthOf(row.long_date), row.day_month) << row.long_date;
+}
+
+// Terminal columns: a CJK character takes two, a combining mark none.
+TEST(DisplayWidth, CountsColumnsNotBytesOrCharacters) {
+  const struct {
+    const char* text;
+    std::size_t width;
+  } rows[] = {
+      {"", 0},
+      {"Mon", 3},
+      {"Mo\xC3\xA4", 3},                            // Moä
+      {"\xE6\x9C\x88", 2},                          // 月
+      {"\xE6\x9C\x88\xE6\x9B\x9C\xE6\x97\xA5", 6},  // 月曜日
+      {"1\xE6\x9C\x88", 3},                         // 1月
+      {"\xED\x95\x9C", 2},                          // 한
+      {"e\xCC\x81", 1},                             // e and a combining acute
+      {"\xEF\xBC\xA1", 2},                          // Ａ, full width
+      {"\xFF", 1},                                  // not UTF-8
+  };
+  for (const auto& row : rows) EXPECT_EQ(DisplayWidth(row.text), row.width) << row.text;
+}

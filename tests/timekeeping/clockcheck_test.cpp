@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "fixtures/scoped_format_settings.h"
 #include "support/fake_check_clock.h"
 
 namespace {
@@ -500,6 +502,24 @@ TEST(ClockCheck, KeepOnlyFromAuthenticatedServers) {
   EXPECT_TRUE(s.steps.empty());
 }
 
+// A comparison whose agreeing servers are no majority of those listed (one
+// liar answering, the others silent) steps nothing.
+TEST(ClockCheck, TooFewOfTheServersListedStepNothing) {
+  TSchedule s;
+  s.check.Start(1, true);
+  TCheckResult one = Agrees(999'000'000'000, "1 of 1 servers");
+  one.MayStep = false;
+  one.Agreeing = 1;
+  one.Listed = 3;
+  s.CheckWith(one);
+  EXPECT_EQ(s.check.Action(), TCheckAction::TooFew);
+  EXPECT_TRUE(s.steps.empty());
+  EXPECT_EQ(s.check.TooltipLine(),
+            "Clock 999.000 s slow (1 of 1 servers, just now), not set: only 1 of the 3 servers "
+            "listed agree");
+  EXPECT_EQ(s.check.NotSetRecord(), "not set: only 1 of the 3 servers listed agree");
+}
+
 TEST(ClockCheck, AnOffsetLeftToTheUserIsToldOnceUntilACheckComesBackWithinTheLimit) {
   TSchedule s;
   s.check.Start(1, true);
@@ -637,4 +657,26 @@ TEST(ClockCheck, AComparisonIsAuthenticatedOnlyWhenEveryAgreeingServerIs) {
           .Authenticated);
   EXPECT_FALSE(
       CheckResultOf({answered("A", 0, true), answered("B", 0, false), answered("C", 0, true)}, true).Authenticated);
+}
+
+// The tooltip's seconds take the locale's decimal sign.
+TEST(ClockCheck, TheTooltipWritesTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSchedule s;
+  s.check.Start(1, false);
+  s.CheckWith(Agrees(5'000'000'000));
+  EXPECT_EQ(s.check.TooltipLine(), "Clock 5,000 s slow (NTP Pool, just now)");
+  s.CheckWith(Agrees(400'000));
+  EXPECT_EQ(s.check.TooltipLine(), "Clock right (NTP Pool, just now)");
+  // A step held for a lie: told with a comma, recorded (in the history
+  // file) with a point.
+  TSchedule keep;
+  keep.check.Start(1, true);
+  keep.CheckWith(Agrees(999'000'000'000, "Liar"));
+  keep.CheckWith(Agrees(999'000'000'000, "Liar"));
+  ASSERT_EQ(keep.check.Action(), TCheckAction::Implausible);
+  ASSERT_EQ(keep.notices.size(), 1U);
+  EXPECT_EQ(keep.notices[0].rfind("The PC clock is 999,000 s slow: ", 0), 0U) << keep.notices[0];
+  EXPECT_TRUE(std::regex_match(keep.check.NotSetRecord(), std::regex(R"(not set: .* \(\d+\.\d{3} s\))")))
+      << keep.check.NotSetRecord();
 }

@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "fixtures/time_server.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
+#include "timekeeping/clockcheck.h"
+#include "timekeeping/secondstext.h"
 #ifndef _WIN32
 #include "fixtures/chrony_server.h"
 #endif
@@ -111,6 +115,294 @@ TEST(Selection, TheVerdictSaysHowManyAgreeAndWhichWayTheClockIsOff) {
       {{std::nullopt}, 3, "No server answered"},
   };
   for (const TCase& c : cases) EXPECT_EQ(VerdictText(SelectAgreeing(c.answers), c.decimals), c.text);
+}
+
+// One table for what the selection makes of a list: one vote a server
+// (its copies named by the entry's text or by another form of its address),
+// no verdict from a tie, the offset inside what the agreeing servers allow
+// (the round trip counting in a witness's 1.5 s), and an unattended step
+// only on a majority of the servers listed.
+namespace table {
+
+sockets::TSocketAddress At(const char* address, std::uint16_t port) {
+  sockets::TSocketAddress peer;
+  if (!sockets::ParseIPv6(address, peer)) peer = sockets::TSocketAddress::FromV4(sockets::InetAddr(address));
+  peer.Port = port;
+  return peer;
+}
+
+// An SNTP answer from `peer`: offset, round trip and root dispersion in ms.
+TServerAnswer Sntp(const char* name, std::string host, sockets::TSocketAddress peer, double offset_ms,
+                   double delay_ms = 2, double dispersion_ms = 5) {
+  TServerAnswer a;
+  a.Server = {name, std::move(host)};
+  a.Protocol = TTimeProtocol::Sntp;
+  a.Label = "label";
+  a.Reading.Measured = true;
+  a.Reading.OffsetNs = a.OffsetNs = static_cast<std::int64_t>(offset_ms * 1e6);
+  a.Reading.DelayNs = a.DelayNs = static_cast<std::int64_t>(delay_ms * 1e6);
+  a.Reading.RootDispersionNs = static_cast<std::int64_t>(dispersion_ms * 1e6);
+  a.Reading.Peer = peer;
+  JudgeAnswer(a);
+  return a;
+}
+
+TServerAnswer Rfc868(const char* name, std::string host, sockets::TSocketAddress peer, double offset_ms,
+                     double delay_ms = 10) {
+  TServerAnswer a;
+  a.Server = {name, std::move(host)};
+  a.Protocol = TTimeProtocol::TimeProtocol;
+  a.Label = "label";
+  a.OffsetNs = static_cast<std::int64_t>(offset_ms * 1e6);
+  a.DelayNs = static_cast<std::int64_t>(delay_ms * 1e6);
+  a.Reading.Peer = peer;
+  JudgeAnswer(a);
+  return a;
+}
+
+TServerAnswer Refused(const char* name, std::string host) {
+  TServerAnswer a;
+  a.Server = {name, std::move(host)};
+  a.Protocol = TTimeProtocol::Sntp;
+  a.State = TAnswerState::Failed;
+  a.Outcome = "Host refused the request (10061)";
+  return a;
+}
+
+}  // namespace table
+
+TEST(Selection, OneVoteAServerNoVerdictFromATieTheOffsetInsideAndAMajorityOfTheListed) {
+  using namespace table;
+  const auto lo = [](std::uint16_t port) { return At("127.0.0.1", port); };
+  struct TCase {
+    const char* name;
+    std::vector<TServerAnswer> answers;
+    std::size_t candidates, listed, agreeing;
+    bool majority, tie, may_step;
+    std::vector<std::optional<std::size_t>> same_as;  // empty: none
+    const char* verdict;
+  };
+  const std::vector<TCase> cases = {
+      {"all agree",
+       {Sntp("A", "ntp://a", At("10.0.0.1", 123), 10), Sntp("B", "ntp://b", At("10.0.0.2", 123), 12)},
+       2,
+       2,
+       2,
+       true,
+       false,
+       true,
+       {},
+       "2 of 2 servers agree: your clock is 0.011 s slow"},
+      // Was "3 of 5 servers agree: your clock is 500 s slow".
+      {"a liar listed three times",
+       {Sntp("A", "ntp://127.0.0.1:1001", lo(1001), 0), Sntp("B", "ntp://127.0.0.1:1002", lo(1002), 2),
+        Sntp("Liar", "ntp://127.0.0.1:1003", lo(1003), 500'000),
+        Sntp("Liar 2", "NTP://127.0.0.1:1003", lo(1003), 500'000),
+        Sntp("Liar 3", "ntp://127.0.0.1:1003/", lo(1003), 500'000)},
+       3,
+       3,
+       2,
+       true,
+       false,
+       true,
+       {std::nullopt, std::nullopt, std::nullopt, 2, 2},
+       "2 of 3 servers agree: your clock is 0.001 s slow"},
+      // Each form of this machine's address is one server.
+      {"a liar as every form of the loopback",
+       {Rfc868("Honest", "10.0.0.5", At("10.0.0.5", 37), 0), Rfc868("Honest too", "10.0.0.6", At("10.0.0.6", 37), 0),
+        Rfc868("L1", "127.0.0.1", At("127.0.0.1", 37), 500'000), Rfc868("L2", "[::1]", At("::1", 37), 500'000),
+        Rfc868("L3", "localhost", At("::1", 37), 500'000), Rfc868("L4", "127.1", At("127.0.0.1", 37), 500'000),
+        Rfc868("L5", "2130706433", At("127.0.0.1", 37), 500'000),
+        Rfc868("L6", "0x7f000001", At("::ffff:127.0.0.1", 37), 500'000)},
+       3,
+       3,
+       2,
+       true,
+       false,
+       true,
+       {std::nullopt, std::nullopt, std::nullopt, 2, 2, 2, 2, 2},
+       "2 of 3 servers agree: your clock is right (0.000 s)"},
+      // A copy known only by its text: it did not answer, and counts once.
+      {"a copy that failed",
+       {Sntp("A", "ntp://Lab.example", lo(1001), 0), Refused("A again", "ntp://lab.example.")},
+       1,
+       2,
+       1,
+       true,
+       false,
+       false,
+       {std::nullopt, std::nullopt},
+       "1 of 1 server agrees: your clock is right (0.000 s) (1 of 2 listed servers answered)"},
+      // Two groups of the largest size: the answer would depend on which
+      // side the liars sit.
+      {"one wide interval, two servers each side of it",
+       {Sntp("Wide", "ntp://w", At("10.0.0.1", 123), 0, 2700, 50), Sntp("L1", "ntp://l1", At("10.0.0.2", 123), -700),
+        Sntp("L2", "ntp://l2", At("10.0.0.3", 123), -700), Sntp("R1", "ntp://r1", At("10.0.0.4", 123), 700),
+        Sntp("R2", "ntp://r2", At("10.0.0.5", 123), 700)},
+       5,
+       5,
+       3,
+       false,
+       true,
+       false,
+       {},
+       "No clear majority: 3 of 5 servers agree on one offset, as many on another"},
+      // Was "3 of 5 agree: your clock is 0.500 s fast", the honest "disagrees".
+      {"two colluding and a slow one bridging",
+       {Sntp("H1", "ntp://h1", At("10.0.0.1", 123), 0), Sntp("H2", "ntp://h2", At("10.0.0.2", 123), 0),
+        Sntp("C1", "ntp://c1", At("10.0.0.3", 123), -500), Sntp("C2", "ntp://c2", At("10.0.0.4", 123), -500),
+        Sntp("Slow", "ntp://slow", At("10.0.0.5", 123), -250, 560, 10)},
+       5,
+       5,
+       3,
+       false,
+       true,
+       false,
+       {},
+       "No clear majority: 3 of 5 servers agree on one offset, as many on another"},
+      // The shape of the shipped list: was "4 of 4 agree: your clock is 5.700
+      // s slow". Half the 8.5 s round trip puts the liar beyond 1.5 s.
+      {"three Time Protocol servers and a distant SNTP liar",
+       {Rfc868("T1", "10.0.0.1", At("10.0.0.1", 37), 0), Rfc868("T2", "10.0.0.2", At("10.0.0.2", 37), 0),
+        Rfc868("T3", "10.0.0.3", At("10.0.0.3", 37), 0),
+        Sntp("Liar", "ntp://liar", At("10.0.0.4", 123), 5700, 8500, 1490)},
+       3,
+       4,
+       3,
+       true,
+       false,
+       true,
+       {},
+       "3 of 3 servers agree: your clock is right (0.000 s) (3 of 4 listed servers answered)"},
+      // Was 0.745 s: the median of the two, outside what the honest one allows.
+      {"one honest and one wide liar",
+       {Sntp("Honest", "ntp://h", At("10.0.0.1", 123), 0), Sntp("Liar", "ntp://l", At("10.0.0.2", 123), 1490, 0, 1490)},
+       2,
+       2,
+       2,
+       true,
+       false,
+       true,
+       {},
+       "2 of 2 servers agree: your clock is 0.006 s slow"},
+      // Was a step of 999 s with Keep on.
+      {"two refusing and one liar",
+       {Refused("A", "ntp://a"), Refused("B", "ntp://b"), Sntp("Liar", "ntp://liar", At("10.0.0.3", 123), 999'000)},
+       1,
+       3,
+       1,
+       true,
+       false,
+       false,
+       {},
+       "1 of 1 server agrees: your clock is 999.000 s slow (1 of 3 listed servers answered)"},
+      {"two of three listed agree",
+       {Refused("A", "ntp://a"), Sntp("B", "ntp://b", At("10.0.0.2", 123), 1000),
+        Sntp("C", "ntp://c", At("10.0.0.3", 123), 1000)},
+       2,
+       3,
+       2,
+       true,
+       false,
+       true,
+       {},
+       "2 of 2 servers agree: your clock is 1.000 s slow (2 of 3 listed servers answered)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TServerAnswer> answers = c.answers;
+    MarkCopies(answers);
+    const TSelection s = SelectAnswers(answers);
+    EXPECT_EQ(s.Candidates, c.candidates);
+    EXPECT_EQ(s.Listed, c.listed);
+    EXPECT_EQ(s.Agreeing, c.agreeing);
+    EXPECT_EQ(s.Majority, c.majority);
+    EXPECT_EQ(s.Tie, c.tie);
+    EXPECT_EQ(VerdictText(s), c.verdict);
+    if (!c.same_as.empty()) {
+      std::vector<std::optional<std::size_t>> same_as(answers.size());
+      std::transform(answers.begin(), answers.end(), same_as.begin(), [](const TServerAnswer& a) { return a.SameAs; });
+      EXPECT_EQ(same_as, c.same_as);
+    }
+    if (s.Majority) {
+      EXPECT_GE(s.OffsetNs, s.LowNs);
+      EXPECT_LE(s.OffsetNs, s.HighNs);
+    }
+    // The background check's comparison: a step only on a majority of the
+    // servers listed.
+    const TCheckResult check = CheckResultOf(answers, true);
+    EXPECT_EQ(check.Kind == TCheckResult::TKind::Agrees, c.majority);
+    if (c.majority) {
+      EXPECT_EQ(check.MayStep, c.may_step);
+    }
+    // What cannot be a verdict exits 1 on the command line.
+    EXPECT_EQ(ComparisonRecord(s).OffsetNs.has_value(), c.majority);
+  }
+}
+
+// Random interval sets (a fixed seed): no point lies in more intervals than
+// the agreeing count, every agreeing interval holds [Low, High], the offset
+// lies in it, and the best depth occurs nowhere else unless it is a tie.
+TEST(Selection, HoldsItsPropertiesOverRandomIntervalSets) {
+  std::mt19937_64 random(27);
+  std::uniform_int_distribution<int> sizes(1, 12);
+  std::uniform_int_distribution<std::int64_t> offsets(-3000, 3000), widths(0, 800);
+  std::bernoulli_distribution silent(0.15), whole(0.2);
+  int ties = 0, majorities = 0;
+  for (int set = 0; set < 5000; ++set) {
+    std::vector<std::optional<TOffsetInterval>> intervals;
+    const int n = sizes(random);
+    for (int i = 0; i < n; ++i) {
+      if (silent(random)) {
+        intervals.push_back(std::nullopt);
+        continue;
+      }
+      intervals.push_back(TOffsetInterval{offsets(random) * kMs, widths(random) * kMs, whole(random)});
+    }
+    const TSelection s = SelectAgreeing(intervals);
+    SCOPED_TRACE("set " + std::to_string(set));
+    std::vector<std::int64_t> points;
+    for (const auto& i : intervals)
+      if (i) points.insert(points.end(), {i->Low(), i->High(), i->Low() + (i->High() - i->Low()) / 2});
+    const auto depth = [&intervals](std::int64_t point) {
+      std::size_t d = 0;
+      for (const auto& i : intervals)
+        if (i && i->Low() <= point && point <= i->High()) ++d;
+      return d;
+    };
+    if (s.Candidates == 0) {
+      EXPECT_EQ(s.Agreeing, 0u);
+      continue;
+    }
+    for (const std::int64_t p : points) {
+      EXPECT_LE(depth(p), s.Agreeing) << p;
+      // The best depth elsewhere than [Low, High] is a second place.
+      if (depth(p) == s.Agreeing && (p < s.LowNs || p > s.HighNs) && 2 * s.Agreeing > s.Candidates) {
+        EXPECT_TRUE(s.Tie) << p;
+      }
+    }
+    ASSERT_LE(s.LowNs, s.HighNs);
+    EXPECT_EQ(depth(s.LowNs), s.Agreeing);
+    EXPECT_EQ(depth(s.HighNs), s.Agreeing);
+    if (s.Tie) {
+      EXPECT_FALSE(s.Majority);
+      EXPECT_EQ(std::count(s.Agrees.begin(), s.Agrees.end(), true), 0);
+      ++ties;
+      continue;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::count(s.Agrees.begin(), s.Agrees.end(), true)), s.Agreeing);
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+      if (!s.Agrees[i]) continue;
+      EXPECT_LE(intervals[i]->Low(), s.LowNs);
+      EXPECT_GE(intervals[i]->High(), s.HighNs);
+    }
+    EXPECT_GE(s.OffsetNs, s.LowNs);
+    EXPECT_LE(s.OffsetNs, s.HighNs);
+    if (s.Majority) ++majorities;
+  }
+  // The sets reach every case.
+  EXPECT_GT(ties, 50);
+  EXPECT_GT(majorities, 500);
 }
 
 TEST(Selection, IntervalsFollowEachProtocolsPrecision) {
@@ -244,7 +536,8 @@ TEST(Comparison, AsksAtMostTheBoundAtOnceAndEveryEntryOnce) {
   TRealClock clock;
   auto options = Options(1000ms);
   options.Parallel = 3;
-  std::vector<TCompareEntry> entries(10, {"x", "ntp://127.0.0.1:9"});
+  std::vector<TCompareEntry> entries;
+  for (int port = 1; port <= 10; ++port) entries.push_back({"x", "ntp://127.0.0.1:" + std::to_string(port)});
   TServerComparison comparison(entries, clock, options, [&](const TServerComparison::TOptions&) {
     return std::make_unique<TCountingSource>(running, peak, calls);
   });
@@ -379,5 +672,19 @@ TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   EXPECT_EQ(s.Agrees, (std::vector<bool>{true, true, true, false}));
 }
 #endif
+
+// The verdict's seconds take the locale's decimal sign, as the server
+// lines do ("3,000 s slow" under de_DE), and "right" is read from the
+// number, not from its text.
+TEST(Selection, TheVerdictWritesTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  EXPECT_EQ(SecondsText(-1'250'000'000, 3), "-1,250");
+  EXPECT_EQ(SecondsText(123'456, 6), "0,000123");
+  EXPECT_EQ(SecondsText(123'456, 6, kFileNumbers), "0.000123");
+  EXPECT_EQ(VerdictText(SelectAgreeing({At(3000, 5), At(3000, 5)})),
+            "2 of 2 servers agree: your clock is 3,000 s slow");
+  EXPECT_EQ(VerdictText(SelectAgreeing({TOffsetInterval{400000, 1000}, TOffsetInterval{400000, 1000}})),
+            "2 of 2 servers agree: your clock is right (0,000 s)");
+}
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/scratch_dir.h"
 #include "support/history_records.h"
 #include "timekeeping/getset.h"
@@ -148,6 +149,10 @@ TEST(History, TheDriftIsTheSlopeSinceTheLastSet) {
   std::vector<THistoryRecord> slow = {Check(k2027, 0), Check(k2027 + kHourMs, 3'600'000),
                                       Check(k2027 + 2 * kHourMs, 7'200'000)};
   EXPECT_EQ(DriftText(HistoryDrift(slow)), "your clock loses 0.09 s a day (1.0 ppm)");
+  // Under half a hundredth of a second a day is no drift the checks can show.
+  std::vector<THistoryRecord> steady = {Check(k2027, 1'000'000), Check(k2027 + kHourMs, 1'000'100),
+                                        Check(k2027 + 2 * kHourMs, 1'000'200)};
+  EXPECT_EQ(DriftText(HistoryDrift(steady)), "no measurable drift");
 }
 
 TEST(History, TooFewOrTooCloseChecksGiveNoDrift) {
@@ -210,6 +215,20 @@ TEST(History, EveryGetAndSetOfTheWorkflowIsRecorded) {
   EXPECT_FALSE(records[3].ClockSet);
   EXPECT_EQ(records[4].Outcome.rfind("not set: The time that would be set ", 0), 0u) << records[4].Outcome;
   EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+// What people read takes the locale's decimal sign; the file keeps a point
+// in every locale, so another locale reads it back.
+TEST(History, TheFileKeepsAPointWhereTheDriftTakesTheLocalesSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  const THistoryRecord r = Check(k2027, 42'000'000);
+  const std::string line = HistoryLine(r);
+  EXPECT_NE(line.find(",0.042000,"), std::string::npos) << line;
+  ASSERT_TRUE(ParseHistoryLine(line));
+  EXPECT_EQ(ParseHistoryLine(line)->OffsetNs, r.OffsetNs);
+  std::vector<THistoryRecord> slow = {Check(k2027, 0), Check(k2027 + kHourMs, 3'600'000),
+                                      Check(k2027 + 2 * kHourMs, 7'200'000)};
+  EXPECT_EQ(DriftText(HistoryDrift(slow)), "your clock loses 0,09 s a day (1,0 ppm)");
 }
 
 }  // namespace

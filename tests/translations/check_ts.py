@@ -6,7 +6,11 @@ check_ts.py LUPDATE SOURCE_DIR SOURCES_LIST TS_FILE...
 Runs lupdate over the program's sources into copies of the .ts files (the
 files themselves are left alone) and reports every text that is new or
 unfinished (no translation yet), vanished (no longer in the program), or
-whose translation lost a %1 placeholder or the & of its accelerator.
+whose translation lost a %1 placeholder or the & of its accelerator; a text
+with a count (%n) needs every form the language has, each with its
+placeholders. A text that begins with a space is the end of a sentence
+whose start is elsewhere, which a translator cannot put in order: the
+whole sentence goes to the translation, with %1 for what changes.
 Exits 77 (skipped) when lupdate is not there.
 """
 import os
@@ -17,7 +21,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-LUPDATE_OPTIONS = ["-locations", "none", "-tr-function-alias", "translate+=Translated"]
+LUPDATE_OPTIONS = ["-locations", "none", "-tr-function-alias", "translate+=Translated,translate+=TranslatedN"]
 
 
 def text_of(element):
@@ -49,15 +53,19 @@ def problems(path):
             if kind in ("vanished", "obsolete"):
                 found.append("%s is no longer in the program" % where)
                 continue
-            text = text_of(translation)
-            if kind == "unfinished" or not text:
+            if source.startswith(" "):
+                found.append("%s begins with a space: a piece of a sentence" % where)
+            forms = [text_of(form) for form in translation.iter("numerusform")] \
+                if message.get("numerus") == "yes" and translation is not None else [text_of(translation)]
+            if kind == "unfinished" or not forms or not all(form.strip() for form in forms):
                 found.append("%s has no translation yet" % where)
                 continue
-            missing = sorted(set(re.findall(r"%[1-9]", source)) - set(re.findall(r"%[1-9]", text)))
-            if missing:
-                found.append("%s: the translation lost %s" % (where, " ".join(missing)))
-            if accelerators(source) and not accelerators(text):
-                found.append("%s: the translation has no accelerator (&)" % where)
+            for text in forms:
+                missing = sorted(set(re.findall(r"%[1-9]", source)) - set(re.findall(r"%[1-9]", text)))
+                if missing:
+                    found.append("%s: the translation %r lost %s" % (where, text, " ".join(missing)))
+                if accelerators(source) and not accelerators(text):
+                    found.append("%s: the translation has no accelerator (&)" % where)
     return found
 
 

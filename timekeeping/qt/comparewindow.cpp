@@ -14,6 +14,7 @@
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
+#include "platform/texts.h"
 #include "timekeeping/qt/postedreports.h"
 
 namespace {
@@ -157,9 +158,13 @@ void TCompareWindow::Refresh() {
     if (a.State == TAnswerState::Failed) outcome = QCoreApplication::translate("Compare", a.Outcome.c_str());
     if (a.State == TAnswerState::Answered)
       outcome = !finished              ? tr("answered")
+                : selection_.Tie       ? tr("no clear majority")
                 : !selection_.Majority ? tr("no majority")
                 : selection_.Agrees[i] ? tr("agrees")
                                        : tr("disagrees");
+    // One server listed twice votes once: the copy says whose answer it is.
+    if (a.SameAs && *a.SameAs < answers.size())
+      outcome = tr("same server as %1").arg(Text(answers[*a.SameAs].Server.Name));
     // Whether anyone on the way could have forged the answer (NTS or not).
     const QString authenticated =
         a.State == TAnswerState::Answered ? (a.Reading.Authenticated ? tr("yes") : tr("no")) : QString();
@@ -178,7 +183,10 @@ void TCompareWindow::Refresh() {
   if (!finished) {
     const auto waiting = std::count_if(answers.begin(), answers.end(),
                                        [](const TServerAnswer& a) { return a.State == TAnswerState::Waiting; });
-    verdict_->setText(tr("Waiting for %1 of %2 servers…").arg(waiting).arg(answers.size()));
+    // Counted by the servers asked, the noun after it in English.
+    verdict_->setText(Text(WithArgs(
+        TranslatedN("TCompareWindow", "Waiting for %1 of %n servers…", "Waiting for %1 of %n server…", answers.size()),
+        {std::to_string(waiting)})));
     return;
   }
   Finish();
@@ -188,7 +196,8 @@ void TCompareWindow::Finish() {
   table_->resizeColumnsToContents();
   // After a step the verdict is of the clock as it now is, and one
   // measurement makes one step at most.
-  verdict_->setText(Text(VerdictText(selection_)) + (stepped_ ? tr(" (the clock was set)") : QString()));
+  const QString verdict = Text(VerdictText(selection_));
+  verdict_->setText(stepped_ ? tr("%1 (the clock was set)").arg(verdict) : verdict);
   set_time_->setEnabled(selection_.Majority && !stepped_);
   if (!recorded_ && services_.Record) services_.Record(ComparisonRecord(selection_));
   recorded_ = true;
@@ -209,7 +218,7 @@ void TCompareWindow::SetTimeClick() {
   // A step made is told back through the clock (ClockStepped).
   if (services_.SetTime(offset_ms, what) && offset_ms == 0) {
     set_time_->setEnabled(false);
-    verdict_->setText(Text(VerdictText(selection_)) + tr(" (nothing to set)"));
+    verdict_->setText(tr("%1 (nothing to set)").arg(Text(VerdictText(selection_))));
   }
 }
 

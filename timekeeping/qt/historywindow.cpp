@@ -12,6 +12,8 @@
 
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
+#include "platform/texts.h"
+#include "timekeeping/secondstext.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ bool IsPoint(const THistoryRecord& r) { return r.Event != THistoryEvent::Set && 
 
 QString LocalTime(std::int64_t unix_ms, const char* format) {
   return QDateTime::fromMSecsSinceEpoch(unix_ms).toString(QString::fromLatin1(format));
+}
+
+// Seconds as the other windows write them, with the locale's decimal sign.
+QString Seconds(double seconds, int decimals) {
+  return QString::fromStdString(SecondsText(std::llround(seconds * 1e9), decimals));
 }
 
 }  // namespace
@@ -55,12 +62,12 @@ void THistoryPlot::SetRecords(std::vector<THistoryRecord> records, TDrift drift)
     last = std::max(last, r.UnixMs);
   }
   setAccessibleDescription(
-      points == 0 ? QCoreApplication::translate("THistoryPlot", "No checks yet")
-                  : QCoreApplication::translate("THistoryPlot", "%1 checks from %2 to %3, offsets from %4 s to %5 s")
-                        .arg(points)
-                        .arg(LocalTime(first, "yyyy-MM-dd hh:mm"), LocalTime(last, "yyyy-MM-dd hh:mm"))
-                        .arg(low, 0, 'f', 3)
-                        .arg(high, 0, 'f', 3));
+      points == 0
+          ? QCoreApplication::translate("THistoryPlot", "No checks yet")
+          : QString::fromStdString(TranslatedN("THistoryPlot", "%n checks from %1 to %2, offsets from %3 s to %4 s",
+                                               "%n check from %1 to %2, offsets from %3 s to %4 s", points))
+                .arg(LocalTime(first, "yyyy-MM-dd hh:mm"), LocalTime(last, "yyyy-MM-dd hh:mm"), Seconds(low, 3),
+                     Seconds(high, 3)));
   update();
 }
 
@@ -114,10 +121,9 @@ void THistoryPlot::paintEvent(QPaintEvent*) {
   const QString unit = QStringLiteral(" s");
   // Enough decimals that the two ends differ: milliseconds, or finer.
   const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(y1 - y0))) + 2, 3, 6);
-  painter.drawText(QRectF(0, area.top() - 8, 66, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(y1, 'f', decimals) + unit);
+  painter.drawText(QRectF(0, area.top() - 8, 66, 16), Qt::AlignRight | Qt::AlignVCenter, Seconds(y1, decimals) + unit);
   painter.drawText(QRectF(0, area.bottom() - 8, 66, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(y0, 'f', decimals) + unit);
+                   Seconds(y0, decimals) + unit);
   painter.drawText(QRectF(0, y_of(0) - 8, 66, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0") + unit);
   painter.drawText(QRectF(area.left(), area.bottom() + 4, 200, 16), Qt::AlignLeft, LocalTime(t0, "yyyy-MM-dd HH:mm"));
   painter.drawText(QRectF(area.right() - 200, area.bottom() + 4, 200, 16), Qt::AlignRight,

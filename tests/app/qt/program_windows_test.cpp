@@ -206,7 +206,8 @@ TEST_F(ProgramWindowsTest, TheHeartbeatKeepsOnlyTheMoreDataWindowOnTopWhileAlway
 }  // namespace
 
 // A window opened from another goes beside it, where the screen has room:
-// Compare servers beside the main window, Clock history beside Compare; in
+// Compare servers and Moon information beside the main window, Clock
+// history beside Compare; in
 // clock mode the alarm panel (the main window) beside the clock rather
 // than over it, at the default places of both.
 TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
@@ -220,14 +221,25 @@ TEST_F(ProgramWindowsTest, ANewWindowOpensBesideTheOneItComesFrom) {
   ASSERT_TRUE(compare->isVisible());
   EXPECT_FALSE(compare->frameGeometry().intersects(form->frameGeometry()))
       << "Compare at " << compare->x() << ", " << compare->y() << " " << compare->width() << "x" << compare->height();
+  // The test's screen is small (800 x 800): Compare in its corner leaves
+  // room below it.
+  compare->move(0, 0);
   program->Timekeeping().ShowHistory(compare);
-  QWidget* history = form->findChild<THistoryWindow*>();
+  // Without a meta-object of its own: found by its type among the windows.
+  QWidget* history = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (dynamic_cast<THistoryWindow*>(window)) history = window;
   ASSERT_NE(history, nullptr);
   ASSERT_TRUE(history->isVisible());
   EXPECT_FALSE(history->frameGeometry().intersects(compare->frameGeometry()))
       << "History at " << history->x() << ", " << history->y() << " " << history->width() << "x" << history->height();
   compare->close();
   history->close();
+  form->MOONinformation1->trigger();
+  ASSERT_TRUE(program->MainForm()->isVisible());
+  EXPECT_FALSE(program->MainForm()->frameGeometry().intersects(form->frameGeometry()))
+      << "Moon information at " << program->MainForm()->x() << ", " << program->MainForm()->y();
+  program->MainForm()->close();
 
   // Clock mode at the design places: the main window at 258, 130 would
   // cover the clock at 215, 204.

@@ -7,13 +7,21 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QTest>
 #include <string>
 
+#include "fixtures/scoped_format_settings.h"
+#include "fixtures/sntp_server.h"
 #include "mainwindow_fixture.h"
+#include "moonui/lunar_calendar.h"
+#include "moonui/phase_tooltip.h"
+#include "platform/qt/localedates.h"
 #include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/compare.h"
+#include "timekeeping/qt/comparewindow.h"
 
 namespace {
 
@@ -92,6 +100,62 @@ TEST_F(MainWindowTest, SettingsAndServerListAreTheSameInEveryLanguage) {
       EXPECT_EQ(list, english_servers);
     }
   }
+}
+
+// A count takes the form its language gives it, whichever number the
+// sentence's noun follows there: French counts the servers waiting of the
+// servers asked as "1 sur 2 serveurs", not "1 serveurs sur 2".
+TEST(Translations, CountsTakeTheirLanguagesForms) {
+  const auto remove = qScopeGuard([] { RemoveTranslations(); });
+  ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
+  EXPECT_EQ(AgoText(60'000), "vor 1 Minute");
+  EXPECT_EQ(AgoText(3 * 3'600'000LL), "vor 3 Stunden");
+  TSelection one;
+  one.Candidates = one.Agreeing = 1;
+  one.Majority = true;
+  one.Agrees = {true};
+  one.OffsetNs = 3'000'000'000;
+  EXPECT_EQ(VerdictText(one), "1 von 1 Server stimmt überein: Ihre Uhr geht 3.000 s nach");
+  RemoveTranslations();
+
+  ASSERT_EQ(InstallTranslations({QStringLiteral("fr_FR")}), QStringLiteral("fr"));
+  EXPECT_EQ(AgoText(60'000), "il y a 1 minute");
+  fixtures::TSntpServer answers(fixtures::TSntpReply::Good(0)), silent(fixtures::TSntpReply::Drop());
+  TCompareWindow::TServices services;
+  TFakeSystemClock clock(Now());
+  services.Clock = &clock;
+  services.BuildDate = EncodeDate(2000, 1, 1);
+  services.Timeout = std::chrono::milliseconds(1000);
+  services.ServerItems = [&] {
+    return std::vector<std::string>{fixtures::ServerItem("A", answers), fixtures::ServerItem("S", silent)};
+  };
+  TCompareWindow window(services);
+  window.ShowAndCompare();
+  QLabel* verdict = window.findChild<QLabel*>(QStringLiteral("CompareVerdict"));
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return verdict->text() == QStringLiteral("En attente de 1 sur 2 serveurs…"); }, 1500))
+      << verdict->text().toStdString();
+  window.close();
+}
+
+// Dates as the language writes them, in the order its sentence puts them:
+// "Neumond 11. Januar, 12:58 Uhr", "Montag, 28. August 2023".
+TEST(Translations, DatesAreWrittenAsTheLanguageWritesThem) {
+  const auto remove = qScopeGuard([] { RemoveTranslations(); });
+  ASSERT_EQ(InstallTranslations({QStringLiteral("de_DE")}), QStringLiteral("de"));
+  const QLocale german(QStringLiteral("de_DE"));
+  TFormatSettings names = TFormatSettings::English();
+  for (int m = 1; m <= 12; ++m)
+    names.LongMonthNames[static_cast<std::size_t>(m - 1)] = german.monthName(m).toStdString();
+  for (int d = 1; d <= 7; ++d) names.LongDayNames[static_cast<std::size_t>(d % 7)] = german.dayName(d).toStdString();
+  const fixtures::TScopedFormatSettings settings(names);
+  AdoptLocaleLongDate(german);
+  const TPhaseGlance glance = PhaseGlance(EncodeDate(2024, 1, 1));
+  EXPECT_EQ(FormatPhaseTooltip(glance, -60, FormatSettings()), "Mond 78 %, abnehmend. Neumond 11. Januar, 12:58 Uhr");
+  const TCalendarZone berlin{[](TDateTime) { return -120; }, "Europe/Berlin"};
+  const std::string day = DayText(ComputeDay(2023, 8, 28, {52, -13}, berlin), berlin);
+  EXPECT_EQ(day.substr(0, day.find('\n')), "Montag, 28. August 2023, Ortszeit (Europe/Berlin)");
 }
 
 }  // namespace

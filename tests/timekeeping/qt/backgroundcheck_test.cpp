@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <cmath>
 #include <mutex>
 
 #include "fixtures/fake_system_clock.h"
@@ -153,10 +155,14 @@ TEST(BackgroundCheck, ALyingServerGetsOneStepThenIsHeld) {
   ASSERT_TRUE(records[0].DelayNs && records[2].OffsetNs && records[2].DelayNs);
   EXPECT_LE(std::llabs(*records[2].OffsetNs - 999'000'000'000),
             *records[0].DelayNs / 2 + *records[2].DelayNs / 2 + 500'000 + 2'000);
+  // Told once, with that offset (the history keeps it to the microsecond).
   ASSERT_EQ(t.notices.size(), 1U);
-  EXPECT_TRUE(
-      t.notices[0].startsWith(QString::fromStdString("The PC clock is " + SecondsText(*records[2].OffsetNs, 3) +
-                                                     " s slow: more than a clock drifts since the last check (")))
+  const QRegularExpressionMatch told =
+      QRegularExpression(
+          QStringLiteral("^The PC clock is (\\d+\\.\\d{3}) s slow: more than a clock drifts since the last check \\("))
+          .match(t.notices[0]);
+  ASSERT_TRUE(told.hasMatch()) << t.notices[0].toStdString();
+  EXPECT_LE(std::abs(told.captured(1).toDouble() - static_cast<double>(*records[2].OffsetNs) / 1e9), 0.0006)
       << t.notices[0].toStdString();
   EXPECT_EQ(records[3].Event, THistoryEvent::Set);
   EXPECT_FALSE(records[3].ClockSet);

@@ -4,10 +4,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 
 #include "fixtures/fake_system_clock.h"
+#include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
 #include "support/tab_chain.h"
 #include "timekeeping/qt/comparewindow.h"
@@ -70,7 +73,9 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   EXPECT_EQ(t.Cell(2, 2), QStringLiteral("SNTP"));
   EXPECT_EQ(t.Cell(2, 7), QStringLiteral("no"));  // plain SNTP: not authenticated
   EXPECT_EQ(t.Cell(3, 7), QString());             // no answer: nothing to say
-  EXPECT_TRUE(t.Cell(2, 3).startsWith(QStringLiteral("2.0"))) << t.Cell(2, 3).toStdString();
+  // The liar's 2 s, within half its round trip (and the shown millisecond).
+  EXPECT_LE(std::abs(t.Cell(2, 3).toDouble() - 2.0), t.Cell(2, 4).toDouble() / 2 + 0.0015)
+      << t.Cell(2, 3).toStdString();
   EXPECT_EQ(t.Cell(2, 5), QStringLiteral("2"));
   EXPECT_EQ(t.Cell(3, 6), QStringLiteral("no answer"));
   EXPECT_TRUE(t.Verdict().startsWith(QStringLiteral("2 of 3 servers agree: your clock is ")))
@@ -96,10 +101,11 @@ TEST(CompareWindow, AStepMadeElsewhereShiftsTheOffsetsAndSetsNoMore) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
   QTest::qWait(10);
   ASSERT_TRUE(t.SetTime()->isEnabled());
-  ASSERT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("3.0"))) << t.Cell(0, 3).toStdString();
+  // Offsets true within half their round trip (and the shown millisecond).
+  const double delay = t.Cell(0, 4).toDouble();
+  ASSERT_LE(std::abs(t.Cell(0, 3).toDouble() - 3.0), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
   t.clock.Step(3'000'000'000);
-  EXPECT_TRUE(t.Cell(0, 3).startsWith(QStringLiteral("0.0")) || t.Cell(0, 3).startsWith(QStringLiteral("-0.0")))
-      << t.Cell(0, 3).toStdString();
+  EXPECT_LE(std::abs(t.Cell(0, 3).toDouble()), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
   EXPECT_TRUE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)"))) << t.Verdict().toStdString();
   EXPECT_FALSE(t.SetTime()->isEnabled());
   t.window->findChild<QPushButton*>(QStringLiteral("CompareSetTime"))->click();
@@ -161,6 +167,23 @@ TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
   QTest::keyClick(t.Table(), Qt::Key_Escape);
   EXPECT_FALSE(t.window->isVisible());
   EXPECT_FALSE(t.window->Waiting());
+}
+
+// One decimal sign in the window: the table's and the verdict's seconds
+// take the locale's, as the main window's offset does.
+TEST(CompareWindow, TheSecondsTakeTheLocalesDecimalSign) {
+  const fixtures::TScopedFormatSettings comma(fixtures::TScopedFormatSettings::Comma());
+  TSntpServer a(Honest(3000)), b(Honest(3000));
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
+  QTest::qWait(10);
+  for (const int column : {3, 4}) {
+    EXPECT_TRUE(t.Cell(0, column).contains(QRegularExpression(QStringLiteral("^-?\\d+,\\d{3}$"))))
+        << t.Cell(0, column).toStdString();
+  }
+  EXPECT_TRUE(t.Verdict().contains(QRegularExpression(QStringLiteral("your clock is \\d,\\d{3} s slow$"))))
+      << t.Verdict().toStdString();
 }
 
 }  // namespace
