@@ -9,12 +9,15 @@ killed.
   time_server.py --silent        accept, send nothing, never close
   time_server.py --hold          the current time, never close
   time_server.py --stream        the current time, then bytes without end
+  time_server.py --address A     on another loopback address (127.x.y.z),
+                                 so that port 37 may be had beside others
   time_server.py --sntp          an SNTP server (UDP) instead, stratum 2;
                                  --ahead and --silent (no answer ever)
                                  work there too; each request is logged
                                  on stderr
 """
 import argparse
+import ipaddress
 import socket
 import struct
 import sys
@@ -56,7 +59,7 @@ def ntp_timestamp(seconds):
 
 def serve_sntp(args):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind(("127.0.0.1", args.port))
+    sock.bind((args.address, args.port))
     print(sock.getsockname()[1], flush=True)
     while True:
         request, peer = sock.recvfrom(512)
@@ -76,6 +79,7 @@ def serve_sntp(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--ahead", type=int, default=0)
     parser.add_argument("--bytes")
     parser.add_argument("--silent", action="store_true")
@@ -83,12 +87,15 @@ def main():
     parser.add_argument("--stream", action="store_true")
     parser.add_argument("--sntp", action="store_true")
     args = parser.parse_args()
+    # Only ever on this machine.
+    if not ipaddress.ip_address(args.address).is_loopback:
+        parser.error("--address must be a loopback address (127.0.0.0/8)")
     if args.sntp:
         serve_sntp(args)
         return
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
+    listener.bind((args.address, args.port))
     listener.listen(64)
     print(listener.getsockname()[1], flush=True)
     while True:

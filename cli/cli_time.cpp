@@ -2,12 +2,15 @@
 // Time" (the same workflow, with a console for its view) and prints what its
 // host panel would show; for an SNTP server also the round-trip delay and
 // the server's stratum. With several hosts, or --all for the server list,
-// it compares them: one line each and the verdict. It never sets the clock.
+// it compares them: one line each and the verdict. It never sets the clock,
+// but on Windows with --set, where it sets it by the offset of this very
+// get (what "Set Time as administrator" runs, elevated).
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/configpaths.h"
@@ -15,6 +18,7 @@
 #include "cli/cli_options.h"
 #include "net/tcpip.h"
 #include "timekeeping/builddate.h"
+#include "timekeeping/clockchoice.h"
 #include "timekeeping/compare.h"
 #include "timekeeping/getset.h"
 #include "timekeeping/ntscookies.h"
@@ -23,9 +27,15 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kTimeUsage =
+    "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
+    "[--timeout S] [--ca-file FILE] [--precise] [--set]";
+#else
 constexpr const char* kTimeUsage =
     "usage: orvale time HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] "
     "[--timeout S] [--ca-file FILE] [--precise]";
+#endif
 
 // What the host panel would show, with the SNTP delay and stratum after
 // it; `precise`: the SNTP offset and delay to the microsecond.
@@ -57,10 +67,13 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
   return line;
 }
 
-int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock) {
+// `set_clock`: --set's clock, which the offset of this get is applied to at
+// once; none, the command only reads.
+int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock,
+               TSystemClock* set_clock = nullptr) {
   TTimeClientSource source(options.Port, options.Timeout);
   TSilentGetSetView view;
-  TGetSet workflow(source, clock, view);
+  TGetSet workflow(source, set_clock ? *set_clock : clock, view);
   workflow.SetBuildDate(options.BuildDate);
   if (!workflow.GetFromHost(host)) {
     // The reason names the host as typed: a control byte in it must not
@@ -69,7 +82,15 @@ int RunOneHost(const std::string& host, const TServerComparison::TOptions& optio
     return kExitFailure;
   }
   std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
-  return kExitOk;
+  if (!set_clock) return kExitOk;
+  // The offset just fetched, at once: nothing stale is ever applied.
+  view.Warning.clear();
+  workflow.Set();
+  if (view.Warning.empty()) return kExitOk;
+  std::string reason = view.Warning;
+  std::replace(reason.begin(), reason.end(), '\r', ' ');
+  std::cerr << "orvale: " << PrintableText(reason) << "\n";
+  return kExitFailure;
 }
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
@@ -103,6 +124,15 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
   return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
+#ifdef _WIN32
+// The clock --set sets: the system's, unless ORVALE_CLOCK says otherwise.
+std::unique_ptr<TSystemClock> TimeCommandSetClock() {
+  std::string refusal;
+  if (!ClockChoiceKnown(&refusal)) throw ESystemClockError(refusal);
+  return ChosenClock(std::make_unique<TWindowsClock>());
+}
+#endif
+
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
@@ -115,7 +145,7 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::vector<std::string> hosts;
   std::optional<std::uint16_t> port;
   std::chrono::milliseconds timeout = kDefaultTimeout;
-  bool all = false, precise = false;
+  bool all = false, precise = false, set = false;
   std::optional<std::string> config_dir;
   std::string ca_file;
   TCliOptions options("time", kTimeUsage);
@@ -148,6 +178,9 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
              })
       .Flag("--all", [&] { all = true; })
       .Flag("--precise", [&] { precise = true; })
+#ifdef _WIN32
+      .Flag("--set", [&] { set = true; })
+#endif
       .Operands([&](const std::string& word) -> std::string {
         hosts.push_back(word);
         return {};
@@ -182,6 +215,19 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   // Only a run that may ask nts:// servers touches their cookies.
   std::optional<TKeptNtsCookies> kept;
   if (nts || all) kept.emplace(paths.Directory, paths.Refused.empty(), RunNts().Jar());
+  if (set && (all || hosts.size() != 1)) return options.Fail("--set sets the clock from one host");
+  if (set) {
+#ifdef _WIN32
+    std::unique_ptr<TSystemClock> set_clock;
+    try {
+      set_clock = TimeCommandSetClock();
+    } catch (const ESystemClockError& e) {
+      std::cerr << e.what() << "\n";
+      return kExitUsage;
+    }
+    return RunOneHost(hosts.front(), compare, precise, clock, set_clock.get());
+#endif
+  }
   if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), compare, precise, clock);
 
   std::vector<TCompareEntry> entries;

@@ -8,12 +8,20 @@
 #ifdef ORVALE_GUI
 #include "cli/trayloader.h"
 #endif
+#ifdef ORVALE_WINDOWED
+#include "platform/console.h"
+#endif
 
 int main(int argc, char** argv) {
-  // Month and day names, the decimal sign and the system's messages follow
-  // the user's regional settings, in the command line as in the windows
-  // (whose toolkit takes all of them). Only the parts used are read: each
-  // costs files to open at every start.
+#ifdef ORVALE_WINDOWED
+  // The windowed program started with a command from a prompt: its lines go
+  // to that prompt's console.
+  if (argc > 1) UseParentConsole();
+#endif
+    // Month and day names, the decimal sign and the system's messages follow
+    // the user's regional settings, in the command line as in the windows
+    // (whose toolkit takes all of them). Only the parts used are read: each
+    // costs files to open at every start.
 #ifdef LC_MESSAGES
   for (int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_MESSAGES}) std::setlocale(category, "");
 #else

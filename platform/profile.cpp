@@ -171,7 +171,13 @@ void LimitLength(std::string& value) {
 
 std::string LineBreakOf(const std::string& text) {
   const auto pos = text.find_first_of("\r\n");
+  // A file begun here ends its lines as the platform's own do (Windows' INI
+  // files with CR LF).
+#ifdef _WIN32
+  if (pos == std::string::npos) return "\r\n";
+#else
   if (pos == std::string::npos) return "\n";
+#endif
   if (text[pos] == '\n') return "\n";
   return (pos + 1 < text.size() && text[pos + 1] == '\n') ? "\r\n" : "\r";
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/clockright.h"
 #include "platform/systemclock.h"
 #include "platform/winapi.h"
 
@@ -19,6 +20,11 @@ std::int64_t TWindowsClock::SystemTicks() {
 }
 
 unsigned long TWindowsClock::SetSystemUtc(const TUtcFields& utc) {
+  // First of all: under Wine nothing may reach the system, not even fields
+  // it would refuse.
+  RefuseUnderWine();
+  // The right is in the token, switched off until a program switches it on.
+  if (!EnableClockRight()) return ERROR_PRIVILEGE_NOT_HELD;
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(utc.Year);
   st.wMonth = static_cast<WORD>(utc.Month);
@@ -45,5 +51,5 @@ void TWindowsClock::StepBy(std::int64_t offset_ns) {
   SYSTEMTIME st{};
   if (!FileTimeToSystemTime(&ft, &st)) throw ESystemClockError(SystemErrorMessage(GetLastError()));
   const TUtcFields utc{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
-  if (const unsigned long error = set_(utc); error != 0) throw ESystemClockError(SystemErrorMessage(error));
+  if (const unsigned long error = set_(utc); error != 0) ThrowClockRefusal(error);
 }

@@ -10,4 +10,6 @@ std::string Narrow(const std::wstring& utf16);
 // The system's text for an error code (GetLastError's), without the
 // trailing line break; "error N" when the system has none.
 std::string SystemErrorMessage(unsigned long code);
+// True when Wine stands in for Windows (on a Linux machine).
+bool RunsUnderWine();
 #endif

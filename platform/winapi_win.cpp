@@ -30,3 +30,8 @@ std::string SystemErrorMessage(unsigned long code) {
     message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : Narrow(message);
 }
+
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}

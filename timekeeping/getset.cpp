@@ -187,7 +187,9 @@ bool TGetSet::Apply(std::int64_t offset_ms, const std::string& server, const std
     // Not set: say why, and keep the offset so the user can try again.
     record.Outcome = std::string("not set: ") + e.what();
     Record(std::move(record), host);
-    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + e.what());
+    const auto* refusal = dynamic_cast<const ESystemClockError*>(&e);
+    view_.ShowClockRefusal(Translated("GetSet", kClockNotSetMessage) + "\r" + e.what(),
+                           refusal ? refusal->Name() : std::string());
     return false;
   }
   record.ClockSet = true;

@@ -33,6 +33,13 @@ public:
   // the display shows it, and `text` says why the clock was not set. The
   // window shows itself before the warning.
   virtual void ShowHeldOffset(const std::string& text) { ShowWarning(text); }
+  // The system refused to set the clock: `text` is the warning, `refusal`
+  // the refusal's name (ESystemClockError::Name), for a view that offers
+  // another way to set it.
+  virtual void ShowClockRefusal(const std::string& text, const std::string& refusal) {
+    (void)refusal;
+    ShowWarning(text);
+  }
 };
 
 // A get-and-set view that shows nothing: the comparison, the command line

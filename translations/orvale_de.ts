@@ -148,6 +148,21 @@
     </message>
 </context>
 <context>
+    <name>ClockRight</name>
+    <message>
+        <source>This account may not set the clock: Windows lets only administrators set it, and with User Account Control only a program run as administrator.</source>
+        <translation>Dieses Konto darf die Uhr nicht stellen: Windows lässt sie nur Administratoren stellen, und mit der Benutzerkontensteuerung nur ein Programm, das als Administrator ausgeführt wird.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot;, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Wählen Sie „Als Administrator stellen“ oder führen Sie „orvale time HOST --set“ in einer Eingabeaufforderung aus, die als Administrator läuft.</translation>
+    </message>
+    <message>
+        <source>Under Wine this program does not set the clock: it is the Linux machine&apos;s own. Set it with the Linux program.</source>
+        <translation>Unter Wine stellt dieses Programm die Uhr nicht: Es ist die Uhr des Linux-Rechners. Stellen Sie sie mit dem Linux-Programm.</translation>
+    </message>
+</context>
+<context>
     <name>Compare</name>
     <message>
         <source>no answer</source>
@@ -937,6 +952,14 @@
     <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Serverzeit %1, Abweichung %2 Sekunden</translation>
+    </message>
+    <message>
+        <source>Set Time as &amp;administrator</source>
+        <translation>&amp;Als Administrator stellen</translation>
+    </message>
+    <message>
+        <source>The program run as administrator could not set it (exit status %1).</source>
+        <translation>Das als Administrator ausgeführte Programm konnte sie nicht stellen (Exit-Status %1).</translation>
     </message>
     <message>
         <source>Asking %1...</source>

@@ -148,6 +148,21 @@
     </message>
 </context>
 <context>
+    <name>ClockRight</name>
+    <message>
+        <source>This account may not set the clock: Windows lets only administrators set it, and with User Account Control only a program run as administrator.</source>
+        <translation>Ce compte ne peut pas régler l’horloge : Windows ne le permet qu’aux administrateurs et, avec le contrôle de compte d’utilisateur, qu’à un programme exécuté en tant qu’administrateur.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot;, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Choisissez « Régler en tant qu’administrateur », ou lancez « orvale time HOST --set » dans une invite de commandes exécutée en tant qu’administrateur.</translation>
+    </message>
+    <message>
+        <source>Under Wine this program does not set the clock: it is the Linux machine&apos;s own. Set it with the Linux program.</source>
+        <translation>Sous Wine, ce programme ne règle pas l’horloge : c’est celle de la machine Linux. Réglez-la avec le programme Linux.</translation>
+    </message>
+</context>
+<context>
     <name>Compare</name>
     <message>
         <source>no answer</source>
@@ -937,6 +952,14 @@
     <message>
         <source>Server time %1, offset %2 seconds</source>
         <translation>Heure du serveur %1, écart %2 secondes</translation>
+    </message>
+    <message>
+        <source>Set Time as &amp;administrator</source>
+        <translation>Régler en tant qu’&amp;administrateur</translation>
+    </message>
+    <message>
+        <source>The program run as administrator could not set it (exit status %1).</source>
+        <translation>Le programme exécuté en tant qu’administrateur n’a pas pu la régler (code de sortie %1).</translation>
     </message>
     <message>
         <source>Asking %1...</source>

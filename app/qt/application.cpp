@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qt/formfont.h"
 #include "platform/qt/messages.h"
 
 namespace {
@@ -29,6 +30,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // the main window's close.
   setQuitOnLastWindowClosed(false);
   setStyle(new TProgramStyle);
+  InstallFormFontSubstitutes();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -41,6 +43,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool ChoosePlatform(int argc, char** argv) {
+#ifdef _WIN32
+  // Windows always has its desktop.
+  (void)argc;
+  (void)argv;
+  return true;
+#else
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   if (chosen && *chosen) return true;
   for (int i = 1; i < argc; ++i)
@@ -52,4 +60,5 @@ bool ChoosePlatform(int argc, char** argv) {
   const bool has_display = display && *display;
   if (on_wayland && has_display) setenv("QT_QPA_PLATFORM", "xcb", 1);
   return has_display;
+#endif
 }

@@ -8,9 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,9 +35,12 @@
 #include "platform/qt/placement.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/qt/singleinstance.h"
+#ifndef _WIN32
 #include "platform/qt/systemclock_dbus.h"
+#endif
 #include "platform/sockets.h"
 #include "platform/timezone.h"
+#include "timekeeping/clockchoice.h"
 #include "timekeeping/history.h"
 #include "timekeeping/ntscookies.h"
 #include "timekeeping/qt/timekeeping.h"
@@ -47,28 +48,14 @@
 
 namespace {
 
-// ORVALE_CLOCK is "readonly" or nothing (unset or empty). Anything else is
-// refused rather than read as nothing: a typo must not switch setting the
-// clock back on.
-bool ClockChoiceKnown(std::string* refusal) {
-  const char* choice = std::getenv("ORVALE_CLOCK");
-  if (!choice || !*choice || std::strcmp(choice, "readonly") == 0) return true;
-  std::string shown;
-  for (const char* c = choice; *c; ++c) shown += static_cast<unsigned char>(*c) < 0x20 ? '?' : *c;
-  *refusal = "orvale: ORVALE_CLOCK may be \"readonly\" or empty, not \"" + shown + "\"";
-  return false;
-}
-
+// The clock a set goes to: the system's, unless ORVALE_CLOCK chose the
+// read-only one.
 std::unique_ptr<TSystemClock> MakeSystemClock() {
-  const char* choice = std::getenv("ORVALE_CLOCK");
-  // ORVALE_CLOCK=readonly: the clock is read but never set; a set is
-  // refused with a reason. For trying the program out, above all as root,
-  // where the real clock would be set without asking.
-  if (choice && std::strcmp(choice, "readonly") == 0)
-    return std::make_unique<TReadOnlyClock>(
-        QCoreApplication::translate("TReadOnlyClock", "Setting the clock is switched off (ORVALE_CLOCK=readonly).")
-            .toStdString());
-  return std::make_unique<TDBusSystemClock>();
+#ifdef _WIN32
+  return ChosenClock(std::make_unique<TWindowsClock>());
+#else
+  return ChosenClock(std::make_unique<TDBusSystemClock>());
+#endif
 }
 
 constexpr const char* kNoDesktopSession =
@@ -132,7 +119,7 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   }
   // A signal to end closes the main window with saving, as the close button
   // does; caught from here on, so also during the start-up get-and-set.
-  TSignalWatcher signal_watcher({SIGTERM, SIGINT, SIGHUP});
+  TSignalWatcher signal_watcher;
   // A fetch blocks this thread, so the loop cannot take the signal while it
   // waits: the socket waits end as soon as one arrives.
   sockets::SetCancelDescriptor(signal_watcher.PendingDescriptor());
@@ -275,7 +262,11 @@ void TProgram::StartTheRest() {
   //    when first shown.
 }
 
-void TProgram::ShowTrayIcon() { form1_->Taskbar1->show(); }
+void TProgram::ShowTrayIcon() {
+  form1_->Taskbar1->show();
+  // Where notices are the tray icon's own messages (Windows), this icon's.
+  SetNotificationTrayIcon(form1_->Taskbar1);
+}
 
 void TProgram::StartMoonTick() {
   if (moon_) return;

@@ -27,6 +27,7 @@
 #include "app/qt/pictures.h"
 #include "app/qt/program.h"
 #include "app/qt/windowmode.h"
+#include "platform/clockright.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/keyboard.h"
 #include "platform/qt/maskedit.h"
@@ -452,6 +453,17 @@ void TForm1::ShowInformation(const std::string& text) { Messages().Show(this, TM
 void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
 
 void TForm1::Beep() { QApplication::beep(); }
+
+void TForm1::ShowClockRefusal(const std::string& text, const std::string& refusal) {
+#ifdef _WIN32
+  if (refusal == kClockNeedsElevation) {
+    OfferSetAsAdministrator(text);
+    return;
+  }
+#endif
+  (void)refusal;
+  ShowWarning(text);
+}
 
 void TForm1::ShowHeldOffset(const std::string& text) {
   // Once the start-up is through (the clock window or the tray may have

@@ -223,6 +223,12 @@ private:
   void Beep() override;
   void OffsetDisplayChanged() override;
   void ShowHeldOffset(const std::string& text) override;
+  void ShowClockRefusal(const std::string& text, const std::string& refusal) override;
+#ifdef _WIN32
+  // The refusal for an account without the right to set the clock, with
+  // the button that sets it as administrator instead.
+  void OfferSetAsAdministrator(const std::string& text);
+#endif
 
   void CreateMenu();
   // The menu items' pictures, drawn once.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -50,6 +51,17 @@ public:
     box.setDefaultButton(QMessageBox::Yes);
     NameIcon(box, TMessageKind::Information);
     return ExecModal(box) == QMessageBox::Yes;
+  }
+  bool Offer(QWidget* parent, const QString& text, const QString& action) override {
+    if (g_dialogs_ended) return false;
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle), ForDisplay(text), QMessageBox::Ok,
+                    Visible(parent));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    NameIcon(box, TMessageKind::Warning);
+    ExecModal(box);
+    return box.clickedButton() == chosen;
   }
 
 private:

@@ -25,6 +25,14 @@ public:
   // A question with the information icon and the buttons Yes and No; true
   // for Yes.
   virtual bool Ask(QWidget* parent, const QString& text) = 0;
+  // A failure (warning icon) with a button for what the user may do about
+  // it, `action`, beside OK; true for the action. Without a box of its own
+  // a presenter shows the failure alone.
+  virtual bool Offer(QWidget* parent, const QString& text, const QString& action) {
+    (void)action;
+    Show(parent, TMessageKind::Warning, text);
+    return false;
+  }
 };
 
 // The caption of every box and the application's title.

@@ -1,7 +1,8 @@
 // A desktop notification through the session's notification service
-// (org.freedesktop.Notifications over D-Bus). Where no session bus or no
-// such service runs, showing it does nothing and reports nothing. Calls
-// never wait for the service: a slow or stuck one cannot hold the program.
+// (org.freedesktop.Notifications over D-Bus; Windows: the tray icon's
+// message). Where no session bus or no such service runs, showing it does
+// nothing and reports nothing. Calls never wait for the service: a slow or
+// stuck one cannot hold the program.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,12 @@
 // switched off); a notice (a new or full moon) is of normal urgency and
 // goes after the desktop's own time-out.
 enum class TNoticeKind { Alarm, Notice };
+
+class QSystemTrayIcon;
+
+// Windows shows notices as the program's tray icon's messages: the icon to
+// use, once it shows (nullptr for none). Elsewhere notices do not need it.
+void SetNotificationTrayIcon(QSystemTrayIcon* icon);
 
 class TDesktopNotification : public QObject {
   Q_OBJECT

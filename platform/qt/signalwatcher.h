@@ -1,6 +1,7 @@
 // Termination signals as Qt signals. The handler only writes one byte into a
-// socket pair; the event loop reads it and tells the program, which then
-// closes with saving like any other close.
+// socket pair (Windows: sends it on a loopback socket); the event loop reads
+// it and tells the program, which then closes with saving like any other
+// close.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,10 @@ class QSocketNotifier;
 class TSignalWatcher : public QObject {
   Q_OBJECT
 public:
+  // Watches the signals that ask the program to end: SIGTERM, SIGINT and
+  // SIGHUP (Windows: SIGTERM for the console closed or the session's end,
+  // SIGINT for Ctrl+C, SIGBREAK for Ctrl+Break).
+  explicit TSignalWatcher(QObject* parent = nullptr);
   // Watches the given signals (SIGTERM, SIGINT, SIGHUP) for the life of this
   // object; one watcher per process.
   explicit TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent = nullptr);

@@ -34,6 +34,8 @@ public:
 
   // directory: where the socket lives; empty for the user's runtime
   // directory. It must belong to this user and be closed to everyone else.
+  // (Windows: the pipe's name is of this user's; a directory given makes it
+  // another name.)
   // place: what one instance stands for (the canonical path of its settings
   // place); instances of different places do not meet. When it names a
   // folder that passes the settings place rule, the place lock is taken in
@@ -55,7 +57,8 @@ public:
 
   // The user's runtime directory (XDG_RUNTIME_DIR, else a 0700 directory of
   // the user's own under /tmp), checked to be private; empty with a reason
-  // in *error when no such directory can be had.
+  // in *error when no such directory can be had. Windows: the pipes' own
+  // namespace, "//./pipe".
   static QString PrivateDirectory(QString* error);
 
 signals:
@@ -64,19 +67,32 @@ signals:
 
 private:
   bool TryForward(int timeoutMs);
-  bool TryLock();
   bool TryPlaceLock();
   bool Listen();
-  void Accept();
-  void Answer(int peer);
-  void Drop(int peer);
-  void ListenAgainLater();
 
   QString directory_;
   QString place_;
   QString socket_path_;
   QString lock_path_;
   QString error_;
+#ifdef _WIN32
+  // The channel is a named pipe of this user's (its name carries the user's
+  // SID, its access list lets nobody else in), one connection at a time:
+  // whoever made its first instance is the running one, and the name goes
+  // with the process, so a crash leaves nothing behind. The place lock is
+  // ".orvale.lock" opened for nobody else to open.
+  void PipeEvent();
+  void Disconnect();
+  struct TPipe;
+  std::unique_ptr<TPipe> pipe_;
+  void* place_lock_ = nullptr;
+#else
+  bool TryLock();
+  void Accept();
+  void Answer(int peer);
+  void Drop(int peer);
+  void ListenAgainLater();
+
   int lock_fd_ = -1;
   int place_lock_fd_ = -1;
   // The channel is a plain Unix-domain socket on the event loop: the short
@@ -85,6 +101,8 @@ private:
   int listen_fd_ = -1;
   QSocketNotifier* listener_ = nullptr;
   struct TPeer;
-  std::vector<std::unique_ptr<TPeer>> peers_;
+  using TPeerHandle = std::unique_ptr<TPeer>;
+  std::vector<TPeerHandle> peers_;
   quint64 next_peer_ = 0;
+#endif
 };

@@ -1,7 +1,8 @@
 // Plays a wave file (a resource) without waiting: a play while the last one
 // is still sounding cuts it off and starts again from the beginning.
 // Without a sound device, or with a file it cannot read, it stays silent
-// and reports nothing. The sound library is loaded at the first play.
+// and reports nothing. The sound library is loaded at the first play
+// (Windows: the system's own sound API, with nothing to load).
 #pragma once
 
 #include <QByteArray>
@@ -24,8 +25,8 @@ public:
   // The file was read and its samples are ready to play.
   bool Loaded();
   // A sound stream is open (a playback is under way or has not been
-  // released yet).
-  bool Active() const { return stream_ != nullptr; }
+  // released yet; Windows: the system still plays it).
+  bool Active() const;
 
 private:
   // Hands the stream as many samples as it takes now.

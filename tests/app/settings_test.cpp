@@ -222,17 +222,29 @@ TEST(Settings, NoFileGivesTheDesignDefaults) {
   EXPECT_TRUE(dir.List().empty());
 }
 
+namespace {
+
+// The text as the platform ends its lines: CR LF on Windows.
+std::string WithLineEnds(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, 1, '\r');
+#endif
+  return text;
+}
+
+}  // namespace
+
 TEST(Settings, FileWrittenFromScratchHoldsEveryKeyInOrder) {
   TScratchDir dir;
   TIniFile ini(dir.File(kSettingsFileName));
   WriteSettings(ini, TSettings{});
-  EXPECT_EQ(dir.Read(kSettingsFileName), kDefaultFile);
+  EXPECT_EQ(dir.Read(kSettingsFileName), WithLineEnds(kDefaultFile));
   EXPECT_EQ(ini.FileName(), dir.Path() + "OV_INI.ini");
 
   // The More Data window's keys come after, where it first wrote them.
   WriteLocationSettings(ini, {"Home", -13, 52});
   EXPECT_EQ(dir.Read(kSettingsFileName),
-            std::string(kDefaultFile) + "[Location]\nName=Home\nLongitude=-13\nLatitude=52\n");
+            WithLineEnds(std::string(kDefaultFile) + "[Location]\nName=Home\nLongitude=-13\nLatitude=52\n"));
 }
 
 TEST(Settings, EveryValueReadsBackAsWritten) {

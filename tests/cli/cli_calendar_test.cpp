@@ -107,6 +107,9 @@ TEST(CliCalendar, PolesAndTheDateLineAreAccepted) {
 
 // The place's decimals count under a comma-decimal locale too.
 TEST(CliCalendar, DecimalDegreesCountInEveryLocale) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the locales are built with localedef, which Windows does not have";
+#endif
   const fixtures::TPrivateLocales locales({"de_DE"});
   ASSERT_NE(locales.Name("de_DE"), "") << "localedef could not build de_DE";
   const auto times = [](const TRun& run) {

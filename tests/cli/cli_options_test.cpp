@@ -120,6 +120,9 @@ TEST(CliOptions, EverySubcommandTakesBothSpellingsAlike) {
 // A number means the same in every locale: a point for decimals, whatever
 // the locale's decimal sign (strtod under de_DE read "52.9" as 52).
 TEST(CliOptions, NumbersReadAlikeInEveryLocale) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the locales are built with localedef, which Windows does not have";
+#endif
   const fixtures::TPrivateLocales locales({"de_DE", "fr_FR"});
   const std::optional<double> none;
   const struct {

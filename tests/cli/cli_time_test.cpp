@@ -163,7 +163,11 @@ TEST(TimeCommand, ControlBytesInAHostArePrintedEscaped) {
       {{"host", "--x\x08\x7f"},
        "orvale time: unknown option '--x\\x08\\x7f' (usage: orvale time "
        "HOST|ntp://HOST[:PORT]|nts://HOST[:PORT] [HOST...|--all [--config-dir DIR]] [--port N] [--timeout S] "
-       "[--ca-file FILE] [--precise])\n"},
+       "[--ca-file FILE] [--precise]"
+#ifdef _WIN32
+       " [--set]"
+#endif
+       ")\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunTime(c.args);

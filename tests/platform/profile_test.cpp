@@ -129,10 +129,18 @@ TEST(TIniFile, WritesFromScratch) {
   ini.WriteBool("Sound", "PC", true);
   ini.WriteBool("Sound", "W", false);
   ini.WriteInteger("Form", "Top", 130);
+  // Lines end as the platform's own files do.
+#ifdef _WIN32
+  EXPECT_EQ(dir.Read("new.ini"),
+            "[Form]\r\nLeft=-3\r\nTop=130\r\n"
+            "[Edit2]\r\nText=\"  .  .    \"\r\n"
+            "[Sound]\r\nPC=1\r\nW=0\r\n");
+#else
   EXPECT_EQ(dir.Read("new.ini"),
             "[Form]\nLeft=-3\nTop=130\n"
             "[Edit2]\nText=\"  .  .    \"\n"
             "[Sound]\nPC=1\nW=0\n");
+#endif
   EXPECT_EQ(ini.ReadString("Edit2", "Text", ""), "  .  .    ");
 }
 

@@ -2,11 +2,15 @@
 // SetSystemTime: under Wine, run as root, a real SetSystemTime would set
 // this machine's clock.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/clockright.h"
 #include "platform/systemclock.h"
+#include "platform/winapi.h"
 
 namespace {
 
@@ -79,6 +83,37 @@ TEST(WindowsClock, ARefusalIsTheSystemsReason) {
 TEST(WindowsClock, ReadsTheLocalTimeOfItsReading) {
   TWindowsClock clock([] { return Ticks(1'729'989'000); }, [](const TUtcFields&) { return 0ul; });
   EXPECT_EQ(clock.Now(), LocalDateTimeFromUnixNs(1'729'989'000 * kSecond));
+}
+
+// The real set under Wine, whose system clock is this machine's own: it is
+// refused before anything reaches the system. The fields are ones no system
+// would take, so the clock is safe even if the guard were gone.
+TEST(WindowsClock, UnderWineTheRealSetIsRefusedBeforeAnythingReachesTheSystem) {
+  if (!RunsUnderWine()) GTEST_SKIP() << "only Wine sets another system's clock";
+  try {
+    TWindowsClock::SetSystemUtc({0, 13, 32, 25, 61, 61, 1000});
+    FAIL() << "the set was not refused";
+  } catch (const ESystemClockError& e) {
+    EXPECT_NE(std::string(e.what()).find("Under Wine"), std::string::npos)
+        << "refused for another reason, after the guard: " << e.what();
+  }
+}
+
+TEST(WindowsClock, AMissingRightIsNamedAndSaysWhatToDoOtherRefusalsGiveTheSystemsText) {
+  try {
+    ThrowClockRefusal(ERROR_PRIVILEGE_NOT_HELD);
+  } catch (const ESystemClockError& e) {
+    EXPECT_EQ(e.Name(), kClockNeedsElevation);
+    const std::string text = e.what();
+    EXPECT_NE(text.find("administrator"), std::string::npos) << text;
+    EXPECT_NE(text.find("orvale time HOST --set"), std::string::npos) << text;
+  }
+  try {
+    ThrowClockRefusal(ERROR_INVALID_PARAMETER);
+  } catch (const ESystemClockError& e) {
+    EXPECT_EQ(e.Name(), "");
+    EXPECT_FALSE(std::string(e.what()).empty());
+  }
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ TEST(AlarmSoundPlayer, ReadsTheWaveAndWithoutASoundServerFailsQuietlyAndLetsGo) 
 // The sound library comes with its own module, loaded when a sound first
 // plays, so a program that never rings does not carry it.
 TEST(AlarmSoundPlayer, TheFirstPlayLoadsTheSoundModule) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows plays the wave through its own sound API: there is no sound module to load";
+#endif
   qputenv("PULSE_SERVER", "unix:/nonexistent/orvale-test");
   const auto mapped = [](const char* name) {
     QFile maps("/proc/self/maps");

@@ -26,6 +26,9 @@ private:
 }  // namespace
 
 TEST(ChoosePlatform, WaylandSessionsRunThroughXWaylandUnlessThePlatformWasChosen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows always has its desktop: there is no X11 or Wayland session to choose between";
+#endif
   const struct {
     const char* platform;
     const char* session;

@@ -34,6 +34,7 @@ protected:
 };
 
 TEST_F(TimeServerWindowTest, GetShowsTheServersLocalTimeAndSetMovesTheClockByTheOffset) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   // The server says 12:00:05 UTC, that is 13:00:05 here; the PC says 13:00:00.
   fixtures::TTimeServer server(
       fixtures::TReply::Seconds(ProtocolSeconds(EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 5, 0))));
@@ -84,6 +85,7 @@ TNtpTimestamp NtpAt(TDateTime utc) { return UnixNanosecondsToNtp(DateTimeToUnixM
 }  // namespace
 
 TEST_F(TimeServerWindowTest, AnSntpEntryShowsMillisecondsAndSetAppliesThemToTheMillisecond) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   // The server says 12:00:01.250 UTC, 13:00:01.250 here; the PC 13:00:00.
   const TDateTime utc = EncodeDate(2024, 3, 10) + EncodeTime(12, 0, 1, 250);
   fixtures::TSntpServer server(fixtures::TSntpReply::At(NtpAt(utc), NtpAt(utc)));
@@ -146,6 +148,7 @@ TEST_F(TimeServerWindowTest, TheWindowAndTheCommandLineShowTheSameLabel) {
 }
 
 TEST_F(TimeServerWindowTest, AtStartUpAnImpossibleOrFarTimeNeverSetsTheClock) {
+  ORVALE_SKIP_UNLESS_ZONE_FOLLOWS_TZ();
   // The program as built; the PC a month after its build date at 13:00
   // local, 12:00 UTC.
   build_date = ProgramBuildDate();

@@ -1,5 +1,3 @@
-#include "platform/qt/signalwatcher.h"
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+
+#include "platform/qt/signalwatcher.h"
 
 namespace {
 
@@ -22,6 +22,8 @@ extern "C" void OnSignal(int signo) {
 }
 
 }  // namespace
+
+TSignalWatcher::TSignalWatcher(QObject* parent) : TSignalWatcher({SIGTERM, SIGINT, SIGHUP}, parent) {}
 
 TSignalWatcher::TSignalWatcher(std::initializer_list<int> signal_numbers, QObject* parent) : QObject(parent) {
   if (g_pair[0] >= 0) throw std::logic_error("only one signal watcher per process");

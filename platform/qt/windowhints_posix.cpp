@@ -1,5 +1,3 @@
-#include "platform/qt/windowhints.h"
-
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -10,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <vector>
+
+#include "platform/qt/windowhints.h"
 
 namespace {
 

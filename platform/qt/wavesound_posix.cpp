@@ -1,8 +1,7 @@
-#include "platform/qt/wavesound.h"
-
 #include <QFile>
 #include <algorithm>
 
+#include "platform/qt/wavesound.h"
 #include "platform/wavefile.h"
 
 namespace {
@@ -44,6 +43,8 @@ bool TWaveSound::Loaded() {
   samples_.truncate(samples_.size() - samples_.size() % bytes_per_frame);
   return !samples_.isEmpty();
 }
+
+bool TWaveSound::Active() const { return stream_ != nullptr; }
 
 void TWaveSound::Play() {
   if (!Loaded()) return;

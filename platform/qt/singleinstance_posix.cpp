@@ -1,5 +1,3 @@
-#include "platform/qt/singleinstance.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -19,6 +17,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/qt/singleinstance.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 // One running instance per user, through its private local socket.
-#include "platform/qt/singleinstance.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/environment.h"
+#include "platform/qt/singleinstance.h"
 
 namespace {
 

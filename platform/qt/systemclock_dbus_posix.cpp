@@ -1,11 +1,11 @@
-#include "platform/qt/systemclock_dbus.h"
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/qt/systemclock_dbus.h"
 
 TDBusSystemClock::TDBusSystemClock(TMaySetDirectly may_set_directly, TRealTimeClock realtime)
     : may_set_directly_(std::move(may_set_directly)), realtime_(std::move(realtime)) {}

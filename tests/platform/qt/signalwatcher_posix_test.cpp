@@ -1,12 +1,12 @@
 // Signals reach the event loop as Qt signals.
-#include "platform/qt/signalwatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTest>
 #include <csignal>
 #include <vector>
+
+#include "platform/qt/signalwatcher.h"
 
 TEST(SignalWatcher, EachSignalArrivesThroughTheEventLoop) {
   TSignalWatcher watcher({SIGHUP, SIGUSR1});

@@ -2,8 +2,6 @@
 // private bus. The machine's clock is never set: every clock here is told
 // that it may not set the clock directly, or is given a stand-in for
 // clock_settime.
-#include "platform/qt/systemclock_dbus.h"
-
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
@@ -18,6 +16,7 @@
 #include "fixtures/child_process.h"
 #include "fixtures/qt/private_bus.h"
 #include "fixtures/scoped_time_zone.h"
+#include "platform/qt/systemclock_dbus.h"
 #include "platform/qt/timeservice_dbus.h"
 
 namespace {

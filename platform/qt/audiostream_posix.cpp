@@ -1,8 +1,8 @@
-#include "platform/qt/audiostream.h"
-
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QStringList>
+
+#include "platform/qt/audiostream.h"
 
 namespace {
 

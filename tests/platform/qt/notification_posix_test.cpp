@@ -1,7 +1,5 @@
 // Desktop notifications against a mock notification service on a private
 // session bus, and with no service at all.
-#include "platform/qt/notification.h"
-
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -14,6 +12,7 @@
 
 #include "fixtures/child_process.h"
 #include "fixtures/qt/private_bus.h"
+#include "platform/qt/notification.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/qt/notification.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+
+#include "platform/qt/notification.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ constexpr uchar kUrgencyNormal = 1;
 constexpr uchar kUrgencyCritical = 2;
 
 }  // namespace
+
+void SetNotificationTrayIcon(QSystemTrayIcon*) {}
 
 TDesktopNotification::TDesktopNotification(QString application, TNoticeKind kind, QObject* parent)
     : QObject(parent), application_(std::move(application)), kind_(kind) {}

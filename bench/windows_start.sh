@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows tray program's start under Wine, to its first shown window,
+# beside the yardstick: the empty Qt tray program (empty_tray.cc) built the
+# same way, with the same Qt for Windows and its libraries beside it. The
+# two are started by turns, so the machine's load falls on both alike;
+# medians of the starts. Runs under its own X server (xvfb-run) and Wine
+# prefix; the Wine server and its desktop run throughout, as on a desktop
+# where they are up already.
+#
+#   bench/windows_start.sh [WINDOWS_BUILD]     (default build-win; built with
+#                                               its windows, ORVALE_GUI=ON)
+#   STARTS=15 bench/windows_start.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(readlink -f "${1:-build-win}")
+starts=${STARTS:-9}
+[ -f "$build/orvale.com" ] || { echo "$build has no Windows program with its windows (ORVALE_GUI=ON)" >&2; exit 1; }
+qt=$(sed -n 's/^ORVALE_QT_WINDOWS:PATH=//p' "$build/CMakeCache.txt")
+[ -d "$qt" ] || { echo "no Qt for Windows named in $build/CMakeCache.txt" >&2; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+wine=$(command -v wine64 || command -v wine)
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ORVALE_CLOCK=readonly
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+DISPLAY= wineboot -i >/dev/null 2>&1
+wineserver -w
+wineserver -p 2>/dev/null || true
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
+
+# The yardstick beside the program's own libraries, plugins and qt.conf.
+mkdir -p "$work/empty"
+for file in "$build"/*.dll "$build/qt.conf" "$build/plugins"; do ln -s "$file" "$work/empty/"; done
+x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -mwindows bench/empty_tray.cc -o "$work/empty/empty_tray.exe" \
+  -isystem "$qt/include" -isystem "$qt/include/QtCore" -isystem "$qt/include/QtGui" -isystem "$qt/include/QtWidgets" \
+  -isystem "$qt/mkspecs/win32-g++" -L"$qt/lib" -lQt6Widgets -lQt6Gui -lQt6Core
+
+now_ms() { date +%s%3N; }
+
+# One start, to the window with the title; prints its milliseconds.
+one_start() {
+  local title=$1 t0 pid
+  shift
+  rm -rf "$work/config"
+  mkdir -p "$work/config"
+  t0=$(now_ms)
+  "$wine" "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed: $*" >&2; return 1; }
+  done
+  echo $(($(now_ms) - t0))
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+
+config=$(winepath -w "$work/config" 2>/dev/null | tr -d '\r')
+for ((i = 0; i < starts; i++)); do
+  one_start "Orvale 2.0" "$build/orvale.exe" --config-dir "$config" >>"$work/orvale.ms"
+  one_start "Empty tray program" "$work/empty/empty_tray.exe" >>"$work/empty.ms"
+done
+orvale=$(median <"$work/orvale.ms")
+empty=$(median <"$work/empty.ms")
+printf '%-32s %8s   (medians of %d interleaved starts under Wine)\n' "" "start ms" "$starts"
+printf '%-32s %8s\n' "orvale.exe" "$orvale" "empty Qt tray program" "$empty"
+printf '%-32s %8s\n' "orvale.exe / empty" "$(awk -v a="$orvale" -v b="$empty" 'BEGIN {printf "%.2f", a / b}')"
