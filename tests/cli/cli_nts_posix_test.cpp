@@ -50,11 +50,7 @@ TEST(TimeCommandNts, ASecondRunUsesTheFirstRunsCookies) {
   TScratchDir dir;
   TScratchDir place;
   const fixtures::TTestCertificates certs(dir);
-  const auto cert = certs.Localhost();
-  fixtures::TNtsScript script;
-  script.CertFile = cert.CertFile;
-  script.KeyFile = cert.KeyFile;
-  fixtures::TNtsServer server(script);
+  fixtures::TNtsServer server(fixtures::TNtsScript::With(certs.Localhost()));
   const std::vector<std::string> args = {"nts://localhost:" + std::to_string(server.KePort()),
                                          "--ca-file",
                                          certs.CaFile(),

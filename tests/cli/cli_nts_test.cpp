@@ -26,11 +26,7 @@ using orvale_test::TRun;
 TEST(TimeCommandNtsProgram, TheSecondRunAsksWithTheFirstRunsCookies) {
   TScratchDir dir, place;
   const fixtures::TTestCertificates certs(dir);
-  const auto cert = certs.Localhost();
-  fixtures::TNtsScript script;
-  script.CertFile = cert.CertFile;
-  script.KeyFile = cert.KeyFile;
-  fixtures::TNtsServer server(script);
+  fixtures::TNtsServer server(fixtures::TNtsScript::With(certs.Localhost()));
   const std::string host = "nts://localhost:" + std::to_string(server.KePort());
 #ifndef _WIN32
   // A private runtime directory of the test's own.
