@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/sysutils.h"
 #include "platform/texts.h"
@@ -43,6 +44,33 @@ THistoryRecord AnswerRecord(const TServerAnswer& answer) {
     record.Outcome = answer.NoNetwork ? "no network" : answer.Outcome;
   }
   return record;
+}
+
+// The history's outcomes of a step held to a bound (NotSetRecord's): the
+// check just before such a record was no measure of the clock.
+constexpr const char* kHeldOutcome = "not set: more than 1000 s";
+constexpr const char* kImplausibleOutcome = "not set: more than a clock drifts since the last check (";
+constexpr const char* kTooFewOutcome = "not set: only ";
+
+bool IsHeldRecord(const THistoryRecord& r) {
+  if (r.Event != THistoryEvent::Set || r.ClockSet) return false;
+  return r.Outcome == kHeldOutcome || r.Outcome.rfind(kImplausibleOutcome, 0) == 0 ||
+         r.Outcome.rfind(kTooFewOutcome, 0) == 0;
+}
+
+// How sure a record is. The file keeps the round trip but not the server's
+// root delay and dispersion: half the round trip, and a Time Protocol
+// answer's half second. Without a round trip (a comparison), as unsure as a
+// sound answer may be.
+std::int64_t RecordUncertaintyNs(const THistoryRecord& r) {
+  if (!r.DelayNs || *r.DelayNs < 0) return kMaxRootDistanceNs;
+  std::int64_t ns = std::min(*r.DelayNs, 2 * kMaxRootDistanceNs) / 2;
+  if (r.Protocol == "time") ns += kTimeProtocolHalfWidthNs;
+  return std::min(ns, kMaxRootDistanceNs);
+}
+
+bool IsSoundMeasure(const THistoryRecord& r) {
+  return r.Outcome == "ok" && r.OffsetNs && std::llabs(NearestMillisecond(*r.OffsetNs)) <= kUnattendedStepLimit * 1000;
 }
 
 std::string SlowOrFast(std::int64_t offset_ns) {
@@ -110,6 +138,44 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
   return result;
 }
 
+// A run took a check for its measure unless the bound held a step by it
+// (the record after it says so, whatever else kept the clock). With Keep
+// off nothing is held or recorded, so every sound check within the 1000 s
+// counts here, though that run measured only from those within the bound.
+TPreviousRun PreviousRunOf(const std::vector<THistoryRecord>& records) {
+  TPreviousRun previous;
+  // Newest first, in the file's order: a clock put back since leaves newer
+  // records with older times, and those are newer all the same.
+  bool held = false;  // the check before this record was held
+  for (std::size_t i = records.size(); i-- > 0;) {
+    const THistoryRecord& r = records[i];
+    if (r.Event == THistoryEvent::Check && !previous.LastCheckMs) previous.LastCheckMs = r.UnixMs;
+    if (previous.Baseline) {
+      if (previous.LastCheckMs) break;
+      continue;
+    }
+    if (r.Event == THistoryEvent::Set) {
+      if (IsHeldRecord(r)) held = true;
+      if (!r.ClockSet) continue;
+      // A step made (by a check of its own or by the user's Set Time): the
+      // clock was then as right as what it was stepped by, the measure just
+      // before it when that is the one.
+      TPreviousRun::TMeasure set{r.UnixMs, 0, kMaxRootDistanceNs};
+      if (i > 0 && records[i - 1].Event != THistoryEvent::Set && IsSoundMeasure(records[i - 1]) && r.OffsetNs &&
+          NearestMillisecond(*records[i - 1].OffsetNs) * 1'000'000 == *r.OffsetNs)
+        set.UncertaintyNs = RecordUncertaintyNs(records[i - 1]);
+      previous.Baseline = set;
+      continue;
+    }
+    if (r.Event != THistoryEvent::Check) continue;
+    // A check held to a bound, beyond the 1000 s or a failure measures
+    // nothing; an older record may.
+    if (std::exchange(held, false) || !IsSoundMeasure(r)) continue;
+    previous.Baseline = TPreviousRun::TMeasure{r.UnixMs, *r.OffsetNs, RecordUncertaintyNs(r)};
+  }
+  return previous;
+}
+
 std::string AgoText(std::int64_t ms) {
   const std::int64_t minutes = std::max<std::int64_t>(ms, 0) / 60'000;
   if (minutes < 1) return Translated("ClockCheck", "just now");
@@ -149,7 +215,7 @@ void TClockCheck::Change(int every, bool keep, bool only_authenticated) {
   std::int64_t delay = kCheckSwitchOnDelay.count();
   if (was_on && last_check_ms_) delay = std::max(delay, *last_check_ms_ + period_->count() - clock_.WallMs());
   // The history's last check counts only at start-up.
-  history_asked_ = true;
+  previous_check_counts_ = false;
   PlanIn(delay);
 }
 
@@ -176,12 +242,23 @@ void TClockCheck::TimerFired() {
     return;
   }
   const std::int64_t now = clock_.WallMs();
-  if (!history_asked_) {
-    history_asked_ = true;
+  if (!history_read_) {
+    history_read_ = true;
+    const TPreviousRun previous = hooks_.PreviousRun ? hooks_.PreviousRun() : TPreviousRun{};
+    // The first step is held to the newest sound record of earlier runs as
+    // later ones are to the check before. Its time is on the wall clock
+    // alone (the monotonic one counts from this run's start): a very old
+    // record allows up to the 1000 s, as no record does; one the wall clock
+    // now reads before (the clock went back, or the record is from the
+    // future) allows nothing but what this run has seen and the checks
+    // measure.
+    if (previous.Baseline && !baseline_)
+      baseline_ = TBaseline{previous.Baseline->OffsetNs, previous.Baseline->UnixMs, clock_.MonotonicMs(),
+                            previous.Baseline->UncertaintyNs};
     // A check of the previous run not long ago: the next is due a period
     // after it, not at every start.
-    if (const std::optional<std::int64_t> last = hooks_.LastCheckMs ? hooks_.LastCheckMs() : std::nullopt;
-        last && *last <= now && *last + period_->count() > now) {
+    if (const std::optional<std::int64_t> last = previous.LastCheckMs;
+        previous_check_counts_ && last && *last <= now && *last + period_->count() > now) {
       last_check_ms_ = *last;
       PlanIn(*last + period_->count() - now);
       return;
@@ -214,8 +291,11 @@ std::optional<std::int64_t> TClockCheck::DriftBoundNs(const TCheckResult& result
   if (!baseline_) return std::nullopt;
   // Awake time for sure; the wall clock's, corrected for the steps, counts
   // a sleep too.
-  const std::int64_t elapsed_ms =
-      std::max<std::int64_t>({clock_.MonotonicMs() - baseline_->MonotonicMs, clock_.WallMs() - baseline_->WallMs, 0});
+  // A century is as good as any time past the 1000 s (and no overflow).
+  constexpr std::int64_t kLongAgoMs = 100LL * 366 * 86'400'000;
+  const std::int64_t elapsed_ms = std::min(
+      std::max<std::int64_t>({clock_.MonotonicMs() - baseline_->MonotonicMs, clock_.WallMs() - baseline_->WallMs, 0}),
+      kLongAgoMs);
   // ms * 1e6 ns * ppm / 1e6.
   return elapsed_ms * kMaxDriftPpm + result.UncertaintyNs + baseline_->UncertaintyNs;
 }
@@ -231,7 +311,7 @@ void TClockCheck::Finished(const TCheckResult& result) {
   const std::int64_t now = clock_.WallMs();
   last_check_ms_ = now;
   result_ = result;
-  action_ = TCheckAction::None;
+  action_ = recorded_ = TCheckAction::None;
   not_set_reason_.clear();
   bound_ns_ = 0;
   if (!period_) return;
@@ -254,8 +334,17 @@ void TClockCheck::Finished(const TCheckResult& result) {
       const bool within_limit = std::llabs(offset_ms) <= kUnattendedStepLimit * 1000;
       // Only what a clock can have done, by enough servers, becomes the
       // measure of the next.
-      if (plausible && within_limit && result.MayStep)
+      const TCheckAction by_bound = !result.MayStep ? TCheckAction::TooFew
+                                    : !within_limit ? TCheckAction::Held
+                                    : !plausible    ? TCheckAction::Implausible
+                                                    : TCheckAction::None;
+      if (by_bound == TCheckAction::None)
         baseline_ = TBaseline{result.OffsetNs, now, clock_.MonotonicMs(), result.UncertaintyNs};
+      if (by_bound == TCheckAction::Implausible) bound_ns_ = *bound;
+      // A step Keep would have held is recorded as held even when something
+      // else (the system keeping the clock, no authentication) comes first:
+      // a later run must not take the check for a measure.
+      if (keep_ && std::llabs(offset_ms) > kKeepSetThresholdMs) recorded_ = by_bound;
       if (!keep_ || std::llabs(offset_ms) <= kKeepSetThresholdMs) {
         held_told_ = false;
         break;
@@ -287,7 +376,6 @@ void TClockCheck::Finished(const TCheckResult& result) {
         // would grow with each step), a sleep without a good clock, a hand
         // change. The user's to judge.
         action_ = TCheckAction::Implausible;
-        bound_ns_ = *bound;
         TellHeldOnce(ImplausibleText(result.OffsetNs, *bound));
         break;
       }
@@ -323,7 +411,7 @@ void TClockCheck::ClockStepped(std::int64_t offset_ns) {
   held_told_ = false;
   if (result_ && result_->Kind == TCheckResult::TKind::Agrees) {
     result_->OffsetNs -= offset_ns;
-    action_ = TCheckAction::None;
+    action_ = recorded_ = TCheckAction::None;
   }
 }
 
@@ -343,15 +431,14 @@ std::string TClockCheck::ImplausibleText(std::int64_t offset_ns, std::int64_t bo
 }
 
 std::string TClockCheck::NotSetRecord() const {
-  switch (action_) {
+  switch (recorded_) {
     case TCheckAction::Held:
-      return "not set: more than 1000 s";
+      return kHeldOutcome;
     case TCheckAction::Implausible:
       // The history file's, in English with a point.
-      return "not set: more than a clock drifts since the last check (" + SecondsText(bound_ns_, 3, kFileNumbers) +
-             " s)";
+      return kImplausibleOutcome + SecondsText(bound_ns_, 3, kFileNumbers) + " s)";
     case TCheckAction::TooFew:
-      return result_ ? "not set: only " + std::to_string(result_->Agreeing) + " of the " +
+      return result_ ? kTooFewOutcome + std::to_string(result_->Agreeing) + " of the " +
                            std::to_string(result_->Listed) + " servers listed agree"
                      : std::string();
     default:

@@ -91,6 +91,23 @@ struct TCheckResult {
 // server asked alone; `compared` takes the verdict of the whole list.
 TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compared);
 
+// What the history of earlier runs tells a new one, read once at its first
+// check: when the last check was, and the newest sound measure of the
+// clock, which the first unattended step is held to as any later one is to
+// the check before it (else a program started at every log-in would give a
+// lying server a fresh step of up to 1000 s each time).
+struct TPreviousRun {
+  struct TMeasure {
+    std::int64_t UnixMs = 0;         // when, by the wall clock then
+    std::int64_t OffsetNs = 0;       // what the clock's offset was (0 after a set)
+    std::int64_t UncertaintyNs = 0;  // give or take
+  };
+  std::optional<std::int64_t> LastCheckMs;  // the newest check, sound or not
+  std::optional<TMeasure> Baseline;
+};
+// The records oldest first, as the history reads them.
+TPreviousRun PreviousRunOf(const std::vector<THistoryRecord>& records);
+
 // What the last check led to.
 enum class TCheckAction : std::uint8_t {
   None,         // checked only (or nothing to set)
@@ -114,9 +131,9 @@ public:
     std::function<bool()> SystemKeepsClock;
     // One desktop notification.
     std::function<void(const std::string& text)> Notify;
-    // When the last check of an earlier run was (the history); asked once,
-    // at the first check after start-up.
-    std::function<std::optional<std::int64_t>()> LastCheckMs;
+    // What earlier runs left in the history; asked once, at the first
+    // check of the run.
+    std::function<TPreviousRun()> PreviousRun;
   };
 
   TClockCheck(TCheckClock& clock, TCheckTimer& timer, THooks hooks);
@@ -150,8 +167,10 @@ public:
   // The notification's text for an offset left to the user.
   static std::string HeldText(std::int64_t offset_ns);
   static std::string ImplausibleText(std::int64_t offset_ns, std::int64_t bound_ns);
-  // Why the last check did not step the clock, for the history ("not set:
-  // ..."); empty when it had no step to leave.
+  // Why the last check did not step the clock by the bounds, for the
+  // history ("not set: ..."): also where another reason came first, so that
+  // a later run takes no measure from it. Empty when it had no step to
+  // leave, or passed them.
   std::string NotSetRecord() const;
 
   bool Enabled() const { return period_.has_value(); }
@@ -163,7 +182,9 @@ public:
 
 private:
   // The last sound check: what the clock's offset was then (shifted by the
-  // steps since), when, and how sure.
+  // steps since), when, and how sure. One from the history has the
+  // monotonic time it was read at: only this run's own time counts on that
+  // clock.
   struct TBaseline {
     std::int64_t OffsetNs = 0;
     std::int64_t WallMs = 0;  // shifted by the steps since
@@ -190,12 +211,18 @@ private:
   bool only_authenticated_ = false;
   std::optional<std::int64_t> due_mono_ms_;
   std::optional<std::int64_t> last_check_ms_;  // wall time of the last finished check
-  bool history_asked_ = false;
+  bool history_read_ = false;
+  // The previous run's last check may put the first one off: only at
+  // start-up, not when checks are switched on from the menu.
+  bool previous_check_counts_ = true;
   bool running_ = false;
   bool stepping_ = false;  // in this schedule's own Step
   int failures_ = 0;
   std::optional<TCheckResult> result_;
   TCheckAction action_ = TCheckAction::None;
+  // The bound's verdict on a step Keep would make (Held, Implausible,
+  // TooFew), for the history; None when it passed.
+  TCheckAction recorded_ = TCheckAction::None;
   std::string not_set_reason_;
   std::int64_t bound_ns_ = 0;  // of an implausible offset
   bool system_keeps_ = false;

@@ -111,7 +111,7 @@ TEST(CliCalendar, DecimalDegreesCountInEveryLocale) {
   GTEST_SKIP() << "the locales are built with localedef, which Windows does not have";
 #endif
   const fixtures::TPrivateLocales locales({"de_DE"});
-  ASSERT_NE(locales.Name("de_DE"), "") << "localedef could not build de_DE";
+  ASSERT_NE(locales.Name("de_DE"), "") << "localedef could not build de_DE, or it is not there";
   const auto times = [](const TRun& run) {
     std::string lines;
     std::istringstream in(run.out);

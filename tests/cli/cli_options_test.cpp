@@ -139,7 +139,7 @@ TEST(CliOptions, NumbersReadAlikeInEveryLocale) {
   for (const char* locale : {"C", "de_DE", "fr_FR"}) {
     const std::string name = locales.Name(locale);
     if (name.empty()) {
-      ADD_FAILURE() << locale << " could not be built (localedef)";
+      ADD_FAILURE() << locale << " could not be built (localedef) or is not there";
       continue;
     }
     const fixtures::TScopedLocale numeric(LC_NUMERIC, name);

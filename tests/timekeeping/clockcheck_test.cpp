@@ -15,6 +15,7 @@
 
 #include "fixtures/scoped_format_settings.h"
 #include "support/fake_check_clock.h"
+#include "support/history_records.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ struct TSchedule {
   std::string refusal;  // what a step answers
   bool system_keeps = false;
   std::vector<std::string> notices;
-  std::optional<std::int64_t> last_check;
+  TPreviousRun previous;  // what the history holds
+  int history_reads = 0;
   TClockCheck check{clock, timer, Hooks()};
 
   TClockCheck::THooks Hooks() {
@@ -70,7 +72,10 @@ struct TSchedule {
     };
     hooks.SystemKeepsClock = [this] { return system_keeps; };
     hooks.Notify = [this](const std::string& text) { notices.push_back(text); };
-    hooks.LastCheckMs = [this] { return last_check; };
+    hooks.PreviousRun = [this] {
+      ++history_reads;
+      return previous;
+    };
     return hooks;
   }
   // The clock stepped by `ms`, by the schedule or anyone else.
@@ -338,7 +343,7 @@ TEST(ClockCheck, TheLastCheckOfThePreviousRunIsCountedOnce) {
     SCOPED_TRACE(c.name);
     TSchedule s;
     s.check.Start(1, false);
-    if (c.ago_ms) s.last_check = s.clock.wall + kCheckSettleDelay.count() - *c.ago_ms;
+    if (c.ago_ms) s.previous.LastCheckMs = s.clock.wall + kCheckSettleDelay.count() - *c.ago_ms;
     s.Expire();
     EXPECT_EQ(s.runs, c.runs_at_once ? 1 : 0);
     if (!c.runs_at_once) {
@@ -347,6 +352,164 @@ TEST(ClockCheck, TheLastCheckOfThePreviousRunIsCountedOnce) {
       EXPECT_EQ(s.runs, 1);
     }
   }
+}
+
+// What a new run takes from the history: the newest check, and the newest
+// sound measure of the clock (a sound check within the 1000 s, or a step
+// made), in the file's order.
+TEST(ClockCheck, ThePreviousRunIsTheHistorysNewestSoundRecord) {
+  using orvale_test::Check;
+  using orvale_test::k2027;
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const auto record = [](std::int64_t at, THistoryEvent event, std::optional<std::int64_t> offset_ns,
+                         const char* outcome = "ok", bool set = false) {
+    THistoryRecord r = Check(at, offset_ns.value_or(0), set);
+    r.Event = event;
+    r.OffsetNs = offset_ns;
+    if (!offset_ns) r.DelayNs.reset();
+    r.Outcome = outcome;
+    return r;
+  };
+  const auto failed = [&](std::int64_t at) { return record(at, THistoryEvent::Check, std::nullopt, "no answer"); };
+  const auto not_set = [&](std::int64_t at, const char* outcome) {
+    return record(at, THistoryEvent::Set, 999 * kSecond, outcome);
+  };
+  THistoryRecord time_protocol = Check(k2027, 2 * kSecond);
+  time_protocol.Protocol = "time";
+  time_protocol.DelayNs = 40'000'000;
+  THistoryRecord compared = Check(k2027, 3 * kSecond);
+  compared.Server = "2 of 3 servers";
+  compared.Host = compared.Protocol = "";
+  compared.DelayNs.reset();
+  using TMeasure = TPreviousRun::TMeasure;
+  const struct {
+    const char* name;
+    std::vector<THistoryRecord> records;
+    std::optional<std::int64_t> last_check_ms;
+    std::optional<TMeasure> baseline;
+  } cases[] = {
+      {"none", {}, std::nullopt, std::nullopt},
+      // Half the 18 ms round trip.
+      {"a sound check", {Check(k2027, 42'000'000)}, k2027, TMeasure{k2027, 42'000'000, 9'000'000}},
+      {"a failure after it",
+       {Check(k2027, 42'000'000), failed(k2027 + 1)},
+       k2027 + 1,
+       TMeasure{k2027, 42'000'000, 9'000'000}},
+      {"failures only", {failed(k2027), failed(k2027 + 1)}, k2027 + 1, std::nullopt},
+      {"beyond the 1000 s", {Check(k2027, -1001 * kSecond)}, k2027, std::nullopt},
+      {"a get is no check", {record(k2027, THistoryEvent::Get, 5 * kSecond)}, std::nullopt, std::nullopt},
+      // The checks held to a bound measured nothing: the one before counts.
+      {"held for the drift",
+       {Check(k2027, 0), Check(k2027 + 1, 999 * kSecond),
+        not_set(k2027 + 1, "not set: more than a clock drifts since the last check (1.800 s)")},
+       k2027 + 1,
+       TMeasure{k2027, 0, 9'000'000}},
+      {"too few agree",
+       {Check(k2027, 0), Check(k2027 + 1, 999 * kSecond),
+        not_set(k2027 + 1, "not set: only 1 of the 3 servers listed agree")},
+       k2027 + 1,
+       TMeasure{k2027, 0, 9'000'000}},
+      {"held twice, a get between",
+       {Check(k2027, 0), Check(k2027 + 1, 999 * kSecond),
+        not_set(k2027 + 1, "not set: more than a clock drifts since the last check (1.800 s)"),
+        record(k2027 + 2, THistoryEvent::Get, 999 * kSecond), Check(k2027 + 3, 999 * kSecond),
+        not_set(k2027 + 3, "not set: more than a clock drifts since the last check (1.800 s)")},
+       k2027 + 3,
+       TMeasure{k2027, 0, 9'000'000}},
+      // A refused step leaves the clock as the check found it.
+      {"a step refused",
+       {Check(k2027, 0), Check(k2027 + 1, 20 * kSecond),
+        not_set(k2027 + 1, "not set: Setting the clock is switched off (ORVALE_CLOCK=readonly).")},
+       k2027 + 1,
+       TMeasure{k2027 + 1, 20 * kSecond, 9'000'000}},
+      // A step made: the clock as right as the check it was made by.
+      {"a step of its own",
+       {Check(k2027, 999'000'400'000), Check(k2027 + 5, 999 * kSecond, true)},
+       k2027,
+       TMeasure{k2027 + 5, 0, 9'000'000}},
+      {"a set by another offset",
+       {Check(k2027, 2 * kSecond), Check(k2027 + 9, 20 * kSecond, true)},
+       k2027,
+       TMeasure{k2027 + 9, 0, kMaxRootDistanceNs}},
+      {"a check after the step",
+       {Check(k2027, 5 * kSecond), Check(k2027 + 5, 5 * kSecond, true), Check(k2027 + 9, 100'000'000)},
+       k2027 + 9,
+       TMeasure{k2027 + 9, 100'000'000, 9'000'000}},
+      {"a Time Protocol check", {time_protocol}, k2027, TMeasure{k2027, 2 * kSecond, 520'000'000}},
+      {"a comparison", {compared}, k2027, TMeasure{k2027, 3 * kSecond, kMaxRootDistanceNs}},
+      // The clock was put back: the last line is the newest, whatever its time.
+      {"the clock put back",
+       {Check(k2027, 0), Check(k2027 - kHour, kSecond)},
+       k2027 - kHour,
+       TMeasure{k2027 - kHour, kSecond, 9'000'000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPreviousRun previous = PreviousRunOf(c.records);
+    EXPECT_EQ(previous.LastCheckMs, c.last_check_ms);
+    ASSERT_EQ(previous.Baseline.has_value(), c.baseline.has_value());
+    if (!c.baseline) continue;
+    EXPECT_EQ(previous.Baseline->UnixMs, c.baseline->UnixMs);
+    EXPECT_EQ(previous.Baseline->OffsetNs, c.baseline->OffsetNs);
+    EXPECT_EQ(previous.Baseline->UncertaintyNs, c.baseline->UncertaintyNs);
+  }
+}
+
+// The first check of a run is held to the history's newest sound record as
+// a later one is to the check before: 500 ppm of the wall time since it,
+// give or take what both measure, and never beyond the 1000 s.
+TEST(ClockCheck, TheFirstStepOfARunIsHeldToTheHistory) {
+  constexpr std::int64_t kDay = 24 * kHour;
+  const struct {
+    const char* name;
+    std::optional<std::int64_t> ago_ms;  // the record's age at the start
+    std::int64_t was_ns;                 // its offset
+    std::int64_t offset_ns;              // the first check's
+    TCheckAction action;
+  } cases[] = {
+      {"a first run", std::nullopt, 0, 999'000'000'000, TCheckAction::Stepped},
+      {"an hour, 999 s", kHour, 0, 999'000'000'000, TCheckAction::Implausible},
+      // An hour and the minute to the first check: 1.830 s and 5 ms.
+      {"an hour, 1.8 s", kHour, 0, 1'800'000'000, TCheckAction::Stepped},
+      {"an hour, 1.9 s", kHour, 0, -1'900'000'000, TCheckAction::Implausible},
+      // Measured against a clock left 20 s slow: the change counts.
+      {"an hour, 20 s left as it was", kHour, 20'000'000'000, 21'000'000'000, TCheckAction::Stepped},
+      {"ten days, 999 s", 10 * kDay, 0, 999'000'000'000, TCheckAction::Implausible},
+      {"ten days, 400 s", 10 * kDay, 0, 400'000'000'000, TCheckAction::Stepped},
+      // Months: up to the 1000 s, as with no record.
+      {"three months, 999 s", 90 * kDay, 0, 999'000'000'000, TCheckAction::Stepped},
+      {"three months, 1001 s", 90 * kDay, 0, 1'001'000'000'000, TCheckAction::Held},
+      // The wall clock now before the record: only the minute this run has
+      // seen counts (30 ms).
+      {"from the future, 0.6 s", -kHour, 0, 600'000'000, TCheckAction::Implausible},
+      {"from the future, 0.4 s", -kHour, 0, 400'000'000, TCheckAction::None},
+      {"from the future, 999 s", -kDay, 0, 999'000'000'000, TCheckAction::Implausible},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    if (c.ago_ms) s.previous.Baseline = TPreviousRun::TMeasure{s.clock.wall - *c.ago_ms, c.was_ns, 5'000'000};
+    s.check.Start(1, true);
+    s.CheckWith(Agrees(c.offset_ns));
+    EXPECT_EQ(s.check.Action(), c.action);
+    EXPECT_EQ(s.steps.size(), c.action == TCheckAction::Stepped ? 1U : 0U);
+    EXPECT_EQ(s.notices.size(), c.action == TCheckAction::Implausible || c.action == TCheckAction::Held ? 1U : 0U);
+    // Read once a run.
+    s.CheckWith(Agrees(0));
+    EXPECT_EQ(s.history_reads, 1);
+  }
+
+  // Checks switched on from the menu are held to it too, though the
+  // previous run's last check puts nothing off.
+  TSchedule s;
+  s.previous.LastCheckMs = s.clock.wall - 10 * kMinute;
+  s.previous.Baseline = TPreviousRun::TMeasure{s.clock.wall - 10 * kMinute, 0, 5'000'000};
+  s.check.Start(0, true);
+  s.check.Change(1, true);
+  EXPECT_EQ(s.timer.armed, kCheckSwitchOnDelay.count());
+  s.CheckWith(Agrees(999'000'000'000));
+  EXPECT_EQ(s.check.Action(), TCheckAction::Implausible);
+  EXPECT_TRUE(s.steps.empty());
 }
 
 TEST(ClockCheck, SwitchingOnChecksSoonAndChangingOnlyKeepLeavesThePlan) {
@@ -500,6 +663,39 @@ TEST(ClockCheck, KeepOnlyFromAuthenticatedServers) {
   s.CheckWith(Agrees(2'000'000'000));
   EXPECT_EQ(s.check.Action(), TCheckAction::NotSet);
   EXPECT_TRUE(s.steps.empty());
+}
+
+// A step beyond the bound is recorded as held even where something else
+// kept the clock from being set first (the history's record is what a
+// later run judges the check by); with Keep off nothing is.
+TEST(ClockCheck, AStepBeyondTheBoundIsRecordedHeldWhateverElseCameFirst) {
+  const struct {
+    const char* name;
+    bool keep, system_keeps, only_authenticated;
+    TCheckAction action;
+    const char* record;  // the start of NotSetRecord
+  } cases[] = {
+      {"Keep", true, false, false, TCheckAction::Implausible,
+       "not set: more than a clock drifts since the last check ("},
+      {"the system keeps it", true, true, false, TCheckAction::SystemKeeps,
+       "not set: more than a clock drifts since the last check ("},
+      {"not authenticated", true, false, true, TCheckAction::NotSet,
+       "not set: more than a clock drifts since the last check ("},
+      {"Keep off", false, false, false, TCheckAction::None, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSchedule s;
+    s.system_keeps = c.system_keeps;
+    s.check.Start(1, c.keep, c.only_authenticated);
+    s.CheckWith(Agrees(0));
+    s.CheckWith(Agrees(999'000'000'000));
+    EXPECT_EQ(s.check.Action(), c.action);
+    const std::string record = s.check.NotSetRecord();
+    EXPECT_EQ(record.substr(0, std::string(c.record).size()), c.record) << record;
+    EXPECT_EQ(record.empty(), !*c.record) << record;
+    EXPECT_TRUE(s.steps.empty());
+  }
 }
 
 // A comparison whose agreeing servers are no majority of those listed (one

@@ -234,12 +234,13 @@ for package in Orvale-2.0-win64-setup.exe Orvale-2.0-win64.zip; do
   [ -s "$win/$package" ] || fail "cpack made no $package"
 done
 echo "windows: $win/Orvale-2.0-win64-setup.exe ($(du -h "$win/Orvale-2.0-win64-setup.exe" | cut -f1)), $win/Orvale-2.0-win64.zip"
-# The zip holds what the installer installs.
-unzip -Z1 "$win/Orvale-2.0-win64.zip" | grep -qx "orvale.exe" || fail "the zip has no orvale.exe at its top"
-for file in orvale.com orvale_tray.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
+# The zip holds what the installer installs, at its top. (Its listing read
+# whole first: a grep that stops at the first match would break the pipe.)
+zipped=$(unzip -Z1 "$win/Orvale-2.0-win64.zip")
+for file in orvale.exe orvale.com orvale_tray.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
   plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_de.qm Orvale.html \
   LICENSE.txt licenses/qt/LGPL-3.0-only.txt; do
-  unzip -Z1 "$win/Orvale-2.0-win64.zip" | grep -qx "$file" || fail "the zip lacks $file"
+  grep -qx "$file" <<<"$zipped" || fail "the zip lacks $file"
 done
 if [ -n "$openssl" ]; then
   for file in libcrypto-3-x64.dll libssl-3-x64.dll licenses/openssl.txt; do

@@ -68,8 +68,7 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
   // Set's rules for the step, and its record in the history.
   setter_ = std::make_unique<TGetSet>(*services_.Source, *services_.Clock, view_);
   setter_->SetBuildDate(services_.BuildDate);
-  setter_->SetRecorder(
-      [path = services_.HistoryPath](THistoryRecord record) { RecordInHistory(path, std::move(record)); });
+  setter_->SetRecorder([this](THistoryRecord record) { Record(std::move(record)); });
   TClockCheck::THooks hooks;
   hooks.Run = [this] { Run(); };
   hooks.Step = [this](std::int64_t offset_ms, const std::string& server) { return Step(offset_ms, server); };
@@ -77,13 +76,9 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
   hooks.Notify = [this](const std::string& text) {
     if (services_.Notify) services_.Notify(QString::fromStdString(text));
   };
-  hooks.LastCheckMs = [path = services_.HistoryPath]() -> std::optional<std::int64_t> {
-    const std::vector<THistoryRecord> records = ReadHistory(path);
-    const auto last = std::find_if(records.rbegin(), records.rend(),
-                                   [](const THistoryRecord& r) { return r.Event == THistoryEvent::Check; });
-    if (last == records.rend()) return std::nullopt;
-    return last->UnixMs;
-  };
+  // A history that is missing, unreadable, a link the reading refuses or
+  // junk has no records: as a first run.
+  hooks.PreviousRun = [path = services_.HistoryPath] { return PreviousRunOf(ReadHistory(path)); };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
@@ -143,7 +138,7 @@ void TBackgroundCheck::Done() {
   const std::unique_ptr<TServerComparison> comparison = std::move(comparison_);
   comparison->Wait();
   const TCheckResult result = CheckResultOf(comparison->Answers(), compared_);
-  RecordInHistory(services_.HistoryPath, result.Record);
+  Record(result.Record);
   schedule_->Finished(result);
   // An offset left to the user is recorded as the step not made.
   if (std::string outcome = schedule_->NotSetRecord(); !outcome.empty()) {
@@ -152,9 +147,16 @@ void TBackgroundCheck::Done() {
     record.Server = result.Server;
     record.OffsetNs = result.OffsetNs;
     record.Outcome = std::move(outcome);
-    RecordInHistory(services_.HistoryPath, std::move(record));
+    Record(std::move(record));
   }
   if (services_.TooltipChanged) services_.TooltipChanged();
+}
+
+void TBackgroundCheck::Record(THistoryRecord record) {
+  // On the schedule's wall clock, which a later run holds the records'
+  // times to (the system's, but for tests).
+  if (record.UnixMs == 0) record.UnixMs = services_.CheckClock->WallMs();
+  RecordInHistory(services_.HistoryPath, std::move(record));
 }
 
 void TBackgroundCheck::ClockStepped(std::int64_t offset_ns) {

@@ -67,6 +67,7 @@ private:
   void Done();
   std::string Step(std::int64_t offset_ms, const std::string& server);
   void ClockStepped(std::int64_t offset_ns);
+  void Record(THistoryRecord record);
 
   TServices services_;
   std::unique_ptr<TQtClock> own_clock_;

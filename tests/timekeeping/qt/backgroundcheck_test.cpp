@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 #include "fixtures/fake_system_clock.h"
@@ -169,6 +170,90 @@ TEST(BackgroundCheck, ALyingServerGetsOneStepThenIsHeld) {
   EXPECT_EQ(records[3].Outcome.rfind("not set: more than a clock drifts since the last check (", 0), 0U)
       << records[3].Outcome;
   EXPECT_FALSE(AnyBoxShown());
+}
+
+// The same liar across log-ins: the program ends after its first step and
+// starts again ten hours later, twice. The bound rests on the history, so a
+// new run gives the liar no fresh step: the newest sound record is the step
+// made, and the check held after the first restart is no measure for the
+// second.
+TEST(BackgroundCheck, ARestartGivesALiarNoFreshStep) {
+  constexpr std::int64_t kTenHours = 36'000'000;
+  TSntpServer liar({Honest(999'000), Honest(1'998'000), Honest(1'998'000)});
+  TCheckUnderTest t;
+  t.selected = Item("Liar", liar);
+  t.CheckOnce(true, false);
+  ASSERT_EQ(t.clock.Steps().size(), 1U);
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE(restart);
+    t.check.reset();
+    t.check_clock.Pass(kTenHours);
+    t.CheckOnce(true, false);
+    EXPECT_EQ(liar.Requests(), 1 + restart);
+    EXPECT_EQ(t.clock.Steps().size(), 1U);
+    EXPECT_EQ(t.check->Schedule().Action(), TCheckAction::Implausible);
+    // Ten hours (twenty by the second start) since the step: 18 s or 36 s
+    // and what the checks measure.
+    const std::string line = t.check->TooltipLine();
+    EXPECT_NE(line.find(restart == 1 ? ", not set: more than a clock drifts since the last check (18.0"
+                                     : ", not set: more than a clock drifts since the last check (36.0"),
+              std::string::npos)
+        << line;
+    ASSERT_EQ(t.notices.size(), static_cast<std::size_t>(restart));
+    const std::vector<THistoryRecord> records = ReadHistory(t.HistoryPath());
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().Event, THistoryEvent::Set);
+    EXPECT_FALSE(records.back().ClockSet);
+  }
+  EXPECT_FALSE(AnyBoxShown());
+}
+
+// What the history file holds at the start decides the first step: a
+// sound check an hour ago holds a server 999 s ahead to its bound; a file
+// the program cannot take (missing, junk, a directory, a link out of its
+// folder, which the reading refuses) is as a first run, never a crash.
+TEST(BackgroundCheck, TheFirstStepRestsOnWhatTheHistoryFileHolds) {
+  const struct {
+    const char* name;
+    const char* holds;
+    TCheckAction action;
+  } cases[] = {
+      {"a sound check an hour ago", "record", TCheckAction::Implausible},
+      {"nothing", "", TCheckAction::Stepped},
+      {"junk", "junk", TCheckAction::Stepped},
+      {"a directory", "directory", TCheckAction::Stepped},
+      {"a link out of its folder", "link", TCheckAction::Stepped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSntpServer ahead(Honest(999'000));
+    TScratchDir elsewhere;
+    TCheckUnderTest t;
+    t.selected = Item("Ahead", ahead);
+    THistoryRecord sound;
+    sound.UnixMs = t.check_clock.wall - 3'600'000;
+    sound.Event = THistoryEvent::Check;
+    sound.Server = "Ahead";
+    sound.OffsetNs = 0;
+    sound.DelayNs = 1'000'000;
+    const std::string file = std::string(kHistoryHeader) + "\r\n" + HistoryLine(sound) + "\r\n";
+    const std::string holds = c.holds;
+    if (holds == "record") {
+      WriteWholeFile(t.HistoryPath(), file);
+    } else if (holds == "junk") {
+      std::string junk(100'000, '\0');
+      for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919) % 251);
+      WriteWholeFile(t.HistoryPath(), junk + "\n2027-01-15T00:00:00.000Z,check,\"open,");
+    } else if (holds == "directory") {
+      std::filesystem::create_directory(t.HistoryPath());
+    } else if (holds == "link") {
+      WriteWholeFile(elsewhere.File(kHistoryFileName), file);
+      std::filesystem::create_symlink(elsewhere.File(kHistoryFileName), t.HistoryPath());
+    }
+    t.CheckOnce(true, false);
+    EXPECT_EQ(t.check->Schedule().Action(), c.action);
+    EXPECT_EQ(t.clock.Steps().size(), c.action == TCheckAction::Stepped ? 1U : 0U);
+  }
 }
 
 TEST(BackgroundCheck, ComparingTheListOutvotesALiarAndStepsNothingWithinHalfASecond) {
