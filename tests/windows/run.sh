@@ -239,14 +239,9 @@ echo "windows: $win/Orvale-2.0-win64-setup.exe ($(du -h "$win/Orvale-2.0-win64-s
 zipped=$(unzip -Z1 "$win/Orvale-2.0-win64.zip")
 for file in orvale.exe orvale.com orvale_tray.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
   plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_de.qm Orvale.html \
-  LICENSE.txt licenses/qt/LGPL-3.0-only.txt; do
+  LICENSE.txt licenses/qt/LGPL-3.0-only.txt ${openssl:+libcrypto-3-x64.dll libssl-3-x64.dll licenses/openssl.txt}; do
   grep -qx "$file" <<<"$zipped" || fail "the zip lacks $file"
 done
-if [ -n "$openssl" ]; then
-  for file in libcrypto-3-x64.dll libssl-3-x64.dll licenses/openssl.txt; do
-    unzip -Z1 "$win/Orvale-2.0-win64.zip" | grep -qx "$file" || fail "the zip lacks $file"
-  done
-fi
 
 wineserver -k 2>/dev/null || true
 ORVALE_LINUX_BUILD=$(readlink -f "$linux") tests/windows/desktop.sh "$win"
