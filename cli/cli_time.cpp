@@ -23,7 +23,12 @@
 #include "timekeeping/getset.h"
 #include "timekeeping/ntscookies.h"
 #include "timekeeping/serverlist.h"
+#include "timekeeping/setreport.h"
 #include "timekeeping/timesource.h"
+#ifdef _WIN32
+#include "platform/reportpipe.h"
+#include "platform/texts.h"
+#endif
 
 namespace {
 
@@ -67,13 +72,10 @@ std::string ComparisonLine(const TServerAnswer& answer, bool disagrees, bool pre
   return line;
 }
 
-// `set_clock`: --set's clock, which the offset of this get is applied to at
-// once; none, the command only reads.
-int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock,
-               TSystemClock* set_clock = nullptr) {
+int RunOneHost(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock) {
   TTimeClientSource source(options.Port, options.Timeout);
   TSilentGetSetView view;
-  TGetSet workflow(source, set_clock ? *set_clock : clock, view);
+  TGetSet workflow(source, clock, view);
   workflow.SetBuildDate(options.BuildDate);
   if (!workflow.GetFromHost(host)) {
     // The reason names the host as typed: a control byte in it must not
@@ -82,16 +84,44 @@ int RunOneHost(const std::string& host, const TServerComparison::TOptions& optio
     return kExitFailure;
   }
   std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
-  if (!set_clock) return kExitOk;
-  // The offset just fetched, at once: nothing stale is ever applied.
-  view.Warning.clear();
-  workflow.Set();
-  if (view.Warning.empty()) return kExitOk;
-  std::string reason = view.Warning;
-  std::replace(reason.begin(), reason.end(), '\r', ' ');
-  std::cerr << "orvale: " << PrintableText(reason) << "\n";
-  return kExitFailure;
+  return kExitOk;
 }
+
+#ifdef _WIN32
+// The reason of a report on one line, for the console.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  return PrintableText(text);
+}
+
+// --set: the get, and at once the set by the offset it found, never one
+// from before. With a report pipe, the window that ran this as
+// administrator learns the outcome as well.
+int RunSet(const std::string& host, const TServerComparison::TOptions& options, bool precise, TSystemClock& clock,
+           const std::string& report_pipe) {
+  TTimeClientSource source(options.Port, options.Timeout);
+  TSilentGetSetView view;
+  TGetSet workflow(source, clock, view);
+  workflow.SetBuildDate(options.BuildDate);
+  TSetReport report;
+  if (!workflow.GetFromHost(host)) {
+    report.Reason = workflow.FailureReason();
+  } else {
+    std::cout << ReadingLine(workflow.LabelText(), workflow.Reading(), precise) << "\n";
+    report.OffsetNs = workflow.TimeOffsetMs() * 1'000'000;
+    view.Warning.clear();
+    workflow.Set();
+    report.Outcome = view.Warning.empty() ? TSetReport::TOutcome::Set : TSetReport::TOutcome::NotSet;
+    // The system's reason, after the warning's first line.
+    const std::string not_set = Translated("GetSet", kClockNotSetMessage) + "\r";
+    report.Reason = view.Warning.rfind(not_set, 0) == 0 ? view.Warning.substr(not_set.size()) : view.Warning;
+  }
+  if (report.Outcome != TSetReport::TOutcome::Set) std::cerr << "orvale: " << OneLine(report.Reason) << "\n";
+  if (!report_pipe.empty() && !SendReport(report_pipe, FormatSetReport(report)))
+    std::cerr << "orvale: the window that asked for the set is gone\n";
+  return report.Outcome == TSetReport::TOutcome::Set ? kExitOk : kExitFailure;
+}
+#endif
 
 int RunComparison(std::vector<TCompareEntry> entries, TServerComparison::TOptions options, bool precise,
                   TSystemClock& clock) {
@@ -124,15 +154,6 @@ std::optional<std::chrono::milliseconds> ParseTimeout(const std::string& text) {
   return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
-#ifdef _WIN32
-// The clock --set sets: the system's, unless ORVALE_CLOCK says otherwise.
-std::unique_ptr<TSystemClock> TimeCommandSetClock() {
-  std::string refusal;
-  if (!ClockChoiceKnown(&refusal)) throw ESystemClockError(refusal);
-  return ChosenClock(std::make_unique<TWindowsClock>());
-}
-#endif
-
 }  // namespace
 
 int RunTimeCommand(const std::vector<std::string>& args) {
@@ -147,7 +168,7 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   std::chrono::milliseconds timeout = kDefaultTimeout;
   bool all = false, precise = false, set = false;
   std::optional<std::string> config_dir;
-  std::string ca_file;
+  std::string ca_file, report_pipe;
   TCliOptions options("time", kTimeUsage);
   options
       .Value("--port", "a port number",
@@ -180,6 +201,13 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       .Flag("--precise", [&] { precise = true; })
 #ifdef _WIN32
       .Flag("--set", [&] { set = true; })
+      // Set Time as administrator's own: where the outcome goes back to.
+      .Value("--report-pipe", "a pipe's token",
+             [&](const std::string& value) -> std::string {
+               if (!IsReportToken(value)) return "--report-pipe needs the token of a report pipe";
+               report_pipe = value;
+               return {};
+             })
 #endif
       .Operands([&](const std::string& word) -> std::string {
         hosts.push_back(word);
@@ -206,6 +234,8 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
       // The workflow reports it like any other failed get.
     }
   }
+  if (set && (all || hosts.size() != 1)) return options.Fail("--set sets the clock from one host");
+  if (!report_pipe.empty() && !set) return options.Fail("--report-pipe goes with --set");
   TServerComparison::TOptions compare;
   compare.Port = port;
   compare.Timeout = timeout;
@@ -215,19 +245,20 @@ int RunTimeCommand(const std::vector<std::string>& args, TSystemClock& clock, TD
   // Only a run that may ask nts:// servers touches their cookies.
   std::optional<TKeptNtsCookies> kept;
   if (nts || all) kept.emplace(paths.Directory, paths.Refused.empty(), RunNts().Jar());
-  if (set && (all || hosts.size() != 1)) return options.Fail("--set sets the clock from one host");
-  if (set) {
 #ifdef _WIN32
-    std::unique_ptr<TSystemClock> set_clock;
-    try {
-      set_clock = TimeCommandSetClock();
-    } catch (const ESystemClockError& e) {
-      std::cerr << e.what() << "\n";
+  if (set) {
+    std::string refusal;
+    if (!ClockChoiceKnown(&refusal)) {
+      std::cerr << refusal << "\n";
+      if (!report_pipe.empty())
+        SendReport(report_pipe, FormatSetReport({TSetReport::TOutcome::NotFetched, 0, refusal}));
       return kExitUsage;
     }
-    return RunOneHost(hosts.front(), compare, precise, clock, set_clock.get());
-#endif
+    // The system's clock, unless ORVALE_CLOCK says otherwise.
+    const std::unique_ptr<TSystemClock> set_clock = ChosenClock(std::make_unique<TWindowsClock>());
+    return RunSet(hosts.front(), compare, precise, *set_clock, report_pipe);
   }
+#endif
   if (!all && hosts.size() == 1) return RunOneHost(hosts.front(), compare, precise, clock);
 
   std::vector<TCompareEntry> entries;

@@ -7,13 +7,28 @@
 
 #include <string>
 
-// The name of the ESystemClockError for an account without the right: the
-// window then offers to set the time as administrator.
+// The name of the ESystemClockError for an account without the right that
+// running as administrator may give: the window then offers to set the
+// time as administrator.
 inline constexpr char kClockNeedsElevation[] = "orvale.NeedsElevation";
 
 #ifdef _WIN32
-// The refusal's text: why, and what to do (lines separated by CR).
-std::string ClockNeedsElevationMessage();
+// Why a process lacks the right, as its token says.
+enum class TClockRightLack {
+  // An administrator's program with User Account Control's limited rights.
+  Limited,
+  // An account that is no administrator (or User Account Control is off).
+  Account,
+  // Run as administrator and still without it: a policy took it away.
+  Policy,
+};
+
+// What this process's token says: Limited, Account or Policy.
+TClockRightLack ClockRightLack();
+
+// The refusal's text for a lack: why, and what to do (lines separated by
+// CR).
+std::string ClockRightLackMessage(TClockRightLack lack);
 
 // Switches the right on in this process's token. True when the process now
 // holds it; false when the account has none (or the token cannot be read).
@@ -28,7 +43,8 @@ bool ProcessIsElevated();
 void RefuseUnderWine();
 
 // Throws the ESystemClockError for a set the system refused with `error`
-// (GetLastError's): the elevation refusal for a missing right, else the
+// (GetLastError's): for a missing right the lack's text, named
+// kClockNeedsElevation where running as administrator can help; else the
 // system's message.
 [[noreturn]] void ThrowClockRefusal(unsigned long error);
 #endif

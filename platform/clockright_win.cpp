@@ -19,14 +19,46 @@ struct TToken {
 
 }  // namespace
 
-std::string ClockNeedsElevationMessage() {
+TClockRightLack ClockRightLack() {
+  TToken token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token.handle)) return TClockRightLack::Account;
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  DWORD size = 0;
+  if (GetTokenInformation(token.handle, TokenElevationType, &type, sizeof type, &size) &&
+      type == TokenElevationTypeLimited)
+    return TClockRightLack::Limited;
+  return ProcessIsElevated() ? TClockRightLack::Policy : TClockRightLack::Account;
+}
+
+std::string ClockRightLackMessage(TClockRightLack lack) {
+  switch (lack) {
+    case TClockRightLack::Limited:
+      return Translated("ClockRight",
+                        "Windows runs Orvale with the limited rights of User Account Control, and those do not "
+                        "include setting the clock.") +
+             "\r" +
+             Translated("ClockRight",
+                        "Choose \"Set Time as administrator\" and confirm in the prompt, or run \"orvale time "
+                        "HOST --set\" from a command prompt run as administrator.");
+    case TClockRightLack::Account:
+      return Translated("ClockRight",
+                        "This account may not set the clock: Windows gives the right to change the system time to "
+                        "administrators only.") +
+             "\r" +
+             Translated("ClockRight",
+                        "Choose \"Set Time as administrator\" and give an administrator's name and password in the "
+                        "prompt, or ask an administrator to run \"orvale time HOST --set\" from a command prompt run "
+                        "as administrator.");
+    case TClockRightLack::Policy:
+      break;
+  }
   return Translated("ClockRight",
-                    "This account may not set the clock: Windows lets only administrators set it, and with User "
-                    "Account Control only a program run as administrator.") +
+                    "Even run as administrator, this account lacks the right to change the system time: a policy "
+                    "of this PC takes it away.") +
          "\r" +
          Translated("ClockRight",
-                    "Choose \"Set Time as administrator\", or run \"orvale time HOST --set\" from a command prompt "
-                    "run as administrator.");
+                    "Ask whoever manages this PC to give it back (Local Security Policy, \"Change the system "
+                    "time\").");
 }
 
 bool EnableClockRight() {
@@ -51,8 +83,11 @@ bool ProcessIsElevated() {
 }
 
 void ThrowClockRefusal(unsigned long error) {
-  if (error == ERROR_PRIVILEGE_NOT_HELD) throw ESystemClockError(ClockNeedsElevationMessage(), kClockNeedsElevation);
-  throw ESystemClockError(SystemErrorMessage(error));
+  if (error != ERROR_PRIVILEGE_NOT_HELD) throw ESystemClockError(SystemErrorMessage(error));
+  const TClockRightLack lack = ClockRightLack();
+  // Run as administrator already: asking again gives nothing more.
+  if (lack == TClockRightLack::Policy) throw ESystemClockError(ClockRightLackMessage(lack));
+  throw ESystemClockError(ClockRightLackMessage(lack), kClockNeedsElevation);
 }
 
 void RefuseUnderWine() {

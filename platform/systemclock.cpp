@@ -25,6 +25,10 @@ void TSystemClock::Step(std::int64_t offset_ns) {
   if (offset_ns > kMaxStepNs || offset_ns < -kMaxStepNs)
     throw ESystemClockError("A step of more than a century is no clock error");
   StepBy(offset_ns);
+  Stepped(offset_ns);
+}
+
+void TSystemClock::Stepped(std::int64_t offset_ns) {
   // Told outside the lock: a listener may subscribe or leave.
   std::vector<TStepListener> listeners;
   {

@@ -66,6 +66,9 @@ public:
   // clock was not set (nothing is told then); a step beyond kMaxStepNs is
   // refused before anything is asked.
   void Step(std::int64_t offset_ns);
+  // A step of this clock made elsewhere (by the program run as
+  // administrator): told to the listeners as one made here would be.
+  void Stepped(std::int64_t offset_ns);
   // Whether a set may ask the user for the right to set (the system's
   // password dialog); yes until told otherwise. A set nobody asked for, the
   // background check's, may not: it is refused instead.
@@ -111,9 +114,12 @@ struct TUtcFields {
 };
 
 // The clock through the system's time services: read as
-// GetSystemTimeAsFileTime, stepped with SetSystemTime from UTC (which needs
-// the right to change the system time; a refusal is an ESystemClockError
-// with the system's message). Now() is local time by the zone's rules.
+// GetSystemTimePreciseAsFileTime, stepped with SetSystemTime from UTC
+// (which needs the right to change the system time, switched on first; a
+// refusal is an ESystemClockError with the system's message, or for a
+// missing right the reason and what to do). Never under Wine, where the
+// system's clock is the Linux machine's. Now() is local time by the zone's
+// rules.
 class TWindowsClock final : public TSystemClock {
 public:
   // FILETIME ticks: 100 ns since 1601 UTC.
@@ -128,6 +134,9 @@ public:
 
   static std::int64_t SystemTicks();
   static unsigned long SetSystemUtc(const TUtcFields& utc);
+  // How often this process has asked the system to set its clock (past the
+  // refusal under Wine): the tests' guard that none ever does under Wine.
+  static int SystemSetAttempts();
 
 protected:
   void StepBy(std::int64_t offset_ns) override;

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/clockright.h"
 #include "platform/systemclock.h"
 #include "platform/winapi.h"
@@ -9,13 +11,30 @@ namespace {
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kEpochDifference = 116444736000000000LL;
 
+std::atomic<int> g_set_attempts{0};
+
+using TReadFileTime = void(WINAPI*)(LPFILETIME);
+
+// The clock to the tenth of a microsecond (Windows 8 and later), where the
+// plain reading moves only with the timer's tick of up to 15.6 ms: a step
+// from that reading would be off by as much.
+TReadFileTime PreciseReading() {
+  static const TReadFileTime read = [] {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC precise = kernel ? GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime") : nullptr;
+    // The one cast a looked-up function needs.
+    return precise ? reinterpret_cast<TReadFileTime>(reinterpret_cast<void*>(precise)) : &GetSystemTimeAsFileTime;
+  }();
+  return read;
+}
+
 }  // namespace
 
 TWindowsClock::TWindowsClock(TReadTicks read, TSetUtc set) : read_(std::move(read)), set_(std::move(set)) {}
 
 std::int64_t TWindowsClock::SystemTicks() {
   FILETIME ft{};
-  GetSystemTimeAsFileTime(&ft);
+  PreciseReading()(&ft);
   return (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
@@ -23,6 +42,7 @@ unsigned long TWindowsClock::SetSystemUtc(const TUtcFields& utc) {
   // First of all: under Wine nothing may reach the system, not even fields
   // it would refuse.
   RefuseUnderWine();
+  g_set_attempts.fetch_add(1);
   // The right is in the token, switched off until a program switches it on.
   if (!EnableClockRight()) return ERROR_PRIVILEGE_NOT_HELD;
   SYSTEMTIME st{};
@@ -35,6 +55,8 @@ unsigned long TWindowsClock::SetSystemUtc(const TUtcFields& utc) {
   st.wMilliseconds = static_cast<WORD>(utc.Millisecond);
   return SetSystemTime(&st) ? 0 : GetLastError();
 }
+
+int TWindowsClock::SystemSetAttempts() { return g_set_attempts.load(); }
 
 TDateTime TWindowsClock::Now() { return LocalDateTimeFromUnixNs((read_() - kEpochDifference) * 100); }
 

@@ -230,6 +230,40 @@ TGetSetOutcome TGetSet::AcceptAndSet(TGetResult result, TGetSetMode mode) {
   Set();
   return TGetSetOutcome::Done;
 }
+void TGetSet::TakeSetReport(const TSetReport& report, const std::string& server, const std::string& host) {
+  THistoryRecord get;
+  get.Server = server;
+  if (report.Outcome == TSetReport::TOutcome::NotFetched) {
+    get.Outcome = report.Reason;
+    Record(std::move(get), host);
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + report.Reason);
+    return;
+  }
+  get.OffsetNs = report.OffsetNs;
+  Record(std::move(get), host);
+  THistoryRecord set;
+  set.Event = THistoryEvent::Set;
+  set.Server = server;
+  set.OffsetNs = report.OffsetNs;
+  if (report.Outcome == TSetReport::TOutcome::NotSet) {
+    set.Outcome = "not set: " + report.Reason;
+    Record(std::move(set), host);
+    view_.ShowWarning(Translated("GetSet", kClockNotSetMessage) + "\r" + report.Reason);
+    return;
+  }
+  // A step of nothing is no step (Set makes none either).
+  if (report.OffsetNs == 0) {
+    ClearDisplay();
+    return;
+  }
+  set.ClockSet = true;
+  ++steps_;
+  Record(std::move(set), host);
+  clock_.Stepped(report.OffsetNs);
+  view_.Beep();
+  ClearDisplay();
+}
+
 void TGetSet::SelectionChanged() { ClearDisplay(); }
 void TGetSet::ClockStepped() {
   // A get still out measures the clock as it was.

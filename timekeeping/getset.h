@@ -12,6 +12,7 @@
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
 #include "timekeeping/history.h"
+#include "timekeeping/setreport.h"
 #include "timekeeping/timesource.h"
 
 // What the workflow shows. Texts separate lines with CR alone, as the
@@ -173,6 +174,13 @@ public:
   // Its second half, for a get measured apart (Measure): Accept, then Set
   // by GetAndSet's rules.
   TGetSetOutcome AcceptAndSet(TGetResult result, TGetSetMode mode = TGetSetMode::Asked);
+  // What the program run as administrator did with its own get of `host`
+  // (Set Time's way where this program may not set the clock): recorded,
+  // told and shown as this workflow's own get and set would be. Set: the
+  // clock's listeners are told of the step (Stepped), it beeps and the
+  // display is cleared. Not set or not fetched: the warning says why, and
+  // the display stays.
+  void TakeSetReport(const TSetReport& report, const std::string& server, const std::string& host);
   // The user picked another server: clear the display.
   void SelectionChanged();
   // The clock was stepped, by this workflow or any other holder of an

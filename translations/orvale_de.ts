@@ -150,16 +150,32 @@
 <context>
     <name>ClockRight</name>
     <message>
-        <source>This account may not set the clock: Windows lets only administrators set it, and with User Account Control only a program run as administrator.</source>
-        <translation>Dieses Konto darf die Uhr nicht stellen: Windows lässt sie nur Administratoren stellen, und mit der Benutzerkontensteuerung nur ein Programm, das als Administrator ausgeführt wird.</translation>
-    </message>
-    <message>
-        <source>Choose &quot;Set Time as administrator&quot;, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
-        <translation>Wählen Sie „Als Administrator stellen“ oder führen Sie „orvale time HOST --set“ in einer Eingabeaufforderung aus, die als Administrator läuft.</translation>
-    </message>
-    <message>
         <source>Under Wine this program does not set the clock: it is the Linux machine&apos;s own. Set it with the Linux program.</source>
         <translation>Unter Wine stellt dieses Programm die Uhr nicht: Es ist die Uhr des Linux-Rechners. Stellen Sie sie mit dem Linux-Programm.</translation>
+    </message>
+    <message>
+        <source>Windows runs Orvale with the limited rights of User Account Control, and those do not include setting the clock.</source>
+        <translation>Windows führt Orvale mit den eingeschränkten Rechten der Benutzerkontensteuerung aus, und zu denen gehört das Stellen der Uhr nicht.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot; and confirm in the prompt, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Wählen Sie „Als Administrator stellen“ und bestätigen Sie die Abfrage, oder führen Sie „orvale time HOST --set“ in einer Eingabeaufforderung aus, die als Administrator läuft.</translation>
+    </message>
+    <message>
+        <source>This account may not set the clock: Windows gives the right to change the system time to administrators only.</source>
+        <translation>Dieses Konto darf die Uhr nicht stellen: Windows gibt das Recht, die Systemzeit zu ändern, nur Administratoren.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot; and give an administrator&apos;s name and password in the prompt, or ask an administrator to run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Wählen Sie „Als Administrator stellen“ und geben Sie in der Abfrage Namen und Kennwort eines Administrators ein, oder bitten Sie einen Administrator, „orvale time HOST --set“ in einer Eingabeaufforderung auszuführen, die als Administrator läuft.</translation>
+    </message>
+    <message>
+        <source>Even run as administrator, this account lacks the right to change the system time: a policy of this PC takes it away.</source>
+        <translation>Auch als Administrator fehlt diesem Konto das Recht, die Systemzeit zu ändern: Eine Richtlinie dieses PCs entzieht es ihm.</translation>
+    </message>
+    <message>
+        <source>Ask whoever manages this PC to give it back (Local Security Policy, &quot;Change the system time&quot;).</source>
+        <translation>Bitten Sie die Verwaltung dieses PCs, es zurückzugeben (Lokale Sicherheitsrichtlinie, „Ändern der Systemzeit“).</translation>
     </message>
 </context>
 <context>

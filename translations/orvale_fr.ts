@@ -150,16 +150,32 @@
 <context>
     <name>ClockRight</name>
     <message>
-        <source>This account may not set the clock: Windows lets only administrators set it, and with User Account Control only a program run as administrator.</source>
-        <translation>Ce compte ne peut pas régler l’horloge : Windows ne le permet qu’aux administrateurs et, avec le contrôle de compte d’utilisateur, qu’à un programme exécuté en tant qu’administrateur.</translation>
-    </message>
-    <message>
-        <source>Choose &quot;Set Time as administrator&quot;, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
-        <translation>Choisissez « Régler en tant qu’administrateur », ou lancez « orvale time HOST --set » dans une invite de commandes exécutée en tant qu’administrateur.</translation>
-    </message>
-    <message>
         <source>Under Wine this program does not set the clock: it is the Linux machine&apos;s own. Set it with the Linux program.</source>
         <translation>Sous Wine, ce programme ne règle pas l’horloge : c’est celle de la machine Linux. Réglez-la avec le programme Linux.</translation>
+    </message>
+    <message>
+        <source>Windows runs Orvale with the limited rights of User Account Control, and those do not include setting the clock.</source>
+        <translation>Windows exécute Orvale avec les droits limités du contrôle de compte d’utilisateur, qui ne comprennent pas le réglage de l’horloge.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot; and confirm in the prompt, or run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Choisissez « Régler en tant qu’administrateur » et confirmez dans la demande, ou lancez « orvale time HOST --set » depuis une invite de commandes exécutée en tant qu’administrateur.</translation>
+    </message>
+    <message>
+        <source>This account may not set the clock: Windows gives the right to change the system time to administrators only.</source>
+        <translation>Ce compte ne peut pas régler l’horloge : Windows ne donne le droit de modifier l’heure système qu’aux administrateurs.</translation>
+    </message>
+    <message>
+        <source>Choose &quot;Set Time as administrator&quot; and give an administrator&apos;s name and password in the prompt, or ask an administrator to run &quot;orvale time HOST --set&quot; from a command prompt run as administrator.</source>
+        <translation>Choisissez « Régler en tant qu’administrateur » et donnez le nom et le mot de passe d’un administrateur dans la demande, ou demandez à un administrateur de lancer « orvale time HOST --set » depuis une invite de commandes exécutée en tant qu’administrateur.</translation>
+    </message>
+    <message>
+        <source>Even run as administrator, this account lacks the right to change the system time: a policy of this PC takes it away.</source>
+        <translation>Même exécuté en tant qu’administrateur, ce compte n’a pas le droit de modifier l’heure système : une stratégie de ce PC le lui retire.</translation>
+    </message>
+    <message>
+        <source>Ask whoever manages this PC to give it back (Local Security Policy, &quot;Change the system time&quot;).</source>
+        <translation>Demandez à la personne qui gère ce PC de le lui rendre (Stratégie de sécurité locale, « Modifier l’heure système »).</translation>
     </message>
 </context>
 <context>

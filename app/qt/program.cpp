@@ -168,9 +168,15 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
 
   QObject::connect(&instance, &TSingleInstance::activationRequested, &form1,
                    Guarded([&form1] { form1.RestoreApplication(); }));
+#ifndef _WIN32
   // The end of the desktop session saves like a close.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
                    Guarded([&program](QSessionManager&) { program.CloseWithoutQuestions(); }));
+#endif
+  // Windows asks first whether the session may end, and the toolkit's
+  // commitDataRequest comes with that question: closing then would end the
+  // program for a log-off that another program still refuses. The signal
+  // watcher tells of the end itself instead (SIGTERM).
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form1,
                    Guarded([&program] { program.FormCloseQuery(false); }));
 
@@ -184,6 +190,12 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   if (!services_.OpenUrl) services_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (!services_.TrayAvailable) services_.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   if (!services_.Quit) services_.Quit = [] { QCoreApplication::quit(); };
+#ifdef _WIN32
+  if (!services_.RunAsAdministrator)
+    services_.RunAsAdministrator = [](const QStringList& arguments) {
+      return RunElevated(QCoreApplication::applicationFilePath(), arguments);
+    };
+#endif
   if (!services_.AlarmNotice) {
     notice_ = std::make_unique<TDesktopNotification>(QString::fromLatin1(kApplicationTitle));
     services_.AlarmNotice = [this](const QString& ringing_time) {

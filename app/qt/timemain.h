@@ -17,6 +17,9 @@
 #include "app/configpaths.h"
 #include "app/settings.h"
 #include "platform/profile.h"
+#ifdef _WIN32
+#include "platform/qt/elevation.h"
+#endif
 #include "timekeeping/builddate.h"
 #include "timekeeping/getset.h"
 #include "timekeeping/serverlist.h"
@@ -78,6 +81,12 @@ public:
     TCheckClock* CheckClock = nullptr;
     TCheckTimer* CheckTimer = nullptr;
     std::function<bool()> SystemKeepsClock;
+#ifdef _WIN32
+    // Runs this program again as administrator with `arguments`, through
+    // the system's elevation prompt, while the windows go on; this program
+    // file when left empty.
+    std::function<TElevatedRun(const QStringList& arguments)> RunAsAdministrator;
+#endif
   };
 
   // `services` complete (the program fills in what a test leaves empty);
@@ -228,6 +237,8 @@ private:
   // The refusal for an account without the right to set the clock, with
   // the button that sets it as administrator instead.
   void OfferSetAsAdministrator(const std::string& text);
+  // A Set Time as administrator is under way: no second one meanwhile.
+  bool elevated_set_running_ = false;
 #endif
 
   void CreateMenu();

@@ -2,7 +2,6 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QWinEventNotifier>
@@ -34,11 +33,11 @@ QString Quoted(const QString& argument) {
 
 }  // namespace
 
-TElevatedRun RunElevated(const QStringList& arguments) {
+TElevatedRun RunElevated(const QString& program_file, const QStringList& arguments) {
   TElevatedRun run;
   QStringList quoted;
   for (const QString& argument : arguments) quoted << Quoted(argument);
-  const std::wstring program = Widen(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString());
+  const std::wstring program = Widen(QDir::toNativeSeparators(program_file).toStdString());
   const std::wstring parameters = Widen(quoted.join(QLatin1Char(' ')).toStdString());
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
@@ -67,8 +66,15 @@ TElevatedRun RunElevated(const QStringList& arguments) {
     QObject::connect(&ended, &QWinEventNotifier::activated, &loop, &QEventLoop::quit);
     loop.exec();
   }
+  // The loop also ends when the program does.
+  if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+    CloseHandle(info.hProcess);
+    run.Outcome = TElevatedRun::TOutcome::Abandoned;
+    return run;
+  }
   DWORD code = 0;
   GetExitCodeProcess(info.hProcess, &code);
+  run.ProcessId = GetProcessId(info.hProcess);
   CloseHandle(info.hProcess);
   run.Outcome = TElevatedRun::TOutcome::Ran;
   run.ExitCode = static_cast<int>(code);

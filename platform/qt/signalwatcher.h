@@ -14,7 +14,9 @@ class TSignalWatcher : public QObject {
 public:
   // Watches the signals that ask the program to end: SIGTERM, SIGINT and
   // SIGHUP (Windows: SIGTERM for the console closed or the session's end,
-  // SIGINT for Ctrl+C, SIGBREAK for Ctrl+Break).
+  // SIGINT for Ctrl+C, SIGBREAK for Ctrl+Break; the session's end is told
+  // before the system ends the process, so what the program does about it
+  // must be done when `received` returns).
   explicit TSignalWatcher(QObject* parent = nullptr);
   // Watches the given signals (SIGTERM, SIGINT, SIGHUP) for the life of this
   // object; one watcher per process.
@@ -25,6 +27,14 @@ public:
   // taken it: work that blocks the thread (a fetch) polls it to stop early.
   int PendingDescriptor() const;
 
+#ifdef _WIN32
+  // The hidden window that the session's end is told to (an HWND), or
+  // nullptr where it could not be made.
+  void* SessionWindow() const;
+  // The session ends: `received` with SIGTERM, at once.
+  void SessionEnds();
+#endif
+
 signals:
   void received(int signo);
 
@@ -34,4 +44,7 @@ private:
   QSocketNotifier* notifier_ = nullptr;
   int signals_[8] = {};
   int count_ = 0;
+#ifdef _WIN32
+  void* session_window_ = nullptr;
+#endif
 };

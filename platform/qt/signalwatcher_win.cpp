@@ -1,9 +1,15 @@
-// The console's own ways to end a program, as the POSIX signals: Ctrl+C
+// The ways Windows asks a program to end, as the POSIX signals: Ctrl+C
 // (SIGINT), Ctrl+Break (SIGBREAK), and the console window closed or the
-// session ending under a program that has a console (SIGTERM). The system
-// calls the handler on a thread of its own; it only sends one byte on a
-// loopback socket, which the event loop reads. A program without a console
-// learns of the session's end from the toolkit (commitDataRequest).
+// session ending (SIGTERM). The console's handler runs on a thread of the
+// system's; it only sends one byte on a loopback socket, which the event
+// loop reads. The session's end comes as messages to every top-level window
+// (a program that shows windows no longer gets the console's log-off and
+// shut-down events), and the toolkit's own windows may be none while only
+// the tray icon shows: a hidden window of the watcher's own takes them.
+// "May the session end?" is always yes, and nothing is done yet: another
+// program may still refuse, and then this one goes on. The end itself is
+// told at once, before the window procedure returns: the system ends the
+// process as soon as it does.
 #include <windows.h>
 #include <winsock2.h>
 
@@ -30,6 +36,10 @@ HANDLE Gone() {
 
 // The system gives a closing console five seconds, a session's end more.
 constexpr DWORD kLongestCloseMs = 4500;
+
+// The watcher, for the session window's procedure (on the watcher's thread).
+TSignalWatcher* g_watcher = nullptr;
+constexpr wchar_t kSessionWindowClass[] = L"OrvaleSessionEnd";
 
 unsigned Bit(int signo) {
   switch (signo) {
@@ -67,6 +77,32 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   ::send(s, &byte, 1, 0);
   if (signo == SIGTERM && Gone()) WaitForSingleObject(Gone(), kLongestCloseMs);
   return TRUE;
+}
+
+LRESULT CALLBACK OnSessionMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam && g_watcher && (g_watched.load() & Bit(SIGTERM)) != 0) g_watcher->SessionEnds();
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// Hidden, never shown, in no taskbar; top-level, since the session's
+// messages reach no message-only window.
+HWND MakeSessionWindow() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = OnSessionMessage;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = kSessionWindowClass;
+  // Already there from an earlier watcher of this process: as good.
+  if (!RegisterClassW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+  return CreateWindowExW(WS_EX_TOOLWINDOW, kSessionWindowClass, L"Orvale", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         instance, nullptr);
 }
 
 // A datagram socket on loopback connected to itself: what is sent to it
@@ -113,9 +149,15 @@ TSignalWatcher::TSignalWatcher(std::initializer_list<int> signal_numbers, QObjec
   }
   g_watched.store(watched);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  g_watcher = this;
+  // Without it the console's ways still work; the session's end then comes
+  // only through the toolkit's windows.
+  session_window_ = MakeSessionWindow();
 }
 
 TSignalWatcher::~TSignalWatcher() {
+  if (session_window_) DestroyWindow(static_cast<HWND>(session_window_));
+  g_watcher = nullptr;
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
   g_watched.store(0);
   delete notifier_;
@@ -137,3 +179,7 @@ void TSignalWatcher::Drain() {
     for (int i = 0; i < n; ++i) emit received(static_cast<unsigned char>(bytes[i]));
   }
 }
+
+void TSignalWatcher::SessionEnds() { emit received(SIGTERM); }
+
+void* TSignalWatcher::SessionWindow() const { return session_window_; }

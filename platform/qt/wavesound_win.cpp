@@ -7,7 +7,6 @@
 #include <mmsystem.h>
 
 #include <QFile>
-#include <QtEndian>
 #include <algorithm>
 
 #include "platform/qt/wavesound.h"
@@ -17,39 +16,6 @@ namespace {
 
 // After the last sample: what the sound card may still hold.
 constexpr int kDrainMs = 500;
-
-void Append32(QByteArray& bytes, quint32 value) {
-  char le[4];
-  qToLittleEndian(value, le);
-  bytes.append(le, 4);
-}
-
-void Append16(QByteArray& bytes, quint16 value) {
-  char le[2];
-  qToLittleEndian(value, le);
-  bytes.append(le, 2);
-}
-
-// RIFF/WAVE with one fmt chunk (PCM) and one data chunk.
-QByteArray PlainWave(const TAudioFormat& format, const char* samples, qsizetype size) {
-  const int block = format.Channels * format.BitsPerSample / 8;
-  QByteArray wave;
-  wave.reserve(44 + size);
-  wave.append("RIFF", 4);
-  Append32(wave, static_cast<quint32>(36 + size));
-  wave.append("WAVEfmt ", 8);
-  Append32(wave, 16);
-  Append16(wave, 1);  // PCM
-  Append16(wave, static_cast<quint16>(format.Channels));
-  Append32(wave, static_cast<quint32>(format.SamplesPerSecond));
-  Append32(wave, static_cast<quint32>(format.SamplesPerSecond * block));
-  Append16(wave, static_cast<quint16>(block));
-  Append16(wave, static_cast<quint16>(format.BitsPerSample));
-  wave.append("data", 4);
-  Append32(wave, static_cast<quint32>(size));
-  wave.append(samples, size);
-  return wave;
-}
 
 }  // namespace
 
@@ -76,7 +42,9 @@ bool TWaveSound::Loaded() {
   qsizetype size = static_cast<qsizetype>(pcm->Size);
   size -= size % bytes_per_frame;
   if (size <= 0) return false;
-  samples_ = PlainWave(format_, bytes.constData() + pcm->Offset, size);
+  const std::vector<std::uint8_t> wave =
+      PlainWave(*pcm, reinterpret_cast<const std::uint8_t*>(bytes.constData()) + pcm->Offset, std::size_t(size));
+  samples_ = QByteArray(reinterpret_cast<const char*>(wave.data()), qsizetype(wave.size()));
   position_ = size;  // the sample bytes, for how long a play lasts
   return true;
 }

@@ -1,6 +1,8 @@
 // The Windows clock's step with stand-ins for GetSystemTimeAsFileTime and
 // SetSystemTime: under Wine, run as root, a real SetSystemTime would set
-// this machine's clock.
+// this machine's clock. The real one refuses under Wine before anything
+// reaches the system, and a missing right is named so the window can offer
+// to set the time as administrator.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -61,14 +63,14 @@ TEST(WindowsClock, StepsFromUtcByExactlyTheOffsetInEveryNight) {
 }
 
 TEST(WindowsClock, ARefusalIsTheSystemsReason) {
-  TWindowsClock clock([] { return Ticks(1'700'000'000); }, [](const TUtcFields&) { return 1314ul; });
+  TWindowsClock clock([] { return Ticks(1'700'000'000); }, [](const TUtcFields&) { return 5ul; });
   int told = 0;
   const auto listening = clock.OnStep([&told](std::int64_t) { ++told; });
   try {
     clock.Step(kSecond);
     ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
-    EXPECT_FALSE(e.Message().empty());
+    EXPECT_EQ(e.Message(), SystemErrorMessage(5));
   }
   EXPECT_EQ(told, 0);
   // Out of range: refused before the system is asked.
@@ -99,20 +101,54 @@ TEST(WindowsClock, UnderWineTheRealSetIsRefusedBeforeAnythingReachesTheSystem) {
   }
 }
 
-TEST(WindowsClock, AMissingRightIsNamedAndSaysWhatToDoOtherRefusalsGiveTheSystemsText) {
+TEST(ClockRight, EachLackSaysWhyAndWhatToDo) {
+  const struct {
+    TClockRightLack lack;
+    const char* why;
+    const char* what_to_do;
+  } cases[] = {
+      {TClockRightLack::Limited, "User Account Control", "orvale time HOST --set"},
+      {TClockRightLack::Account, "administrators only", "administrator's name and password"},
+      {TClockRightLack::Policy, "a policy of this PC", "Change the system time"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = ClockRightLackMessage(c.lack);
+    const auto cr = text.find('\r');
+    ASSERT_NE(cr, std::string::npos) << "why, then what to do: " << text;
+    EXPECT_NE(text.substr(0, cr).find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.substr(cr).find(c.what_to_do), std::string::npos) << text;
+  }
+  // Running as administrator is offered only where it can help.
+  EXPECT_NE(ClockRightLackMessage(TClockRightLack::Limited).find("Set Time as administrator"), std::string::npos);
+  EXPECT_NE(ClockRightLackMessage(TClockRightLack::Account).find("Set Time as administrator"), std::string::npos);
+  EXPECT_EQ(ClockRightLackMessage(TClockRightLack::Policy).find("Set Time as administrator"), std::string::npos);
+}
+
+TEST(ClockRight, AMissingRightIsThisProcesssLackOtherRefusalsGiveTheSystemsText) {
   try {
     ThrowClockRefusal(ERROR_PRIVILEGE_NOT_HELD);
+    ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
-    EXPECT_EQ(e.Name(), kClockNeedsElevation);
-    const std::string text = e.what();
-    EXPECT_NE(text.find("administrator"), std::string::npos) << text;
-    EXPECT_NE(text.find("orvale time HOST --set"), std::string::npos) << text;
+    const TClockRightLack lack = ClockRightLack();
+    EXPECT_EQ(e.Message(), ClockRightLackMessage(lack));
+    EXPECT_EQ(e.Name(), lack == TClockRightLack::Policy ? "" : kClockNeedsElevation);
   }
   try {
     ThrowClockRefusal(ERROR_INVALID_PARAMETER);
+    ADD_FAILURE() << "no exception";
   } catch (const ESystemClockError& e) {
     EXPECT_EQ(e.Name(), "");
-    EXPECT_FALSE(std::string(e.what()).empty());
+    EXPECT_EQ(e.Message(), SystemErrorMessage(ERROR_INVALID_PARAMETER));
+  }
+}
+
+TEST(WindowsClock, TheSystemsRefusalOfAMissingRightComesWithWhatToDo) {
+  TWindowsClock clock([] { return Ticks(1'700'000'000); }, [](const TUtcFields&) { return 1314ul; });
+  try {
+    clock.Step(kSecond);
+    ADD_FAILURE() << "no exception";
+  } catch (const ESystemClockError& e) {
+    EXPECT_EQ(e.Message(), ClockRightLackMessage(ClockRightLack()));
   }
 }
 

@@ -461,3 +461,69 @@ TEST_F(GetSetTest, AGetMeasuredAcrossAStepCountsAsFailed) {
   EXPECT_FALSE(workflow.Accept(result));
   EXPECT_EQ(view.warnings.size(), 2u);
 }
+
+// What the program run as administrator did is taken as this workflow's own
+// get and set: recorded, told to the clock's listeners, shown.
+TEST_F(GetSetTest, ASetReportIsRecordedToldAndShownAsTheWorkflowsOwn) {
+  const struct {
+    const char* what;
+    TSetReport report;
+    std::vector<std::int64_t> told;  // the steps the clock's listeners hear of
+    int beeps;
+    bool display_kept;
+    std::vector<std::string> warnings;
+    std::vector<std::string> history;  // event and outcome of each record
+  } cases[] = {
+      {"set", {TSetReport::TOutcome::Set, 2'500'000'000, ""}, {2'500'000'000}, 1, false, {}, {"get ok", "set ok"}},
+      {"nothing to set", {TSetReport::TOutcome::Set, 0, ""}, {}, 0, false, {}, {"get ok"}},
+      {"refused",
+       {TSetReport::TOutcome::NotSet, 3 * kNs, "Access is denied."},
+       {},
+       0,
+       true,
+       {"The PC clock was not set:\rAccess is denied."},
+       {"get ok", "set not set: Access is denied."}},
+      {"not fetched",
+       {TSetReport::TOutcome::NotFetched, 0, "Connection refused (10061)"},
+       {},
+       0,
+       true,
+       {"The PC clock was not set:\rConnection refused (10061)"},
+       {"get Connection refused (10061)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOwnWorkflow own(source, kPcTime, EncodeDate(1990, 1, 1), english);
+    std::vector<THistoryRecord> records;
+    own.workflow.SetRecorder([&records](THistoryRecord r) { records.push_back(std::move(r)); });
+    std::vector<std::int64_t> told;
+    const auto listening = own.clock.OnStep([&told](std::int64_t offset_ns) { told.push_back(offset_ns); });
+    source.Answer(kPcTime + 3 * kSecond);
+    ASSERT_TRUE(own.workflow.Get(kServer));
+    records.clear();
+    const std::uint64_t steps = own.workflow.Steps();
+
+    own.workflow.TakeSetReport(c.report, "Lab", "10.0.0.5");
+    EXPECT_EQ(told, c.told);
+    EXPECT_TRUE(own.clock.SetCalls().empty()) << "the clock was set elsewhere, not here";
+    EXPECT_EQ(own.view.beeps, c.beeps);
+    EXPECT_EQ(own.workflow.SetEnabled(), c.display_kept);
+    EXPECT_EQ(own.workflow.LabelText().empty(), !c.display_kept);
+    EXPECT_EQ(own.view.warnings, c.warnings);
+    // A get still out when the clock moved measures the clock as it was.
+    EXPECT_EQ(own.workflow.Steps() != steps, !c.told.empty());
+    std::vector<std::string> history;
+    for (const THistoryRecord& r : records) {
+      history.push_back(std::string(HistoryEventName(r.Event)) + " " + r.Outcome);
+      EXPECT_EQ(r.Server, "Lab");
+      EXPECT_EQ(r.Host, "10.0.0.5");
+      if (r.Event == THistoryEvent::Set) {
+        EXPECT_EQ(r.ClockSet, c.report.Outcome == TSetReport::TOutcome::Set);
+      }
+      if (r.Outcome == "ok") {
+        EXPECT_EQ(r.OffsetNs, c.report.OffsetNs);
+      }
+    }
+    EXPECT_EQ(history, c.history);
+  }
+}

@@ -75,6 +75,11 @@ scratch=$(mktemp -d)
 chmod 700 "$scratch"
 trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true
   rm -rf "$scratch"' EXIT
+# Without a display Wine makes no window at all, not even a hidden one;
+# its null driver makes them, showing nothing.
+if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+fi
 # Wine's own background services start with the first program and keep its
 # standard output open for as long as the server runs: started from a test,
 # the test's pipe would never close and the test would hang after its last

@@ -88,6 +88,16 @@ protected:
     services.CheckClock = &check_clock;
     services.CheckTimer = &check_timer;
     services.SystemKeepsClock = [this] { return system_keeps_clock; };
+#ifdef _WIN32
+    // Never the system's elevation prompt in a test.
+    services.RunAsAdministrator = [this](const QStringList& arguments) {
+      run_as_administrator_calls.push_back(arguments);
+      if (run_as_administrator) return run_as_administrator(arguments);
+      TElevatedRun cancelled;
+      cancelled.Outcome = TElevatedRun::TOutcome::Cancelled;
+      return cancelled;
+    };
+#endif
     program = std::make_unique<TProgram>(services);
     form = &program->Form1();
     if (give_dialog) {
@@ -182,6 +192,12 @@ protected:
   int quits = 0;
   std::vector<QString> notices;        // the desktop's notices: a ringing time, or empty for the end
   std::vector<QString> phase_notices;  // "Full moon now, 03:36"
+#ifdef _WIN32
+  // "Set Time as administrator": the runs asked for; a stand-in of the
+  // test's for the run, else the user says no at the prompt.
+  std::vector<QStringList> run_as_administrator_calls;
+  std::function<TElevatedRun(const QStringList&)> run_as_administrator;
+#endif
   std::unique_ptr<TProgram> program;
   TForm1* form = nullptr;  // the program's main window
   // The test's own New server dialog, else the one the window makes.

@@ -247,8 +247,14 @@ TEST(BackgroundCheck, TheFirstStepRestsOnWhatTheHistoryFileHolds) {
     } else if (holds == "directory") {
       std::filesystem::create_directory(t.HistoryPath());
     } else if (holds == "link") {
+#ifdef _WIN32
+      // Making a symbolic link needs a privilege on Windows, and Wine makes
+      // none: the row is left out there.
+      continue;
+#else
       WriteWholeFile(elsewhere.File(kHistoryFileName), file);
       std::filesystem::create_symlink(elsewhere.File(kHistoryFileName), t.HistoryPath());
+#endif
     }
     t.CheckOnce(true, false);
     EXPECT_EQ(t.check->Schedule().Action(), c.action);
