@@ -10,9 +10,12 @@ orvale_program() {
   fi
 }
 
-# Ends the script unless the command is installed.
+# Ends the script unless the commands are installed.
 require() {
-  command -v "$1" >/dev/null || { echo "$(basename "$0"): $1 is not installed" >&2; exit 1; }
+  local command
+  for command in "$@"; do
+    command -v "$command" >/dev/null || { echo "$(basename "$0"): $command is not installed" >&2; exit 1; }
+  done
 }
 
 # The loopback time server (bench/time_server.py), its port written to FILE
@@ -125,4 +128,29 @@ EOC
   done
   cat "$dir/chronyd.log" >&2
   return 1
+}
+
+# An X server of its own with a window manager for the program measured:
+# display :DISPLAY_NUMBER (one by chance when unset), its DISPLAY exported;
+# their process ids in $desktop_pids.
+start_desktop() {
+  local display=:${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  desktop_pids=($!)
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  sleep 0.5
+}
+
+# Presses KEY in the window titled FROM of process PID until a window titled
+# TITLE shows: a key pressed while the start-up still runs is lost.
+press_until_window() {
+  local key=$1 from=$2 title=$3 pid=$4
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    xdotool search --onlyvisible --name "^${from}\$" windowactivate --sync key "$key" 2>/dev/null || true
+    sleep 0.2
+  done
 }

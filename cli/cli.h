@@ -29,5 +29,7 @@ int RunHistoryCommand(const std::vector<std::string>& args);
 // One record of the history as `orvale history` prints it.
 struct THistoryRecord;
 std::string HistoryListLine(const THistoryRecord& record);
+// The same appended to `out`, for a caller that prints many.
+void AppendHistoryListLine(std::string& out, const THistoryRecord& record);
 int RunMoreCommand(const std::vector<std::string>& args);
 int RunCalendarCommand(const std::vector<std::string>& args);

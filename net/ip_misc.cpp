@@ -47,23 +47,30 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
   }
 }
 
+std::optional<std::vector<sockets::TSocketAddress>> HostAddressesWithoutLookup(const std::string& host) {
+  using TAddresses = std::vector<sockets::TSocketAddress>;
+  if (host.empty()) return TAddresses{};
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    // Brackets hold an IPv6 address and nothing else.
+    sockets::TSocketAddress v6;
+    if (!sockets::ParseIPv6(host.substr(1, host.size() - 2), v6)) return TAddresses{};
+    return TAddresses{v6};
+  }
+  const std::uint32_t dotted = sockets::InetAddr(host);
+  if (dotted != sockets::kNoneAddress) return TAddresses{sockets::TSocketAddress::FromV4(dotted)};
+  sockets::TSocketAddress v6;
+  if (sockets::ParseIPv6(host, v6)) return TAddresses{v6};
+  return std::nullopt;
+}
+
 std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host, std::chrono::milliseconds timeout,
                                                           int* error) {
   int why = sockets::kErrHostNotFound;
   std::vector<sockets::TSocketAddress> addresses;
   try {
-    std::string name = host;
-    sockets::TSocketAddress v6;
-    if (host.empty()) {
-      // Nothing to look up.
-    } else if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
-      // Brackets hold an IPv6 address and nothing else.
-      if (sockets::ParseIPv6(name.substr(1, name.size() - 2), v6)) addresses = {v6};
-    } else if (const std::uint32_t dotted = sockets::InetAddr(name); dotted != sockets::kNoneAddress) {
-      addresses = {sockets::TSocketAddress::FromV4(dotted)};
-    } else if (sockets::ParseIPv6(name, v6)) {
-      addresses = {v6};
-    } else if (const int code = sockets::LookupHostAddresses(name, addresses, timeout); code != 0) {
+    if (auto known = HostAddressesWithoutLookup(host)) {
+      addresses = std::move(*known);
+    } else if (const int code = sockets::LookupHostAddresses(host, addresses, timeout); code != 0) {
       addresses.clear();
       why = code;
     }

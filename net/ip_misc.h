@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::uint32_t ResolveHost(const std::string& host, std::chrono::milliseconds tim
 std::vector<sockets::TSocketAddress> ResolveHostAddresses(const std::string& host,
                                                           std::chrono::milliseconds timeout = kDefaultLookupTimeout,
                                                           int* error = nullptr);
+// The addresses of a host that needs no lookup (an address, empty for a
+// bracketed text that is none, or for no host), or nothing for a name the
+// resolver has to look up.
+std::optional<std::vector<sockets::TSocketAddress>> HostAddressesWithoutLookup(const std::string& host);
 
 // Whether this machine has a route beyond itself: a datagram socket
 // connected to a documentation address (192.0.2.1, 2001:db8::1), which

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
 #include <utility>
-#include <vector>
 
-#include "net/ip_misc.h"
+#include "net/timequeries.h"
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
 namespace {
 
@@ -43,11 +40,6 @@ std::pair<std::int64_t, std::uint32_t> Instant(TNtpTimestamp t) {
   const std::int64_t seconds =
       (t.Seconds & 0x80000000u) ? std::int64_t{t.Seconds} : (std::int64_t{1} << 32) + t.Seconds;
   return {seconds, t.Fraction};
-}
-
-std::int64_t SystemNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -157,153 +149,6 @@ std::string SntpRoundTripFault(std::int64_t delay_ns, milliseconds timeout) {
 ESntpKissOfDeath::ESntpKissOfDeath(const std::string& host, std::string code)
     : ETcpIpError("Host " + host + " sent a kiss-o'-death (" + code + ")"), Code(std::move(code)) {}
 
-namespace {
-
-using TClock = std::function<std::int64_t()>;
-
-// A request on its way: what its reply must echo as originate, and when it
-// left by the client's clock (t1).
-struct TSent {
-  TNtpTimestamp Transmit;
-  std::int64_t T1 = 0;
-};
-
-// The reply from the address asked to one of the requests sent, and when it
-// came (t4): the server's answer, sound or not.
-struct TAnswer {
-  TNtpPacket Reply;
-  std::int64_t T1 = 0;
-  std::int64_t T4 = 0;
-  sockets::TSocketAddress From;
-};
-
-// What came instead of an answer, the last word kept, for the error when
-// none comes.
-struct TMisses {
-  std::string Ignored;  // a datagram that was not the server's reply to us
-  int SocketError = 0;
-  bool Refused = false;
-  void Failed(int error) {
-    SocketError = error;
-    Refused = error == sockets::kErrConnectionRefused;
-  }
-};
-
-// A random transmit timestamp: it tells nobody our clock, and a reply can
-// only echo it if it saw the request.
-TNtpTimestamp RandomTransmit(std::random_device& random) {
-  TNtpTimestamp transmit;
-  do {
-    transmit = {static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())};
-  } while (transmit.IsZero());
-  return transmit;
-}
-
-enum class TWaitEnd : std::uint8_t { Answer, NextTry, GiveUp };
-
-// Reads the socket until `deadline`: an answer to one of the requests
-// sent, the try's end, or a socket failure (kept in `misses`). Datagrams
-// that are no answer are noted and passed over.
-TWaitEnd AwaitAnswer(sockets::TSocket socket, const sockets::TSocketAddress& address, const std::vector<TSent>& sent,
-                     steady_clock::time_point deadline, const TClock& clock, TMisses& misses, TAnswer& answer) {
-  for (;;) {
-    std::uint8_t buffer[512];
-    sockets::TSocketAddress from;
-    const int count = sockets::ReceiveFrom(socket, buffer, sizeof buffer, from, sockets::TimeLeft(deadline));
-    if (count < 0) {
-      const int error = sockets::LastError();
-      if (error == sockets::kErrTimedOut || error == sockets::kErrWouldBlock) return TWaitEnd::NextTry;
-      misses.Failed(error);
-      return TWaitEnd::GiveUp;
-    }
-    const std::int64_t t4 = clock();
-    // The connected socket only takes datagrams from the peer; this holds
-    // on systems where it does not.
-    if (!sockets::SameEndpoint(from, address)) {
-      misses.Ignored = "a reply from " + sockets::AddressText(from) + " port " + std::to_string(from.Port);
-      continue;
-    }
-    TNtpPacket reply;
-    if (!DecodeNtpPacket(buffer, static_cast<std::size_t>(count), reply)) {
-      misses.Ignored = "a reply of " + std::to_string(count) + " bytes instead of 48";
-      continue;
-    }
-    const auto match =
-        std::find_if(sent.begin(), sent.end(), [&](const TSent& s) { return s.Transmit == reply.Originate; });
-    if (match == sent.end()) {
-      misses.Ignored = "a reply that did not echo the request (originate timestamp)";
-      continue;
-    }
-    answer = {reply, match->T1, t4, from};
-    return TWaitEnd::Answer;
-  }
-}
-
-// Asks one address up to `tries` times until `deadline`, each try waiting
-// its share of the time left; a late answer to an earlier try counts.
-std::optional<TAnswer> AskAddress(const sockets::TSocketAddress& address, int tries, steady_clock::time_point deadline,
-                                  const TClock& clock, std::random_device& random, TMisses& misses) {
-  const sockets::TOwnedSocket socket(sockets::NewDatagramSocket(address.V6));
-  if (socket.Get() == sockets::kInvalidSocket ||
-      sockets::Connect(socket.Get(), address, sockets::TimeLeft(deadline)) != 0) {
-    misses.SocketError = sockets::LastError();
-    return std::nullopt;
-  }
-  std::vector<TSent> sent;
-  for (int attempt = 0; attempt < tries; ++attempt) {
-    const auto try_deadline = steady_clock::now() + (deadline - steady_clock::now()) / (tries - attempt);
-    const TNtpTimestamp transmit = RandomTransmit(random);
-    const auto bytes = EncodeNtpPacket(SntpRequest(transmit));
-    sent.push_back({transmit, clock()});
-    if (sockets::Send(socket.Get(), bytes.data(), static_cast<int>(bytes.size()), sockets::TimeLeft(try_deadline)) !=
-        static_cast<int>(bytes.size())) {
-      misses.Failed(sockets::LastError());
-      return std::nullopt;
-    }
-    TAnswer answer;
-    switch (AwaitAnswer(socket.Get(), address, sent, try_deadline, clock, misses, answer)) {
-      case TWaitEnd::Answer:
-        return answer;
-      case TWaitEnd::GiveUp:
-        return std::nullopt;
-      case TWaitEnd::NextTry:
-        break;
-    }
-  }
-  return std::nullopt;
-}
-
-// Each address of the host in turn, each its share of what is left of the
-// time-out: the first answer, or the error that says what came instead.
-TAnswer AskEachAddress(const T_Sntp& client, const TClock& clock) {
-  const auto deadline = steady_clock::now() + client.Timeout;
-  int lookup_error = 0;
-  const std::vector<sockets::TSocketAddress> addresses =
-      ResolveHostAddresses(client.Hostname, sockets::TimeLeft(deadline), &lookup_error);
-  if (addresses.empty()) throw EResolveError(client.Hostname, lookup_error);
-  std::random_device random;
-  TMisses misses;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    sockets::TSocketAddress address = addresses[i];
-    address.Port = client.Port;
-    const auto address_deadline =
-        steady_clock::now() + (deadline - steady_clock::now()) / static_cast<long>(addresses.size() - i);
-    if (auto answer = AskAddress(address, std::max(client.Tries, 1), address_deadline, clock, random, misses))
-      return *answer;
-  }
-  const std::string within = " within " + MillisecondsAsSeconds(client.Timeout.count(), TDecimals::Needed) + " s";
-  if (!misses.Ignored.empty())
-    throw ETcpIpError("No sound reply from host " + client.Hostname + within + ", only " + misses.Ignored);
-  if (misses.Refused)
-    throw ETcpIpError("Host " + client.Hostname + " refused the request on port " + std::to_string(client.Port) + " (" +
-                      std::to_string(sockets::kErrConnectionRefused) + ")");
-  if (misses.SocketError != 0 && misses.SocketError != sockets::kErrTimedOut)
-    throw ESocketError(static_cast<std::uint16_t>(misses.SocketError));
-  throw ETcpIpError("No reply from host " + client.Hostname + within);
-}
-
-}  // namespace
-
 TSntpMeasure CheckSntpAnswer(const std::string& host, const TNtpPacket& reply, std::int64_t t1, std::int64_t t4,
                              milliseconds timeout) {
   const TSntpFault fault = SntpReplyFault(reply);
@@ -317,15 +162,23 @@ TSntpMeasure CheckSntpAnswer(const std::string& host, const TNtpPacket& reply, s
 }
 
 void T_Sntp::Fetch() {
-  const TClock clock = Clock ? Clock : TClock(SystemNanoseconds);
-  const TAnswer answer = AskEachAddress(*this, clock);
-  const TSntpMeasure measure = CheckSntpAnswer(Hostname, answer.Reply, answer.T1, answer.T4, Timeout);
-  Reply = answer.Reply;
-  OriginateNs = answer.T1;
-  ArrivalNs = answer.T4;
-  OffsetNs = measure.OffsetNs;
-  DelayNs = measure.DelayNs;
-  PeerAddress = answer.From;
-  ServerTime =
-      UnixMsToDateTime(0) + static_cast<double>(NtpToUnixNanoseconds(answer.Reply.Transmit)) / (86400.0 * kNsPerSecond);
+  TQueryOptions options;
+  options.Timeout = Timeout;
+  options.Tries = Tries;
+  options.Clock = Clock;
+  options.MaxSockets = 1;
+  std::optional<TQueryResult> result;
+  RunTimeQueries({{TQueryProtocol::Sntp, Hostname, Port}}, options,
+                 [&result](std::size_t, TQueryResult r) { result = std::move(r); });
+  // Only the calling thread's own cancel ends the query without a word.
+  if (!result) throw ESocketError(sockets::kErrInterrupted);
+  if (result->Error) std::rethrow_exception(result->Error);
+  Reply = result->Reply;
+  OriginateNs = result->T1;
+  ArrivalNs = result->T4;
+  OffsetNs = result->Measure.OffsetNs;
+  DelayNs = result->Measure.DelayNs;
+  PeerAddress = result->Peer;
+  ServerTime = UnixMsToDateTime(0) +
+               static_cast<double>(NtpToUnixNanoseconds(result->Reply.Transmit)) / (86400.0 * kNsPerSecond);
 }

@@ -42,11 +42,17 @@ milliseconds T_TcpIp::WaitLimit() const {
   return deadline_ ? std::min(sockets::TimeLeft(*deadline_), Timeout) : Timeout;
 }
 
-std::string T_TcpIp::TimeoutText() const { return MillisecondsAsSeconds(Timeout.count(), TDecimals::Needed) + " s"; }
-
-ETcpIpError T_TcpIp::ReceiveTimedOut() const {
-  return ETcpIpError("Timed out after " + TimeoutText() + " waiting for data from host " + Hostname);
+std::string TimeoutText(milliseconds timeout) {
+  return MillisecondsAsSeconds(timeout.count(), TDecimals::Needed) + " s";
 }
+
+std::string T_TcpIp::TimeoutText() const { return ::TimeoutText(Timeout); }
+
+ETcpIpError ReceiveTimedOutError(const std::string& host, const std::string& timeout_text) {
+  return ETcpIpError("Timed out after " + timeout_text + " waiting for data from host " + host);
+}
+
+ETcpIpError T_TcpIp::ReceiveTimedOut() const { return ReceiveTimedOutError(Hostname, TimeoutText()); }
 
 T_TcpIp::TExchange::TExchange(T_TcpIp& client) : client_(client) {
   client_.deadline_ = steady_clock::now() + client_.Timeout;
@@ -223,16 +229,51 @@ TDateTime TimeProtocolToDateTime(std::uint32_t seconds) {
   return 2.0 + static_cast<double>(since_1900) / 86400.0;
 }
 
+void TTimeProtocolReply::Received(const std::uint8_t* data, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (length_ == bytes_.size()) throw ETcpIpError("Wrong reply from host " + host_ + ": more than 4 bytes");
+    bytes_[length_++] = data[i];
+  }
+}
+
+TDateTime TTimeProtocolReply::Ended(bool closed, int error) const {
+  // Only the server's own close ends a good reply; a reset may come after
+  // any byte.
+  if (!closed) {
+    const std::string code = error != 0 ? " (" + std::to_string(error) + ")" : "";
+    throw ETcpIpError("Connection to host " + host_ + " failed after " + std::to_string(length_) + " of 4 bytes" +
+                      code);
+  }
+  if (length_ != bytes_.size())
+    throw ETcpIpError("Wrong reply from host " + host_ + ": " + std::to_string(length_) + " bytes instead of 4");
+  const std::uint32_t count = TimeProtocolSeconds(bytes_);
+  // What a server sends before its own clock is set; as a count it would
+  // read as 2036-02-07 06:28:16, a time no build date check can refuse.
+  if (count == 0) throw ETcpIpError("No time from host " + host_ + ": a count of 0 (its clock is not set)");
+  return TimeProtocolToDateTime(count);
+}
+
+ETcpIpError TTimeProtocolReply::TimedOut(const std::string& timeout_text) const {
+  // A time read now would be stale by the time the close comes.
+  if (length_ == bytes_.size())
+    return ETcpIpError("Host " + host_ + " sent the time but did not close the connection within " + timeout_text);
+  return ReceiveTimedOutError(host_, timeout_text);
+}
+
+TDateTime UniversalToLocal(TDateTime universal) {
+  // The bias is minutes to add to local time to get UTC: east of Greenwich
+  // it is negative and the local time later.
+  return universal - TimeZoneBias() / 1440.0;
+}
+
 T_Time::T_Time() { Port = 37; }
 
 void T_Time::Fetch() {
   TExchange exchange(*this);
   Connect();
-  std::array<std::uint8_t, 4> reply{};
-  std::size_t length = 0;
+  TTimeProtocolReply reply(Hostname);
   receive_error_ = 0;
-  // Only the server's own close ends a good reply; a reset (seen by the
-  // receive or by the peer check) may come after any byte.
+  // A reset may be seen by the receive or by the peer check.
   bool closed = false;
   while (!AtEnd(Socket)) {
     std::uint8_t byte = 0;
@@ -240,33 +281,15 @@ void T_Time::Fetch() {
     try {
       ReceiveChunk(Socket, &byte, count, 1);
     } catch (const ETcpIpError&) {
-      // A time read now would be stale by the time the close comes.
-      if (length == reply.size())
-        throw ETcpIpError("Host " + Hostname + " sent the time but did not close the connection within " +
-                          TimeoutText());
-      throw;
+      if (reply.Length() < 4) throw;
+      throw reply.TimedOut(TimeoutText());
     }
     if (count != 1) {
       closed = Ended && receive_error_ == 0;
       continue;
     }
-    if (length == reply.size()) throw ETcpIpError("Wrong reply from host " + Hostname + ": more than 4 bytes");
-    reply[length++] = byte;
+    reply.Received(&byte, 1);
   }
-  if (!closed) {
-    const std::string code = receive_error_ != 0 ? " (" + std::to_string(receive_error_) + ")" : "";
-    throw ETcpIpError("Connection to host " + Hostname + " failed after " + std::to_string(length) + " of 4 bytes" +
-                      code);
-  }
-  if (length != reply.size())
-    throw ETcpIpError("Wrong reply from host " + Hostname + ": " + std::to_string(length) + " bytes instead of 4");
-  const std::uint32_t count = TimeProtocolSeconds(reply);
-  // What a server sends before its own clock is set; as a count it would
-  // read as 2036-02-07 06:28:16, a time no build date check can refuse.
-  if (count == 0) throw ETcpIpError("No time from host " + Hostname + ": a count of 0 (its clock is not set)");
-  TDateTime time = TimeProtocolToDateTime(count);
-  // The bias is minutes to add to local time to get UTC: east of Greenwich
-  // it is negative and the local time later.
-  if (TimeMode != tzUTC) time -= TimeZoneBias() / 1440.0;
-  ServerTime = time;
+  const TDateTime time = reply.Ended(closed, receive_error_);
+  ServerTime = TimeMode != tzUTC ? UniversalToLocal(time) : time;
 }

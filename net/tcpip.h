@@ -166,7 +166,38 @@ std::uint32_t TimeProtocolSeconds(const std::array<std::uint8_t, 4>& reply);
 // 2104-02-26 09:42:23.
 TDateTime TimeProtocolToDateTime(std::uint32_t seconds);
 
+// A time-out as the errors name it: "10 s", "0.25 s".
+std::string TimeoutText(std::chrono::milliseconds timeout);
+// The error of a receive that waited out the time-out (as TimeoutText).
+ETcpIpError ReceiveTimedOutError(const std::string& host, const std::string& timeout_text);
+
+// The Time Protocol's reply as it comes in: four bytes, then the server's
+// close. T_Time and the exchange with many servers at once read it through
+// this, so a reply passes the same checks wherever it is read.
+class TTimeProtocolReply {
+public:
+  explicit TTimeProtocolReply(std::string host) : host_(std::move(host)) {}
+  // Bytes as they come: ETcpIpError from a fifth byte on.
+  void Received(const std::uint8_t* data, std::size_t count);
+  std::size_t Length() const { return length_; }
+  // The reading ended: by the server's close (`closed`), or by a failure
+  // (`error` its code, 0 for none known). The count as a universal
+  // TDateTime, or ETcpIpError for anything but four bytes and a close, and
+  // for a count of 0.
+  TDateTime Ended(bool closed, int error) const;
+  // The error when the reply's deadline passed before its end.
+  ETcpIpError TimedOut(const std::string& timeout_text) const;
+
+private:
+  std::string host_;
+  std::array<std::uint8_t, 4> bytes_{};
+  std::size_t length_ = 0;
+};
+
 enum t_timemode : std::uint8_t { tzUTC, tzLocal };
+
+// A universal TDateTime as local time, by the bias of now.
+TDateTime UniversalToLocal(TDateTime universal);
 
 class T_Time : public T_TcpIp {
 public:

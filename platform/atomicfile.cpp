@@ -1,5 +1,9 @@
 #include "platform/atomicfile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 std::string SaveTemporaryPrefix(const std::string& base) { return "." + base + ".orvale-save-"; }
 
 bool IsSaveTemporary(const std::string& name, const std::string& base) {
@@ -10,5 +14,28 @@ bool IsSaveTemporary(const std::string& name, const std::string& base) {
     const char c = name[i];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
   }
+  return true;
+}
+
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size,
+                  std::string* error) {
+  content.clear();
+  if (size) *size = 0;
+  TFileReader file;
+  if (!file.Open(path, error)) return false;
+  if (size) *size = file.Size();
+  content.resize(std::min(limit, file.Size()));
+  std::size_t got = 0;
+  while (got < content.size()) {
+    const long long n = file.Read(got, content.data() + got, content.size() - got);
+    if (n < 0) {
+      content.clear();
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;  // shrank while we read
+    got += static_cast<std::size_t>(n);
+  }
+  content.resize(got);
   return true;
 }

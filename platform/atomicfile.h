@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Who may read what is written: as the file was (a new one by the umask),
@@ -44,6 +45,28 @@ struct TWriteOptions {
 // be written ("it is a link that leads out of its folder").
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr,
                          const std::size_t* tail_from = nullptr, TWriteOptions options = {});
+
+// A file opened for reading by the same rules (links, no directory), read
+// in pieces from any offset: a large file is never held whole.
+class TFileReader {
+public:
+  TFileReader() = default;
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  // False if the file cannot be opened, with errno set and the reason in
+  // *error as for ReadFileHead.
+  bool Open(const std::string& path, std::string* error = nullptr);
+  // Its size when opened.
+  std::size_t Size() const { return size_; }
+  // Up to `count` bytes from `offset`: the count read, 0 at the end, -1 on
+  // failure (errno set).
+  long long Read(std::size_t offset, void* buffer, std::size_t count);
+
+private:
+  std::intptr_t handle_ = -1;
+  std::size_t size_ = 0;
+};
 
 // Reads at most `limit` bytes from the start of the file. Returns false if
 // the file cannot be opened or read, with errno set and the reason in

@@ -197,10 +197,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   return true;
 }
 
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size,
-                  std::string* error) {
-  content.clear();
-  if (size) *size = 0;
+TFileReader::~TFileReader() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool TFileReader::Open(const std::string& path, std::string* error) {
   std::string target;
   bool dangling = false;
   if (!ResolveTarget(path, target, dangling, error)) return false;
@@ -216,21 +217,9 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& conte
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return Fail(error);
   }
-  const std::size_t file_size = static_cast<std::size_t>(st.st_size);
-  if (size) *size = file_size;
-  content.resize(std::min(limit, file_size));
-  std::size_t got = 0;
-  while (got < content.size()) {
-    const ssize_t n = ::read(file.fd, content.data() + got, content.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      content.clear();
-      return Fail(error);
-    }
-    if (n == 0) break;  // shrank while we read
-    got += static_cast<std::size_t>(n);
-  }
-  content.resize(got);
+  size_ = static_cast<std::size_t>(st.st_size);
+  handle_ = file.fd;
+  file.fd = -1;
   return true;
 }
 
@@ -246,4 +235,11 @@ bool RemoveOwnFile(const std::string& path) {
     return false;
   }
   return ::unlink(path.c_str()) == 0;
+}
+
+long long TFileReader::Read(std::size_t offset, void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::pread(static_cast<int>(handle_), buffer, count, static_cast<off_t>(offset));
+    if (n >= 0 || errno != EINTR) return n;
+  }
 }

@@ -190,31 +190,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
   return true;
 }
 
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size,
-                  std::string* error) {
-  content.clear();
-  if (size) *size = 0;
+TFileReader::~TFileReader() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool TFileReader::Open(const std::string& path, std::string* error) {
   THandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.Valid()) return Fail(error, GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.handle, &info)) return Fail(error, GetLastError());
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FailErrno(error, EISDIR);
-  const std::size_t file_size = (static_cast<std::size_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size) *size = file_size;
-  content.resize(std::min(limit, file_size));
-  std::size_t got = 0;
-  while (got < content.size()) {
-    DWORD n = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - got, 1u << 30));
-    if (!ReadFile(file.handle, content.data() + got, chunk, &n, nullptr)) {
-      content.clear();
-      return Fail(error, GetLastError());
-    }
-    if (n == 0) break;  // shrank while we read
-    got += n;
-  }
-  content.resize(got);
+  size_ = (static_cast<std::size_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  handle_ = reinterpret_cast<std::intptr_t>(file.handle);
+  file.handle = INVALID_HANDLE_VALUE;
   return true;
 }
 
@@ -225,4 +214,17 @@ bool RemoveOwnFile(const std::string& path) {
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))
     return FailErrno(nullptr, EPERM);
   return DeleteFileW(wide.c_str()) ? true : Fail(nullptr, GetLastError());
+}
+
+long long TFileReader::Read(std::size_t offset, void* buffer, std::size_t count) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD n = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  if (ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &n, &at)) return n;
+  const DWORD code = GetLastError();
+  if (code == ERROR_HANDLE_EOF) return 0;
+  errno = ErrnoFor(code);
+  return -1;
 }

@@ -26,6 +26,9 @@ std::atomic<int> g_started{0};
 // static constructors and destructors of other files in any order.
 constinit TWaits g_waits;
 std::atomic<TSocket> g_cancel_fd{-1};
+thread_local const TCanceller* t_canceller = nullptr;
+
+int ThreadCancelDescriptor() { return t_canceller ? t_canceller->Descriptor() : -1; }
 
 int FailSystem() {
 #ifdef _WIN32
@@ -269,10 +272,24 @@ struct TLookup {
   ~TLookup() { wake.Close(); }
 };
 
+// Why a name is not even looked up: the library not started, an empty name
+// or one with a NUL; 0 for a name to look up.
+int LookupRefusal(const std::string& name) {
+  if (g_started.load() == 0) return kErrNotInitialised;
+  if (name.empty() || name.find('\0') != std::string::npos) return kErrHostNotFound;
+  return 0;
+}
+
+// The resolver's answer, an empty one as no data.
+int ResolveAll(const std::string& name, int family, std::vector<TSocketAddress>& found) {
+  int result = Resolve(name, family, found);
+  if (result == 0 && found.empty()) result = kErrNoData;
+  return result;
+}
+
 void RunLookup(TLookup& job) {
   std::vector<TSocketAddress> found;
-  int result = Resolve(job.name, job.family, found);
-  if (result == 0 && found.empty()) result = kErrNoData;
+  const int result = ResolveAll(job.name, job.family, found);
   std::lock_guard lock(job.lock);
   job.result = result;
   job.addresses = std::move(found);
@@ -282,13 +299,9 @@ void RunLookup(TLookup& job) {
 
 int Lookup(const std::string& name, int family, std::vector<TSocketAddress>& addresses, milliseconds timeout) {
   addresses.clear();
-  if (g_started.load() == 0) {
-    t_last_error = kErrNotInitialised;
-    return kErrNotInitialised;
-  }
-  if (name.empty() || name.find('\0') != std::string::npos) {
-    t_last_error = kErrHostNotFound;
-    return kErrHostNotFound;
+  if (const int refusal = LookupRefusal(name); refusal != 0) {
+    t_last_error = refusal;
+    return refusal;
   }
   auto job = std::make_shared<TLookup>();
   job->name = name;
@@ -337,6 +350,44 @@ int NameOf(TSocket socket, TCall call, TSocketAddress& address) {
 }
 
 }  // namespace
+
+struct TCanceller::TState {
+  TWakeUp wake;
+  std::atomic<bool> cancelled{false};
+};
+
+TCanceller::TCanceller() : state_(new TState) { state_->wake.Open(); }
+
+TCanceller::~TCanceller() {
+  state_->wake.Close();
+  delete state_;
+}
+
+void TCanceller::Cancel() {
+  // Never drained: every wait that starts later ends at once too.
+  if (!state_->cancelled.exchange(true) && state_->wake.IsOpen()) state_->wake.Signal();
+}
+
+bool TCanceller::Cancelled() const { return state_->cancelled.load(); }
+
+int TCanceller::Descriptor() const { return state_->wake.Descriptor(); }
+
+TCancelScope::TCancelScope(const TCanceller& canceller) : outer_(t_canceller) { t_canceller = &canceller; }
+
+TCancelScope::~TCancelScope() { t_canceller = outer_; }
+
+bool ThreadCancelled() { return t_canceller && t_canceller->Cancelled(); }
+
+int LookupHostAddressesHere(const std::string& name, std::vector<TSocketAddress>& addresses) {
+  addresses.clear();
+  int result = LookupRefusal(name);
+  if (result == 0) result = ResolveAll(name, AF_UNSPEC, addresses);
+  if (result != 0) {
+    addresses.clear();
+    t_last_error = result;
+  }
+  return result;
+}
 
 int LastError() { return t_last_error; }
 void SetLastError(int code) { t_last_error = code; }

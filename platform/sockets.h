@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,6 +122,44 @@ bool IsBlocking();
 // Ends every wait in progress with kErrInterrupted; 0, or -1 with
 // kErrInvalidArgument when nothing was waiting.
 int CancelBlockingCall();
+// A cancel of one's own, for the waits of one piece of work (one
+// comparison's threads) rather than of the whole process: the waits of
+// every thread that holds a TCancelScope of it end with kErrInterrupted
+// once Cancel is called, and those that start later end at once. Cancel
+// may come from any thread; it cannot be taken back.
+class TCanceller {
+public:
+  TCanceller();
+  ~TCanceller();
+  TCanceller(const TCanceller&) = delete;
+  TCanceller& operator=(const TCanceller&) = delete;
+  void Cancel();
+  bool Cancelled() const;
+  // What the waits watch: readable once cancelled; -1 when none could be
+  // made (then only the flag tells, and a wait under way runs its course).
+  int Descriptor() const;
+
+private:
+  struct TState;
+  TState* state_;
+};
+
+// The calling thread's waits end when the canceller is cancelled, for the
+// life of the scope (which must not outlive the canceller). Scopes nest:
+// the inner one holds until it ends.
+class TCancelScope {
+public:
+  explicit TCancelScope(const TCanceller& canceller);
+  ~TCancelScope();
+  TCancelScope(const TCancelScope&) = delete;
+  TCancelScope& operator=(const TCancelScope&) = delete;
+
+private:
+  const TCanceller* outer_;
+};
+// True when the canceller of the calling thread's scope was cancelled.
+bool ThreadCancelled();
+
 // A descriptor that ends every wait with kErrInterrupted while it is
 // readable, and makes a wait that starts meanwhile end at once; -1 for none.
 // The tray program gives it the read end of its signal pipe, so a signal to
@@ -164,6 +203,64 @@ int Connect(TSocket socket, const TSockAddrIn& address, std::chrono::millisecond
 // bound to its peer: the system then drops datagrams from anywhere else,
 // and a refusal (an ICMP port unreachable) comes back from the next receive.
 int Connect(TSocket socket, const TSocketAddress& address, std::chrono::milliseconds timeout);
+// Starts a connect of a socket of this layer's (they are all non-blocking)
+// and returns at once: 0 when it is through already, else -1 with
+// kErrInProgress while it goes on (the socket turns writable when it ends;
+// ConnectResult then says how) or the error that ended it.
+int StartConnect(TSocket socket, const TSocketAddress& address);
+// How the connect of a socket that turned writable ended: 0, or -1 with its
+// error.
+int ConnectResult(TSocket socket);
+// What the socket has now, without waiting: the count, 0 for the peer's
+// close, -1 with kErrWouldBlock when nothing has come, or with the error.
+int ReceiveNow(TSocket socket, void* buffer, int length);
+int ReceiveFromNow(TSocket socket, void* buffer, int length, TSocketAddress& from);
+// Sends what the socket takes now: the count, or -1 (kErrWouldBlock when it
+// takes nothing now).
+int SendNow(TSocket socket, const void* buffer, int length);
+
+// Sockets waited on together, on one thread: as one wait of the layer, so a
+// cancel (CancelBlockingCall, the cancel descriptor, the thread's
+// TCancelScope) ends it as it ends any other wait.
+class TPollSet {
+public:
+  TPollSet();
+  ~TPollSet();
+  TPollSet(const TPollSet&) = delete;
+  TPollSet& operator=(const TPollSet&) = delete;
+  // False when the system gave none (no handle to spare).
+  bool IsOpen() const;
+  // Watches the socket for reading and for writing (a connect that ended
+  // counts as writable, a failure or hang-up as both), replacing what it
+  // watched before; 0, or -1 on failure.
+  int Watch(TSocket socket, bool read, bool write);
+  // Just before the socket is closed, and only then.
+  void Forget(TSocket socket);
+  struct TEvent {
+    TSocket Socket = kInvalidSocket;
+    bool Readable = false;
+    bool Writable = false;
+  };
+  // Waits for a watched socket to be ready, for Notify, or for the time-out
+  // (negative: without end): the number of events put into `events` (0 for
+  // a time-out or a Notify; at most kMostEvents, and more may be waiting
+  // then), or -1 (kErrInterrupted for a cancel).
+  static constexpr int kMostEvents = 64;
+  int Wait(std::vector<TEvent>& events, std::chrono::milliseconds timeout);
+  // From any thread: the wait under way, or the next one, ends early.
+  void Notify();
+
+private:
+  struct TState;
+  TState* state_;
+};
+
+// How many sockets a piece of work may hold at once and leave the process
+// what it needs besides (its files, its display, a save at the close): what
+// the handle limit leaves beyond the handles open now and a reserve, at
+// least 1.
+std::size_t HandleBudget();
+
 // Receives up to `length` bytes: the count, 0 when the peer has closed, -1 on
 // failure. Waits at most `timeout` for data: kErrTimedOut when it passes, or
 // kErrWouldBlock for a zero time-out and nothing to read.
@@ -202,6 +299,11 @@ int LookupHost(const std::string& name, std::vector<std::uint32_t>& addresses, s
 // LookupHost does.
 int LookupHostAddresses(const std::string& name, std::vector<TSocketAddress>& addresses,
                         std::chrono::milliseconds timeout);
+
+// The same lookup on the calling thread, which it holds until the resolver
+// answers: for callers that bound the wait themselves (a thread of their
+// own that they stop waiting for).
+int LookupHostAddressesHere(const std::string& name, std::vector<TSocketAddress>& addresses);
 
 std::uint16_t HostToNet16(std::uint16_t value);
 std::uint16_t NetToHost16(std::uint16_t value);

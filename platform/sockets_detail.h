@@ -89,6 +89,8 @@ struct TWakeUp {
   void Close();
   bool Signal() const;
   void Drain() const;
+  // What a wait watches for it to turn readable; -1 when it is not open.
+  int Descriptor() const;
 };
 
 // Waits in progress and the wake-up that ends them when they are cancelled.
@@ -100,6 +102,11 @@ struct TWaits {
 };
 extern constinit TWaits g_waits;
 extern std::atomic<TSocket> g_cancel_fd;
+
+// The canceller of the calling thread's TCancelScope, or none.
+extern thread_local const TCanceller* t_canceller;
+// Its descriptor, or -1.
+int ThreadCancelDescriptor();
 
 // Counts one wait while it lives and gives the wake-up that a cancel
 // signals; the last wait to leave after a cancel drains it.

@@ -49,6 +49,8 @@ void TWakeUp::Drain() const {
   }
 }
 
+int TWakeUp::Descriptor() const { return socket == INVALID_SOCKET ? -1 : static_cast<int>(socket); }
+
 namespace {
 
 bool Cancelled() {
@@ -79,8 +81,10 @@ int WaitFor(SOCKET s, bool write, milliseconds timeout) {
     FD_ZERO(&writable);
     FD_ZERO(&failed);
     const SOCKET outside = Native(g_cancel_fd.load());
+    const SOCKET own = Native(ThreadCancelDescriptor());
     if (wake != INVALID_SOCKET) FD_SET(wake, &readable);
     if (outside != INVALID_SOCKET) FD_SET(outside, &readable);
+    if (own != INVALID_SOCKET) FD_SET(own, &readable);
     if (write) {
       FD_SET(s, &writable);
       FD_SET(s, &failed);  // a connect that failed
@@ -90,8 +94,9 @@ int WaitFor(SOCKET s, bool write, milliseconds timeout) {
     const int n = ::select(0, &readable, &writable, &failed, wait);
     // A cancel wins over whatever else the wait saw, also over the errors
     // of a library that is being shut down meanwhile.
-    if (Cancelled() || (wake != INVALID_SOCKET && FD_ISSET(wake, &readable)) ||
-        (outside != INVALID_SOCKET && FD_ISSET(outside, &readable)))
+    if (Cancelled() || ThreadCancelled() || (wake != INVALID_SOCKET && FD_ISSET(wake, &readable)) ||
+        (outside != INVALID_SOCKET && FD_ISSET(outside, &readable)) ||
+        (own != INVALID_SOCKET && FD_ISSET(own, &readable)))
       return Fail(kErrInterrupted);
     if (n == SOCKET_ERROR) {
       const int code = WSAGetLastError();
@@ -272,6 +277,134 @@ int Send(TSocket socket, const void* buffer, int length, milliseconds timeout) {
     return WSAGetLastError() == WSAEWOULDBLOCK ? kNotReady : FailSystem();
   });
 }
+
+int StartConnect(TSocket socket, const TSocketAddress& address) {
+  // Every socket of the layer is non-blocking already.
+  sockaddr_storage storage;
+  const int size = ToSockaddr(address, storage);
+  if (::connect(Native(socket), reinterpret_cast<const sockaddr*>(&storage), size) == 0) return 0;
+  const int code = WSAGetLastError();
+  return Fail(code == WSAEWOULDBLOCK || code == WSAEINPROGRESS ? kErrInProgress : code);
+}
+
+int ConnectResult(TSocket socket) {
+  int error = 0;
+  int length = sizeof error;
+  if (::getsockopt(Native(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+    return FailSystem();
+  return error == 0 ? 0 : Fail(error);
+}
+
+int ReceiveNow(TSocket socket, void* buffer, int length) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const SOCKET s = Native(socket);
+  const int count = ::recv(s, static_cast<char*>(buffer), length, 0);
+  return count >= 0 ? count : FailReceive(s);
+}
+
+int ReceiveFromNow(TSocket socket, void* buffer, int length, TSocketAddress& from) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const SOCKET s = Native(socket);
+  sockaddr_storage storage{};
+  int size = sizeof storage;
+  const int count = ::recvfrom(s, static_cast<char*>(buffer), length, 0, reinterpret_cast<sockaddr*>(&storage), &size);
+  // A datagram larger than the buffer: its first bytes, as POSIX gives.
+  if (count < 0 && WSAGetLastError() != WSAEMSGSIZE) return FailReceive(s);
+  if (!FromSockaddr(reinterpret_cast<const sockaddr*>(&storage), static_cast<std::size_t>(size), from))
+    from = TSocketAddress();
+  return count >= 0 ? count : length;
+}
+
+int SendNow(TSocket socket, const void* buffer, int length) {
+  if (length < 0) return Fail(kErrInvalidArgument);
+  const int count = ::send(Native(socket), static_cast<const char*>(buffer), length, 0);
+  return count >= 0 ? count : FailSystem();
+}
+
+// WSAPoll over the sockets watched, the set's own wake-up and what cancels
+// a wait.
+struct TPollSet::TState {
+  std::vector<WSAPOLLFD> watched;
+  TWakeUp notify;
+};
+
+TPollSet::TPollSet() : state_(new TState) { state_->notify.Open(); }
+
+TPollSet::~TPollSet() {
+  state_->notify.Close();
+  delete state_;
+}
+
+bool TPollSet::IsOpen() const { return state_->notify.IsOpen(); }
+
+int TPollSet::Watch(TSocket socket, bool read, bool write) {
+  const SOCKET s = Native(socket);
+  const SHORT events = static_cast<SHORT>((read ? POLLRDNORM : 0) | (write ? POLLWRNORM : 0));
+  for (WSAPOLLFD& fd : state_->watched)
+    if (fd.fd == s) {
+      fd.events = events;
+      return 0;
+    }
+  state_->watched.push_back({s, events, 0});
+  return 0;
+}
+
+void TPollSet::Forget(TSocket socket) {
+  auto& watched = state_->watched;
+  const SOCKET s = Native(socket);
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    if (watched[i].fd == s) {
+      watched[i] = watched.back();
+      watched.pop_back();
+      return;
+    }
+}
+
+void TPollSet::Notify() { state_->notify.Signal(); }
+
+int TPollSet::Wait(std::vector<TEvent>& events, milliseconds timeout) {
+  events.clear();
+  const TWaitScope scope;
+  const bool forever = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  std::vector<WSAPOLLFD> fds;
+  for (;;) {
+    fds.assign(state_->watched.begin(), state_->watched.end());
+    const std::size_t own = fds.size();
+    for (const SOCKET s :
+         {state_->notify.socket, scope.Wake().socket, Native(g_cancel_fd.load()), Native(ThreadCancelDescriptor())})
+      if (s != INVALID_SOCKET) fds.push_back({s, POLLRDNORM, 0});
+    int wait_ms = -1;
+    if (!forever) {
+      const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
+      wait_ms = left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
+    }
+    const int n = ::WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), wait_ms);
+    if (n == SOCKET_ERROR) return FailSystem();
+    bool cancelled = Cancelled() || ThreadCancelled(), notified = false;
+    for (std::size_t i = own; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == state_->notify.socket)
+        notified = true;
+      else
+        cancelled = true;
+    }
+    if (cancelled) return Fail(kErrInterrupted);
+    if (notified) state_->notify.Drain();
+    for (std::size_t i = 0; i < own && events.size() < kMostEvents; ++i) {
+      const SHORT r = fds[i].revents;
+      if (r == 0) continue;
+      const bool failed = (r & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+      events.push_back({Ours(fds[i].fd), failed || (r & POLLRDNORM) != 0, failed || (r & POLLWRNORM) != 0});
+    }
+    if (!events.empty()) return static_cast<int>(events.size());
+    if (notified || (!forever && steady_clock::now() >= deadline)) return 0;
+  }
+}
+
+// Sockets are no file handles here; the local ports and the poll's cost
+// over the whole set bound how many are worth holding at once.
+std::size_t HandleBudget() { return 1024; }
 
 int SetNoDelay(TSocket socket) {
   const BOOL on = TRUE;

@@ -308,17 +308,55 @@ std::string ShortTimeOf(const std::string& long_time, char time_separator) {
   return short_time;
 }
 
-std::int64_t NearestMillisecond(std::int64_t ns) { return Round(static_cast<long double>(ns) / 1.0e6L); }
+std::int64_t DivideRoundingHalfToEven(std::int64_t value, std::int64_t divisor) {
+  std::int64_t quotient = value / divisor, rest = value % divisor;
+  // Towards minus infinity first, then up where the rest is past the half.
+  if (rest < 0) {
+    rest += divisor;
+    --quotient;
+  }
+  const std::int64_t twice = 2 * rest;
+  if (twice > divisor || (twice == divisor && (quotient & 1) != 0)) ++quotient;
+  return quotient;
+}
 
-std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown, const std::string& decimal) {
+std::int64_t NearestMillisecond(std::int64_t ns) { return DivideRoundingHalfToEven(ns, 1'000'000); }
+
+void AppendFixedPointText(std::string& out, std::int64_t value, int decimals, TDecimals shown,
+                          const std::string& decimal) {
   std::uint64_t unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
   // The magnitude unsigned, so the most negative value has one too.
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::string fraction = decimals > 0 ? std::to_string(unit + magnitude % unit).substr(1) : std::string();
+  if (value < 0) out += '-';
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  std::uint64_t whole = magnitude / unit;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  out.append(p, static_cast<std::size_t>(end - p));
+  if (decimals <= 0) return;
+  std::uint64_t part = magnitude % unit;
+  p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  char* last = end;
   if (shown == TDecimals::Needed)
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return (value < 0 ? "-" : "") + std::to_string(magnitude / unit) + (fraction.empty() ? "" : decimal + fraction);
+    while (last > p && last[-1] == '0') --last;
+  if (last == p) return;
+  out += decimal;
+  out.append(p, static_cast<std::size_t>(last - p));
+}
+
+std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown, const std::string& decimal) {
+  std::string text;
+  AppendFixedPointText(text, value, decimals, shown, decimal);
+  return text;
 }
 
 std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown, const std::string& decimal) {

@@ -87,9 +87,14 @@ std::int64_t Trunc(long double x);
 enum class TDecimals : std::uint8_t { All, Needed };
 std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown = TDecimals::All,
                            const std::string& decimal = ".");
+// The same appended to `out`, for a caller that writes many.
+void AppendFixedPointText(std::string& out, std::int64_t value, int decimals, TDecimals shown = TDecimals::All,
+                          const std::string& decimal = ".");
 // Milliseconds as seconds: FixedPointText with three decimals.
 // Nanoseconds to the nearest millisecond, half to even.
 std::int64_t NearestMillisecond(std::int64_t ns);
+// value / divisor (divisor > 0) rounded half to even, in whole numbers.
+std::int64_t DivideRoundingHalfToEven(std::int64_t value, std::int64_t divisor);
 std::string MillisecondsAsSeconds(std::int64_t ms, TDecimals shown = TDecimals::All, const std::string& decimal = ".");
 
 // What FormatDateTime takes from the user's regional settings. Read from the

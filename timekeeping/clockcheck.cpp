@@ -142,38 +142,47 @@ TCheckResult CheckResultOf(const std::vector<TServerAnswer>& answers, bool compa
 // (the record after it says so, whatever else kept the clock). With Keep
 // off nothing is held or recorded, so every sound check within the 1000 s
 // counts here, though that run measured only from those within the bound.
-TPreviousRun PreviousRunOf(const std::vector<THistoryRecord>& records) {
-  TPreviousRun previous;
-  // Newest first, in the file's order: a clock put back since leaves newer
-  // records with older times, and those are newer all the same.
-  bool held = false;  // the check before this record was held
-  for (std::size_t i = records.size(); i-- > 0;) {
-    const THistoryRecord& r = records[i];
-    if (r.Event == THistoryEvent::Check && !previous.LastCheckMs) previous.LastCheckMs = r.UnixMs;
-    if (previous.Baseline) {
-      if (previous.LastCheckMs) break;
-      continue;
-    }
-    if (r.Event == THistoryEvent::Set) {
-      if (IsHeldRecord(r)) held = true;
-      if (!r.ClockSet) continue;
+void TPreviousRunReader::Add(const THistoryRecord& r) {
+  // File order is newest last: a clock put back since leaves newer records
+  // with older times, and those are newer all the same.
+  const bool sound_check = r.Event != THistoryEvent::Set && IsSoundMeasure(r);
+  if (r.Event == THistoryEvent::Check) {
+    previous_.LastCheckMs = r.UnixMs;
+    // The check before is not held: nothing held it before this one.
+    if (pending_) previous_.Baseline = std::exchange(pending_, std::nullopt);
+    // A failure or a check beyond the 1000 s measures nothing.
+    if (IsSoundMeasure(r)) pending_ = TPreviousRun::TMeasure{r.UnixMs, *r.OffsetNs, RecordUncertaintyNs(r)};
+  } else if (r.Event == THistoryEvent::Set) {
+    // The bound held a step by the check before: that check measured nothing.
+    if (IsHeldRecord(r)) pending_.reset();
+    if (r.ClockSet) {
       // A step made (by a check of its own or by the user's Set Time): the
       // clock was then as right as what it was stepped by, the measure just
       // before it when that is the one.
       TPreviousRun::TMeasure set{r.UnixMs, 0, kMaxRootDistanceNs};
-      if (i > 0 && records[i - 1].Event != THistoryEvent::Set && IsSoundMeasure(records[i - 1]) && r.OffsetNs &&
-          NearestMillisecond(*records[i - 1].OffsetNs) * 1'000'000 == *r.OffsetNs)
-        set.UncertaintyNs = RecordUncertaintyNs(records[i - 1]);
-      previous.Baseline = set;
-      continue;
+      if (last_was_sound_check_ && r.OffsetNs && NearestMillisecond(last_offset_ns_) * 1'000'000 == *r.OffsetNs)
+        set.UncertaintyNs = last_uncertainty_ns_;
+      previous_.Baseline = set;
+      pending_.reset();
     }
-    if (r.Event != THistoryEvent::Check) continue;
-    // A check held to a bound, beyond the 1000 s or a failure measures
-    // nothing; an older record may.
-    if (std::exchange(held, false) || !IsSoundMeasure(r)) continue;
-    previous.Baseline = TPreviousRun::TMeasure{r.UnixMs, *r.OffsetNs, RecordUncertaintyNs(r)};
   }
-  return previous;
+  last_was_sound_check_ = sound_check;
+  if (sound_check) {
+    last_offset_ns_ = *r.OffsetNs;
+    last_uncertainty_ns_ = RecordUncertaintyNs(r);
+  }
+}
+
+TPreviousRun TPreviousRunReader::Result() const {
+  TPreviousRun result = previous_;
+  if (pending_) result.Baseline = pending_;
+  return result;
+}
+
+TPreviousRun PreviousRunOf(const std::vector<THistoryRecord>& records) {
+  TPreviousRunReader reader;
+  for (const THistoryRecord& r : records) reader.Add(r);
+  return reader.Result();
 }
 
 std::string AgoText(std::int64_t ms) {

@@ -105,6 +105,22 @@ struct TPreviousRun {
   std::optional<std::int64_t> LastCheckMs;  // the newest check, sound or not
   std::optional<TMeasure> Baseline;
 };
+// Reads the records oldest first, as the history is scanned, keeping no
+// more than the one record before and a check not yet known to be held: a
+// history of any length costs the same.
+class TPreviousRunReader {
+ public:
+  void Add(const THistoryRecord& record);
+  TPreviousRun Result() const;
+
+ private:
+  TPreviousRun previous_;
+  std::optional<TPreviousRun::TMeasure> pending_;  // the newest sound check, held or not yet known
+  // The record before, as far as a set's measure needs it.
+  bool last_was_sound_check_ = false;
+  std::int64_t last_offset_ns_ = 0;
+  std::int64_t last_uncertainty_ns_ = 0;
+};
 // The records oldest first, as the history reads them.
 TPreviousRun PreviousRunOf(const std::vector<THistoryRecord>& records);
 

@@ -9,8 +9,10 @@
 
 #include "net/ip_misc.h"
 #include "net/sntp.h"
+#include "net/timequeries.h"
 #include "platform/sockets.h"
 #include "platform/texts.h"
+#include "platform/timezone.h"
 #include "timekeeping/serverlist.h"
 
 namespace {
@@ -22,47 +24,46 @@ std::uint64_t NextGeneration() {
 
 std::int64_t Magnitude(std::int64_t ns) { return ns < 0 ? -ns : ns; }
 
-// The source a comparison fetches through, watched: what the fetch itself
-// did, apart from the workflow's checks after it, and how long it took by
-// the PC clock.
-class TWatchedSource final : public TTimeSource {
+// A list this long, and longer, shares its exchanges out among threads, at
+// most this many.
+constexpr std::size_t kEntriesPerThread = 512;
+constexpr std::size_t kMostThreads = 4;
+
+// A fetch through a time source, watched: what the fetch itself did, apart
+// from the workflow's checks after it, and how long it took.
+TServerComparison::TFetch FetchThrough(TTimeSource& source, const std::string& host, TSystemClock& clock) {
+  TServerComparison::TFetch fetch;
+  fetch.Before = clock.Now();
+  const auto start = std::chrono::steady_clock::now();
+  fetch.Started = start;
+  try {
+    fetch.Reading = source.Fetch(host, clock);
+    fetch.Fetched = true;
+  } catch (...) {
+    fetch.Error = std::current_exception();
+  }
+  fetch.Elapsed = std::chrono::steady_clock::now() - start;
+  fetch.After = clock.Now();
+  return fetch;
+}
+
+// A fetch that has happened, handed to the workflow as its source's.
+class TReplayedSource final : public TTimeSource {
 public:
-  explicit TWatchedSource(TTimeSource& inner) : inner_(inner) {}
-  TTimeReading Fetch(const std::string& host, TSystemClock& clock) override {
-    before_ = clock.Now();
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      reading_ = inner_.Fetch(host, clock);
-    } catch (...) {
-      elapsed_ = std::chrono::steady_clock::now() - start;
-      error_ = std::current_exception();
-      throw;
-    }
-    elapsed_ = std::chrono::steady_clock::now() - start;
-    after_ = clock.Now();
-    fetched_ = true;
-    return reading_;
+  explicit TReplayedSource(const TServerComparison::TFetch& fetch) : fetch_(fetch) {}
+  TTimeReading Fetch(const std::string&, TSystemClock&) override {
+    if (fetch_.Error) std::rethrow_exception(fetch_.Error);
+    return fetch_.Reading;
   }
 
-  bool Fetched() const { return fetched_; }
-  const TTimeReading& Reading() const { return reading_; }
-  TDateTime Before() const { return before_; }
-  TDateTime After() const { return after_; }
-  std::chrono::steady_clock::duration Elapsed() const { return elapsed_; }
-  std::exception_ptr Error() const { return error_; }
-
 private:
-  TTimeSource& inner_;
-  bool fetched_ = false;
-  TTimeReading reading_;
-  TDateTime before_ = 0, after_ = 0;
-  std::chrono::steady_clock::duration elapsed_{};
-  std::exception_ptr error_;
+  const TServerComparison::TFetch& fetch_;
 };
 
 // What a failed fetch comes to in a row of the comparison.
-std::string FailureOutcome(const TWatchedSource& source, const std::string& reason, std::chrono::milliseconds timeout) {
-  if (const std::exception_ptr error = source.Error()) {
+std::string FailureOutcome(const TServerComparison::TFetch& fetch, const std::string& reason,
+                           std::chrono::milliseconds timeout) {
+  if (const std::exception_ptr error = fetch.Error) {
     try {
       std::rethrow_exception(error);
     } catch (const ESntpKissOfDeath& kiss) {
@@ -74,7 +75,7 @@ std::string FailureOutcome(const TWatchedSource& source, const std::string& reas
   }
   // Whatever the client last saw, a fetch that used its whole time-out had
   // no answer it could use.
-  if (source.Elapsed() >= timeout * 95 / 100) return QT_TRANSLATE_NOOP("Compare", "no answer");
+  if (fetch.Elapsed >= timeout * 95 / 100) return QT_TRANSLATE_NOOP("Compare", "no answer");
   return reason;
 }
 
@@ -321,20 +322,30 @@ TSelection SelectAnswers(const std::vector<TServerAnswer>& answers) {
 }
 TServerComparison::TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                                      TSourceFactory factory)
-    : clock_(clock), options_(std::move(options)), factory_(std::move(factory)), generation_(NextGeneration()) {
-  if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
+    : clock_(clock),
+      options_(std::move(options)),
+      factory_(std::move(factory)),
+      size_(entries.size()),
+      generation_(NextGeneration()) {
   if (options_.Parallel == 0) options_.Parallel = 1;
   answers_.reserve(entries.size());
   for (TCompareEntry& entry : entries) {
     TServerAnswer answer;
+    bool queried = !factory_;
     try {
       answer.Protocol = ParseTimeServerHost(entry.Host, options_.Port).Protocol;
     } catch (const ETimeServerError&) {
       // The workflow's Get reports it like any other failed get.
     }
+    // What the exchange of many at once does not speak goes through a
+    // source of its own.
+    if (answer.Protocol && *answer.Protocol != TTimeProtocol::TimeProtocol && *answer.Protocol != TTimeProtocol::Sntp)
+      queried = false;
+    (queried ? queried_ : sourced_).push_back(answers_.size());
     answer.Server = std::move(entry);
     answers_.push_back(std::move(answer));
   }
+  if (!factory_) factory_ = [](const TOptions& o) { return std::make_unique<TTimeClientSource>(o.Port, o.Timeout); };
 }
 
 TServerComparison::~TServerComparison() {
@@ -345,17 +356,31 @@ TServerComparison::~TServerComparison() {
 
 void TServerComparison::Start(TReportHook report) {
   std::lock_guard lock(mutex_);
-  if (!threads_.empty() || cancelled_) return;
+  if (started_ || cancelled_) return;
+  started_ = true;
   report_ = std::move(report);
-  const std::size_t count = std::min(options_.Parallel, answers_.size());
-  running_threads_ = count;
-  for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  if (!queried_.empty()) {
+    // A few threads share a long list: each exchange is a few system calls,
+    // and one thread alone would make them one after another.
+    const std::size_t shards = std::clamp<std::size_t>(queried_.size() / kEntriesPerThread, 1, kMostThreads);
+    std::size_t budget = options_.MaxSockets != 0 ? options_.MaxSockets : sockets::HandleBudget();
+    budget = std::max<std::size_t>(budget / shards, 1);
+    running_threads_ += shards;
+    for (std::size_t shard = 0; shard < shards; ++shard)
+      threads_.emplace_back([this, shard, shards, budget] { Engine(shard, shards, budget); });
+  }
+  const std::size_t count = std::min(options_.Parallel, sourced_.size());
+  running_threads_ += count;
+  for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Sources(); });
 }
 
 void TServerComparison::Cancel() {
-  std::lock_guard lock(mutex_);
-  cancelled_ = true;
-  report_ = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    report_ = nullptr;
+  }
+  canceller_.Cancel();
 }
 
 bool TServerComparison::Running() const {
@@ -373,6 +398,11 @@ bool TServerComparison::Finished() const {
   return finished_ == answers_.size();
 }
 
+std::size_t TServerComparison::Ended() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
 std::vector<TServerAnswer> TServerComparison::Answers() const {
   std::vector<TServerAnswer> answers;
   {
@@ -383,11 +413,24 @@ std::vector<TServerAnswer> TServerComparison::Answers() const {
   return answers;
 }
 
-TSelection TServerComparison::Selection() const { return SelectAnswers(Answers()); }
+void TServerComparison::WithAnswer(std::size_t index, const std::function<void(const TServerAnswer&)>& read) const {
+  std::lock_guard lock(mutex_);
+  if (index < answers_.size()) read(answers_[index]);
+}
+
+TSelection TServerComparison::Selection() const {
+  {
+    // Once all are in, over the answers in place, their copies marked: a
+    // long list is not copied for it.
+    std::lock_guard lock(mutex_);
+    if (finished_ == answers_.size()) return SelectAnswers(answers_);
+  }
+  return SelectAnswers(Answers());
+}
 
 void TServerComparison::ClockStepped(std::int64_t offset_ns) {
   std::lock_guard lock(mutex_);
-  ++steps_;
+  stepped_ = std::chrono::steady_clock::now();
   for (TServerAnswer& answer : answers_) {
     if (answer.State == TAnswerState::Waiting || answer.Label.empty()) continue;
     // Server minus PC: the PC moved on by the step.
@@ -397,60 +440,115 @@ void TServerComparison::ClockStepped(std::int64_t offset_ns) {
   }
 }
 
-void TServerComparison::Work() {
+void TServerComparison::Store(std::size_t index, TServerAnswer answer, std::chrono::steady_clock::time_point started) {
+  TReportHook report;
+  TComparisonReport what{generation_, index, false};
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return;
+    if (stepped_ && started <= *stepped_ && !answer.Label.empty()) {
+      // Its timestamps straddle a step: neither side's offset.
+      answer.State = TAnswerState::Failed;
+      answer.Label.clear();
+      answer.Outcome = QT_TRANSLATE_NOOP("Compare", "the clock was set meanwhile");
+    }
+    answer.Protocol = answers_[index].Protocol;
+    answers_[index] = std::move(answer);
+    what.Finished = ++finished_ == answers_.size();
+    // One vote a server: the copies are marked once all have answered.
+    if (what.Finished) MarkCopies(answers_, options_.Port);
+    report = report_;
+  }
+  if (report) report(what);
+}
+
+void TServerComparison::Engine(std::size_t shard, std::size_t shards, std::size_t budget) {
+  const sockets::TCancelScope scope(canceller_);
+  std::vector<TTimeQuery> queries;
+  std::vector<std::size_t> asked;  // the entry of each query
+  queries.reserve(queried_.size() / shards + 1);
+  asked.reserve(queried_.size() / shards + 1);
+  for (std::size_t i = shard; i < queried_.size(); i += shards) {
+    const std::size_t index = queried_[i];
+    const TCompareEntry& entry = answers_[index].Server;
+    try {
+      const TTimeServerAddress server = ParseTimeServerHost(entry.Host, options_.Port);
+      queries.push_back({server.Protocol == TTimeProtocol::Sntp ? TQueryProtocol::Sntp : TQueryProtocol::TimeProtocol,
+                         server.Host, server.Port});
+      asked.push_back(index);
+    } catch (...) {
+      // No exchange for a host that names no server: the workflow says why.
+      TFetch fetch;
+      fetch.Error = std::current_exception();
+      fetch.Started = std::chrono::steady_clock::now();
+      Store(index, Conclude(entry, fetch), fetch.Started);
+    }
+  }
+  // One bias for the whole comparison, as for one fetch.
+  const std::int32_t bias = TimeZoneBias();
+  TQueryOptions query_options;
+  query_options.Timeout = options_.Timeout;
+  query_options.Clock = UnixClockOf(clock_, bias);
+  query_options.MaxSockets = budget;
+  RunTimeQueries(queries, query_options, [&](std::size_t i, const TQueryResult& result) {
+    const std::size_t index = asked[i];
+    TFetch fetch;
+    fetch.Error = result.Error;
+    fetch.Elapsed = result.Elapsed;
+    fetch.Started = result.Started;
+    if (!result.Error) {
+      fetch.Fetched = true;
+      fetch.Before = UnixNsToLocal(result.StartNs, bias);
+      fetch.After = UnixNsToLocal(result.EndNs, bias);
+      if (queries[i].Protocol == TQueryProtocol::Sntp)
+        fetch.Reading = MeasuredReading(result.Reply, result.Measure.OffsetNs, result.Measure.DelayNs, bias);
+      else
+        fetch.Reading.ServerTime = UniversalToLocal(result.ServerTime);
+      fetch.Reading.Peer = result.Peer;
+    }
+    Store(index, Conclude(answers_[index].Server, fetch), fetch.Started);
+  });
+  std::lock_guard lock(mutex_);
+  if (--running_threads_ == 0) done_.notify_all();
+}
+
+void TServerComparison::Sources() {
+  const sockets::TCancelScope scope(canceller_);
   for (;;) {
     std::size_t index = 0;
-    std::uint64_t steps = 0;
     TCompareEntry entry;
     {
       std::lock_guard lock(mutex_);
-      if (cancelled_ || next_ >= answers_.size()) break;
-      index = next_++;
+      if (cancelled_ || next_sourced_ >= sourced_.size()) break;
+      index = sourced_[next_sourced_++];
       entry = answers_[index].Server;
-      steps = steps_;
     }
-    TServerAnswer answer = Ask(entry);
-    TReportHook report;
-    TComparisonReport what{generation_, index, false};
-    {
-      std::lock_guard lock(mutex_);
-      if (cancelled_) break;
-      if (steps != steps_ && !answer.Label.empty()) {
-        // Its timestamps straddle a step: neither side's offset.
-        answer.State = TAnswerState::Failed;
-        answer.Label.clear();
-        answer.Outcome = QT_TRANSLATE_NOOP("Compare", "the clock was set meanwhile");
-      }
-      answer.Protocol = answers_[index].Protocol;
-      answers_[index] = std::move(answer);
-      what.Finished = ++finished_ == answers_.size();
-      report = report_;
-    }
-    if (report) report(what);
+    const std::unique_ptr<TTimeSource> source = factory_(options_);
+    const TFetch fetch = FetchThrough(*source, entry.Host, clock_);
+    Store(index, Conclude(entry, fetch), fetch.Started);
   }
   std::lock_guard lock(mutex_);
   if (--running_threads_ == 0) done_.notify_all();
 }
 
-TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
+TServerAnswer TServerComparison::Conclude(const TCompareEntry& entry, const TFetch& fetch) const {
   TServerAnswer answer;
   answer.Server = entry;
-  const std::unique_ptr<TTimeSource> inner = factory_(options_);
-  TWatchedSource source(*inner);
+  TReplayedSource source(fetch);
   TSilentGetSetView view;
   TGetSet workflow(source, clock_, view);
   workflow.SetBuildDate(options_.BuildDate);
   const bool got = workflow.GetFromHost(entry.Host);
-  answer.Reading = source.Reading();
+  answer.Reading = fetch.Reading;
   if (!got) {
     answer.State = TAnswerState::Failed;
-    if (source.Fetched() && source.Reading().ServerTime < options_.BuildDate)
+    if (fetch.Fetched && fetch.Reading.ServerTime < options_.BuildDate)
       answer.Outcome = QT_TRANSLATE_NOOP("Compare", "before the build date");
-    else if (source.Fetched())
+    else if (fetch.Fetched)
       answer.Outcome = workflow.FailureReason();
     else
-      answer.Outcome = FailureOutcome(source, workflow.FailureReason(), options_.Timeout);
-    answer.NoNetwork = !source.Fetched() && NoNetwork(source.Error(), options_.RouteExists);
+      answer.Outcome = FailureOutcome(fetch, workflow.FailureReason(), options_.Timeout);
+    answer.NoNetwork = !fetch.Fetched && NoNetwork(fetch.Error, options_.RouteExists);
     return answer;
   }
   answer.Label = workflow.LabelText();
@@ -461,11 +559,11 @@ TServerAnswer TServerComparison::Ask(const TCompareEntry& entry) {
   } else {
     // The server sends the second it is in: the middle of that second,
     // against the middle of the exchange by the PC clock.
-    const std::int64_t before = DateTimeToUnixMs(source.Before());
-    const std::int64_t after = DateTimeToUnixMs(source.After());
+    const std::int64_t before = DateTimeToUnixMs(fetch.Before);
+    const std::int64_t after = DateTimeToUnixMs(fetch.After);
     answer.OffsetNs =
         (DateTimeToUnixMs(reading.ServerTime) - before - (after - before) / 2) * 1'000'000 + kTimeProtocolHalfWidthNs;
-    answer.DelayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(source.Elapsed()).count();
+    answer.DelayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(fetch.Elapsed).count();
   }
   JudgeAnswer(answer);
   return answer;

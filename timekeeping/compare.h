@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "net/tcpip.h"
+#include "platform/sockets.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
 #include "timekeeping/getset.h"
@@ -140,17 +142,22 @@ struct TComparisonReport {
   bool Finished = false;
 };
 
-// Every entry asked on its own thread, at most Parallel at a time, each
-// within the one time-out, through the get-and-set workflow's Get (so each
-// answer passes the same checks as the main window's). The report hook runs
-// on the worker's thread after each answer.
+// Every entry asked at once, each within the one time-out, and each answer
+// through the get-and-set workflow's Get (so it passes the same checks as
+// the main window's). Time Protocol and SNTP servers are asked together on
+// a few threads of the comparison's (RunTimeQueries), as many at a time as
+// the handle budget allows; entries of another kind, or all of them when a
+// source factory is given, through a time source each, at most Parallel at
+// a time on threads of their own. The report hook runs on the comparison's
+// threads after each answer.
 class TServerComparison {
 public:
   struct TOptions {
     std::optional<std::uint16_t> Port;  // for entries that name none
     std::chrono::milliseconds Timeout = kDefaultTimeout;
     TDateTime BuildDate = 0;
-    std::size_t Parallel = 16;
+    std::size_t Parallel = 16;   // fetches through a time source at once
+    std::size_t MaxSockets = 0;  // servers asked at once; 0 for the handle budget
     // Whether any network is there, asked when a lookup found no such
     // name (NetworkRouteExists when empty).
     std::function<bool()> RouteExists;
@@ -160,15 +167,15 @@ public:
 
   TServerComparison(std::vector<TCompareEntry> entries, TSystemClock& clock, TOptions options,
                     TSourceFactory factory = {});
-  // Cancels and waits for the fetches still running (each ends within its
-  // time-out).
+  // Cancels, and waits for its threads, which the cancel ends at once.
   ~TServerComparison();
   TServerComparison(const TServerComparison&) = delete;
   TServerComparison& operator=(const TServerComparison&) = delete;
 
   void Start(TReportHook report = {});
-  // No fetch starts after this and no report is made; fetches under way end
-  // within their time-out and are dropped.
+  // No fetch starts after this and no report is made; the waits of this
+  // comparison's fetches end (only this comparison's: others run on), and
+  // what they would have given is dropped.
   void Cancel();
   // Until every entry has answered or failed (or the comparison was cancelled
   // and its threads have ended).
@@ -177,33 +184,59 @@ public:
   // True while a thread of the comparison still runs.
   bool Running() const;
 
+  std::size_t Size() const { return size_; }
+  // The entries that have answered or failed.
+  std::size_t Ended() const;
+
   // The clock was stepped by `offset_ns`: the answers already in are
   // shifted by it, so they stay true of the clock as it now is; a fetch under
   // way measured across the step and fails ("the clock was set meanwhile").
   void ClockStepped(std::int64_t offset_ns);
 
   std::vector<TServerAnswer> Answers() const;
+  // One answer as it stands, read in place: a window that shows a few rows
+  // of a long list reads those, never a copy of the whole.
+  void WithAnswer(std::size_t index, const std::function<void(const TServerAnswer&)>& read) const;
   // The selection over the answers so far.
   TSelection Selection() const;
   std::uint64_t Generation() const { return generation_; }
 
+  // What a fetch came to, before the workflow's checks.
+  struct TFetch {
+    bool Fetched = false;
+    TTimeReading Reading;
+    TDateTime Before = 0, After = 0;  // the PC clock around the exchange
+    std::chrono::steady_clock::duration Elapsed{};
+    std::exception_ptr Error;
+    std::chrono::steady_clock::time_point Started;  // when the fetch began
+  };
+
 private:
-  void Work();
-  TServerAnswer Ask(const TCompareEntry& entry);
+  void Engine(std::size_t shard, std::size_t shards, std::size_t budget);
+  void Sources();
+  void Store(std::size_t index, TServerAnswer answer, std::chrono::steady_clock::time_point started);
+  TServerAnswer Conclude(const TCompareEntry& entry, const TFetch& fetch) const;
 
   TSystemClock& clock_;
   TOptions options_;
   TSourceFactory factory_;
+  std::size_t size_ = 0;
   const std::uint64_t generation_;
   TReportHook report_;
   mutable std::mutex mutex_;
   std::condition_variable done_;
   std::vector<TServerAnswer> answers_;
-  std::size_t next_ = 0;
+  // The entries asked together, and those asked through a source.
+  std::vector<std::size_t> queried_, sourced_;
+  std::size_t next_sourced_ = 0;
   std::size_t finished_ = 0;
   std::size_t running_threads_ = 0;
-  std::uint64_t steps_ = 0;  // steps of the clock since the start
+  bool started_ = false;
+  // When the clock was last stepped, by the steady clock: an answer whose
+  // exchange began before it measured across the step.
+  std::optional<std::chrono::steady_clock::time_point> stepped_;
   bool cancelled_ = false;
+  sockets::TCanceller canceller_;
   std::vector<std::thread> threads_;
 };
 

@@ -12,6 +12,9 @@
 // "0.042", and "0,042" where the locale writes a comma. Whatever people
 // read takes the locale's (the default); a file takes kFileNumbers.
 std::string SecondsText(std::int64_t ns, int decimals, const TFormatSettings& settings = FormatSettings());
+// The same appended to `out`, for a caller that writes many.
+void AppendSecondsText(std::string& out, std::int64_t ns, int decimals,
+                       const TFormatSettings& settings = FormatSettings());
 
 // Whether SecondsText shows no more than zero ("0.000", "-0.000").
 bool SecondsRoundToZero(std::int64_t ns, int decimals);

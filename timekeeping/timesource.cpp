@@ -138,10 +138,6 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
   return server;
 }
 
-namespace {
-
-// Local TDateTime and universal nanoseconds since 1970, through the bias the
-// time protocol client uses too, so both protocols agree on local time.
 std::int64_t LocalToUnixNs(TDateTime local, std::int32_t bias_minutes) {
   const long double local_ns = (static_cast<long double>(local) - 25569.0L) * 86400.0e9L;
   return static_cast<std::int64_t>(std::llround(local_ns)) + std::int64_t{bias_minutes} * 60 * 1000000000;
@@ -152,8 +148,10 @@ TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes) {
   return static_cast<TDateTime>(25569.0L + static_cast<long double>(local_ns) / 86400.0e9L);
 }
 
-// An NTP reply's reading: its offset and delay as measured, its stratum
-// and its distance from its own reference.
+std::function<std::int64_t()> UnixClockOf(TSystemClock& clock, std::int32_t bias_minutes) {
+  return [&clock, bias_minutes] { return LocalToUnixNs(clock.Now(), bias_minutes); };
+}
+
 TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, std::int64_t delay_ns,
                              std::int32_t bias) {
   TTimeReading reading;
@@ -167,8 +165,6 @@ TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, st
   reading.RootDispersionNs = static_cast<std::int64_t>((std::uint64_t{reply.RootDispersion} * 1'000'000'000u) >> 16);
   return reading;
 }
-
-}  // namespace
 
 void TNtsRun::SetCaFile(std::string file) {
   const std::lock_guard lock(lock_);
@@ -201,10 +197,8 @@ TTimeReading TTimeClientSource::Fetch(const std::string& host, TSystemClock& clo
     reading.Peer = time.PeerAddress;
     return reading;
   }
-  // The bias of now for the whole exchange, so a change of daylight time
-  // in the middle cannot shift one timestamp and not the other.
   const std::int32_t bias = TimeZoneBias();
-  const auto measure_clock = [&clock, bias] { return LocalToUnixNs(clock.Now(), bias); };
+  const auto measure_clock = UnixClockOf(clock, bias);
   if (server.Protocol == TTimeProtocol::Nts) {
     T_Nts nts;
     nts.Hostname = server.Host;

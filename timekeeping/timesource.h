@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "net/hostname.h"
 #include "net/nts.h"
+#include "net/sntp.h"
 #include "net/tcpip.h"
 #include "platform/systemclock.h"
 #include "platform/sysutils.h"
@@ -84,6 +86,20 @@ TTimeServerAddress ParseTimeServerHost(const std::string& host, std::optional<st
 // DNS name (letters, digits, "-", "_", dots between labels of 1 to 63, 253
 // characters at most).
 std::string TimeServerHostFault(const std::string& host);
+
+// Local TDateTime and universal nanoseconds since 1970, through the bias
+// the time protocol client uses too (minutes to add to local time for UTC),
+// so both protocols agree on local time.
+std::int64_t LocalToUnixNs(TDateTime local, std::int32_t bias_minutes);
+TDateTime UnixNsToLocal(std::int64_t unix_ns, std::int32_t bias_minutes);
+// The PC clock as the SNTP exchange reads it: universal nanoseconds, by one
+// bias for the whole exchange, so a change of daylight time in the middle
+// cannot shift one timestamp and not the other.
+std::function<std::int64_t()> UnixClockOf(TSystemClock& clock, std::int32_t bias_minutes);
+// An NTP reply's reading: its offset and delay as measured, its stratum
+// and its distance from its own reference, its server time local by the
+// same bias.
+TTimeReading MeasuredReading(const TNtpPacket& reply, std::int64_t offset_ns, std::int64_t delay_ns, std::int32_t bias);
 
 // What nts:// servers need besides their entry, for a source of its own
 // (a test's); unset, a source takes the run's (RunNts).

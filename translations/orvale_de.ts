@@ -286,10 +286,6 @@
 <context>
     <name>History</name>
     <message>
-        <source>not enough checks yet</source>
-        <translation>noch nicht genug Abfragen</translation>
-    </message>
-    <message>
         <source>your clock gains %1 s a day (%2 ppm)</source>
         <translation>Ihre Uhr geht %1 s am Tag vor (%2 ppm)</translation>
     </message>
@@ -300,6 +296,22 @@
     <message>
         <source>no measurable drift</source>
         <translation>keine messbare Gangabweichung</translation>
+    </message>
+    <message numerus="yes">
+        <source>not enough checks yet: %n more are needed</source>
+        <comment>not enough checks yet: %n more is needed</comment>
+        <translation>
+            <numerusform>noch nicht genug Abfragen: %n weitere wird gebraucht</numerusform>
+            <numerusform>noch nicht genug Abfragen: %n weitere werden gebraucht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>not enough checks yet: they span %n minutes of the hour needed</source>
+        <comment>not enough checks yet: they span %n minute of the hour needed</comment>
+        <translation>
+            <numerusform>noch nicht genug Abfragen: sie umfassen %n Minute der nötigen Stunde</numerusform>
+            <numerusform>noch nicht genug Abfragen: sie umfassen %n Minuten der nötigen Stunde</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -847,10 +859,6 @@
         <source>%1 (the clock was set)</source>
         <translation>%1 (die Uhr wurde gestellt)</translation>
     </message>
-    <message>
-        <source>%1 (nothing to set)</source>
-        <translation>%1 (nichts zu stellen)</translation>
-    </message>
     <message numerus="yes">
         <source>Waiting for %1 of %n servers…</source>
         <comment>Waiting for %1 of %n server…</comment>
@@ -1155,6 +1163,10 @@ Ein NTS-Server (authentifiziert; sein Schlüsselaustausch auf TCP-Port 4460): mi
     <message>
         <source>&amp;Close</source>
         <translation>Schl&amp;ießen</translation>
+    </message>
+    <message>
+        <source>%1 (older records skipped: the file is too large)</source>
+        <translation>%1 (ältere Einträge übersprungen: die Datei ist zu groß)</translation>
     </message>
 </context>
 <context>

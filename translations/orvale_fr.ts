@@ -286,10 +286,6 @@
 <context>
     <name>History</name>
     <message>
-        <source>not enough checks yet</source>
-        <translation>pas encore assez de relevés</translation>
-    </message>
-    <message>
         <source>your clock gains %1 s a day (%2 ppm)</source>
         <translation>votre horloge avance de %1 s par jour (%2 ppm)</translation>
     </message>
@@ -300,6 +296,22 @@
     <message>
         <source>no measurable drift</source>
         <translation>aucune dérive mesurable</translation>
+    </message>
+    <message numerus="yes">
+        <source>not enough checks yet: %n more are needed</source>
+        <comment>not enough checks yet: %n more is needed</comment>
+        <translation>
+            <numerusform>pas encore assez de vérifications : il en faut encore %n</numerusform>
+            <numerusform>pas encore assez de vérifications : il en faut encore %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>not enough checks yet: they span %n minutes of the hour needed</source>
+        <comment>not enough checks yet: they span %n minute of the hour needed</comment>
+        <translation>
+            <numerusform>pas encore assez de vérifications : elles couvrent %n minute de l’heure nécessaire</numerusform>
+            <numerusform>pas encore assez de vérifications : elles couvrent %n minutes de l’heure nécessaire</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -847,10 +859,6 @@
         <source>%1 (the clock was set)</source>
         <translation>%1 (l’horloge a été réglée)</translation>
     </message>
-    <message>
-        <source>%1 (nothing to set)</source>
-        <translation>%1 (rien à régler)</translation>
-    </message>
     <message numerus="yes">
         <source>Waiting for %1 of %n servers…</source>
         <comment>Waiting for %1 of %n server…</comment>
@@ -1155,6 +1163,10 @@ Un serveur NTS (authentifié ; son échange de clés sur le port TCP 4460) : pr�
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>%1 (older records skipped: the file is too large)</source>
+        <translation>%1 (enregistrements plus anciens ignorés : le fichier est trop grand)</translation>
     </message>
 </context>
 <context>

@@ -98,10 +98,13 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
   const QString language = InstallTranslations();
   AdoptLocaleLongDate();
 
+  // The place made first (where it may be): its lock then holds from the
+  // first start on, and names where that start listens.
+  const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   // One running instance per user and settings place: a later start for
   // the same place brings the first one forward and ends without a window
   // and without touching a file.
-  TSingleInstance instance({}, QString::fromStdString(CanonicalPath(FindConfigPaths(options.ConfigDir).Directory)));
+  TSingleInstance instance({}, QString::fromStdString(CanonicalPath(paths.Directory)));
   switch (instance.Claim()) {
     case TSingleInstance::TRole::Primary:
       // Alone on its place by the place's lock, but unreachable.
@@ -129,7 +132,6 @@ int RunTrayProgram(int argc, char** argv, const TProgramOptions& options) {
 
   app.setWindowIcon(ProgramIcon());
 
-  const TConfigPaths paths = ConfigPaths(options.ConfigDir);
   // Run all the same; the close says it again, for each file.
   if (!paths.Refused.empty()) std::cerr << "orvale: " << RefusedPlaceMessage(paths) << '\n';
   TTimeClientSource time_source;
@@ -220,9 +222,10 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   timekeeping.HistoryPath = services_.Paths.Directory + kHistoryFileName;
   timekeeping.ServerItems = [this] { return form1_->ServerList().Items; };
   timekeeping.Selected = [this] { return form1_->ServerList().Text(); };
-  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what) {
-    return form1_->Workflow().SetByOffset(offset_ms, what);
+  timekeeping.SetTime = [this](std::int64_t offset_ms, const std::string& what, QWidget* over) {
+    return form1_->SetByOffsetOver(over, offset_ms, what);
   };
+  timekeeping.SkipTaskbar = [this] { return services_.TrayAvailable(); };
   timekeeping.Choice = [this] {
     const TSettings& v = form1_->Values();
     return TClockCheckChoice{v.CheckEvery, v.KeepClockSet, v.CheckByComparing, v.KeepOnlyAuthenticated};
@@ -257,6 +260,10 @@ TProgram::~TProgram() {
 }
 
 void TProgram::StartTheRest() {
+  // Started into the tray, the icon is all the program shows: it comes
+  // first, as any tray program docks its icon first.
+  const bool tray_only = form1_->Minimizetotry1->isChecked() && services_.TrayAvailable();
+  if (tray_only) ShowTrayIcon();
   // 6. first: the clock: its place from the settings, the display mode (the
   //    main window or the clock window, made if it shows), perhaps
   //    minimised into the tray; the mode once more when the loop runs; the
@@ -266,7 +273,7 @@ void TProgram::StartTheRest() {
   StartClock();
   // 2. From here on the program shows in the tray (where the About window
   //    was once made, hidden, to show it).
-  ShowTrayIcon();
+  if (!tray_only) ShowTrayIcon();
   // 3. The moon's tick: from its first tick on the tray icon, its tooltip
   //    and the program's window icon show today's moon.
   StartMoonTick();

@@ -33,6 +33,7 @@
 #include "platform/qt/maskedit.h"
 #include "platform/qt/messages.h"
 #include "platform/qt/placement.h"
+#include "platform/qt/windowhints.h"
 #include "platform/texts.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/history.h"
@@ -448,9 +449,19 @@ void TForm1::Edit1Change(int index) {
   getset_->SelectionChanged();
 }
 
-void TForm1::ShowInformation(const std::string& text) { Messages().Show(this, TMessageKind::Information, Local(text)); }
+QWidget* TForm1::BoxParent() { return box_parent_ ? box_parent_.data() : this; }
 
-void TForm1::ShowWarning(const std::string& text) { Messages().Show(this, TMessageKind::Warning, Local(text)); }
+bool TForm1::SetByOffsetOver(QWidget* over, std::int64_t offset_ms, const std::string& what) {
+  box_parent_ = over;
+  const auto back = qScopeGuard([this] { box_parent_.clear(); });
+  return getset_->SetByOffset(offset_ms, what);
+}
+
+void TForm1::ShowInformation(const std::string& text) {
+  Messages().Show(BoxParent(), TMessageKind::Information, Local(text));
+}
+
+void TForm1::ShowWarning(const std::string& text) { Messages().Show(BoxParent(), TMessageKind::Warning, Local(text)); }
 
 void TForm1::Beep() { QApplication::beep(); }
 
@@ -471,9 +482,7 @@ void TForm1::ShowHeldOffset(const std::string& text) {
   // its host panel, and the warning says why the clock was not set.
   QTimer::singleShot(0, this, Guarded([this, message = Local(text)] {
                        if (window_mode_->OutOfSight()) RestoreApplication();
-                       show();
-                       raise();
-                       activateWindow();
+                       BringToFront(this);
                        Messages().Show(this, TMessageKind::Warning, message);
                      }));
 }
@@ -601,8 +610,7 @@ void TForm1::Timer1Click() {
     MoveBeside(*this, clock);
   show();
   ShowAlarmPanel(true);
-  raise();
-  activateWindow();
+  BringToFront(this);
 }
 
 void TForm1::Button3Click() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -177,6 +178,10 @@ public:
   TAlarm& Alarm() { return alarm_; }
   const TGetSet& Workflow() const { return *getset_; }
   TGetSet& Workflow() { return *getset_; }
+  // Sets the clock by an offset found elsewhere (the workflow's
+  // SetByOffset), its boxes over `over` (the window that asked), or over
+  // this window when that is gone.
+  bool SetByOffsetOver(QWidget* over, std::int64_t offset_ms, const std::string& what);
   std::int32_t TimeOffset() const { return getset_->TimeOffset(); }
 
   QMenu* PopupMenu1 = nullptr;
@@ -229,6 +234,10 @@ private:
   // TGetSetView
   void ShowInformation(const std::string& text) override;
   void ShowWarning(const std::string& text) override;
+  // Where the workflow's boxes open: this window, or the one a Set by
+  // offset came from.
+  QWidget* BoxParent();
+  QPointer<QWidget> box_parent_;
   void Beep() override;
   void OffsetDisplayChanged() override;
   void ShowHeldOffset(const std::string& text) override;

@@ -171,10 +171,7 @@ void Tfrm_more::SetKTop(bool on) {
 
 void Tfrm_more::ShowWindow(const QWidget* beside) {
   beside_ = beside;
-  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-  show();
-  raise();
-  activateWindow();
+  BringToFront(this);
 }
 
 void Tfrm_more::showEvent(QShowEvent* event) {

@@ -264,10 +264,7 @@ TDateTime TLunarCalendarForm::Today() const { return std::floor(hooks_.Now ? hoo
 
 void TLunarCalendarForm::ShowWindow(const QWidget* beside) {
   if (!shown_once_) beside_ = beside;
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
+  BringToFront(this);
 }
 
 void TLunarCalendarForm::showEvent(QShowEvent* event) {

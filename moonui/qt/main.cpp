@@ -216,10 +216,7 @@ void TMainForm::SetSouthern(bool southern) {
 
 void TMainForm::ShowInFront(const QWidget* beside) {
   if (!fitted_) beside_ = beside;
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
+  BringToFront(this);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

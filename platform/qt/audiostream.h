@@ -3,6 +3,7 @@
 // when a sound first plays: a program that never rings does not carry them.
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 
@@ -32,6 +33,10 @@ extern "C" {
 using TOpenAudioStream = TAudioStream* (*)(const TAudioFormat* format);
 }
 inline constexpr const char* kOpenAudioStreamSymbol = "OrvaleOpenAudioStream";
+
+// Where the module is looked for, in turn: the program's own places only
+// (beside it, and its installation's modules folder).
+QStringList AudioModulePlaces();
 
 // A stream through the module, which is loaded at the first call; nullptr
 // where the module cannot be loaded or there is no sound device.

@@ -5,8 +5,10 @@
 // behind. A second lock, ".orvale.lock" in the settings place itself, keeps
 // two instances off one place even where they find no common private
 // directory (another user made /tmp/orvale-UID first, or the two starts
-// have different runtime directories): a later start then waits for the
-// first and ends as Busy.
+// have different runtime directories). The lock names the socket of the
+// instance that holds it, so a later start with another runtime directory
+// still finds the first and asks it forward; where the first has no
+// socket at all, the later one waits for it and ends as Busy.
 #pragma once
 
 #include <QObject>
@@ -66,7 +68,7 @@ signals:
   void activationRequested();
 
 private:
-  bool TryForward(int timeoutMs);
+  bool TryForward(const QString& path, int timeoutMs);
   bool TryPlaceLock();
   bool Listen();
 
@@ -88,6 +90,10 @@ private:
   void* place_lock_ = nullptr;
 #else
   bool TryLock();
+  // Where the place's running instance listens: written into its lock,
+  // read by a later start that has another runtime folder.
+  void RecordSocket();
+  QString RecordedSocket() const;
   void Accept();
   void Answer(int peer);
   void Drop(int peer);

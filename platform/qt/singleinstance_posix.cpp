@@ -121,7 +121,7 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
     socket_path_ = dir + QLatin1Char('/') + SocketName(place_);
     lock_path_ = socket_path_ + QStringLiteral(".lock");
     // Whoever answers on the socket is the running instance.
-    if (TryForward(500)) return TRole::Secondary;
+    if (TryForward(socket_path_, 500)) return TRole::Secondary;
   }
   const bool place_lock =
       !place_.isEmpty() && QFileInfo(place_).isDir() && PlaceFault(QFile::encodeName(place_).toStdString()).empty();
@@ -140,7 +140,9 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
         return TRole::Primary;
       }
       // Holding the lock, nobody else runs: a socket file there is stale.
-      return Listen() ? TRole::Primary : TRole::Failed;
+      if (!Listen()) return TRole::Failed;
+      RecordSocket();
+      return TRole::Primary;
     }
     if (place_lock_fd_ >= 0) {
       ::close(place_lock_fd_);
@@ -148,15 +150,48 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
     }
     if (!error_.isEmpty()) return TRole::Failed;
     // A lock is held: an instance runs and may not listen yet.
-    if (channel && TryForward(100)) return TRole::Secondary;
+    if (channel && TryForward(socket_path_, 100)) return TRole::Secondary;
+    // The place's instance may listen elsewhere (another runtime folder):
+    // its lock says where.
+    if (place_lock && !locked) {
+      const QString recorded = RecordedSocket();
+      if (!recorded.isEmpty() && recorded != socket_path_ && TryForward(recorded, 100)) return TRole::Secondary;
+    }
     if (deadline.hasExpired()) return TRole::Busy;
     QThread::msleep(50);
   }
 }
 
-bool TSingleInstance::TryForward(int timeoutMs) {
+void TSingleInstance::RecordSocket() {
+  // The place's lock says where its instance listens, for a later start
+  // with another runtime folder; nobody but this user can open it.
+  if (place_lock_fd_ < 0) return;
+  const QByteArray path = QFile::encodeName(socket_path_);
+  if (::ftruncate(place_lock_fd_, 0) != 0) return;
+  (void)!::pwrite(place_lock_fd_, path.constData(), size_t(path.size()), 0);
+}
+
+QString TSingleInstance::RecordedSocket() const {
+  const QByteArray lock = QFile::encodeName(place_ + QStringLiteral("/.orvale.lock"));
+  const TDescriptor file{::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+  if (file.fd < 0) return {};
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return {};
+  char buffer[sizeof(sockaddr_un::sun_path)];
+  const ssize_t n = ::pread(file.fd, buffer, sizeof buffer, 0);
+  if (n <= 0 || size_t(n) >= sizeof buffer) return {};
+  const QString path = QFile::decodeName(QByteArray(buffer, n));
+  // Only a socket of this user's in a folder nobody else may enter.
+  QString why;
+  if (!QDir::isAbsolutePath(path) || !IsPrivateDirectory(QFileInfo(path).path(), &why)) return {};
+  if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid())
+    return {};
+  return path;
+}
+
+bool TSingleInstance::TryForward(const QString& path, int timeoutMs) {
   sockaddr_un address;
-  if (!SocketAddress(socket_path_, &address)) return false;
+  if (!SocketAddress(path, &address)) return false;
   const TDescriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
   if (socket.fd < 0) return false;
   QDeadlineTimer deadline(timeoutMs);

@@ -137,7 +137,7 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
   }
   socket_path_ = QStringLiteral("//./pipe/") + name;
   lock_path_ = sid;
-  if (TryForward(500)) return TRole::Secondary;
+  if (TryForward(socket_path_, 500)) return TRole::Secondary;
 
   const bool place_lock = !place_.isEmpty() && QFileInfo(place_).isDir();
   QDeadlineTimer deadline(waitMs);
@@ -151,14 +151,14 @@ TSingleInstance::TRole TSingleInstance::Claim(int waitMs) {
     if (!error_.isEmpty()) return TRole::Failed;
     // The pipe or the place is taken: an instance runs and may not listen
     // yet.
-    if (TryForward(100)) return TRole::Secondary;
+    if (TryForward(socket_path_, 100)) return TRole::Secondary;
     if (deadline.hasExpired()) return TRole::Busy;
     QThread::msleep(50);
   }
 }
 
-bool TSingleInstance::TryForward(int timeoutMs) {
-  const std::wstring path = Widen(QString(socket_path_).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString());
+bool TSingleInstance::TryForward(const QString& pipe_path, int timeoutMs) {
+  const std::wstring path = Widen(QString(pipe_path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString());
   const QDeadlineTimer deadline(timeoutMs);
   THandle pipe;
   for (;;) {
@@ -170,7 +170,7 @@ bool TSingleInstance::TryForward(int timeoutMs) {
     QThread::msleep(10);
   }
   if (!ServerIsThisUser(pipe.handle, lock_path_)) {
-    error_ = QStringLiteral("%1 belongs to another user").arg(socket_path_);
+    error_ = QStringLiteral("%1 belongs to another user").arg(pipe_path);
     return false;
   }
   // A few bytes into the instance's empty pipe buffer: taken at once.

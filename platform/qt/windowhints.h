@@ -1,4 +1,5 @@
-// Window-manager hints the toolkit has no switch for.
+// Window-manager hints the toolkit has no switch for, and the one way the
+// program brings a window forward.
 #pragma once
 
 class QWidget;
@@ -23,3 +24,8 @@ void SetKeepAbove(QWidget* window, bool above);
 
 // What SetKeepAbove last asked for this window.
 bool KeepsAbove(const QWidget* window);
+
+// Shows a window in front with the focus, as every "open this window" of
+// the program does: a minimised one is restored first (still maximised if
+// it was), so it never stays an icon however it is asked for.
+void BringToFront(QWidget* window);

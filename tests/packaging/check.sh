@@ -56,6 +56,15 @@ for path in usr/bin/orvale usr/share/orvale/Orvale.html usr/share/orvale/Orvale_
   usr/share/man/man1/orvale.1.gz usr/share/doc/orvale/copyright usr/share/doc/orvale/changelog.Debian.gz; do
   [[ $contents == *"./$path"* ]] || fail "the package lacks /$path"
 done
+# The program and its modules look for modules in their own places only:
+# nothing of the folder they were built in is left in them.
+step "no build folder in the installed program"
+unpacked=$scratch/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+for binary in "$unpacked"/usr/bin/orvale "$unpacked"/usr/lib/orvale/modules/*; do
+  ! grep -qaF "$BUILD" "$binary" || fail "$(basename "$binary") names the build folder $BUILD"
+done
+STEP="Debian package"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6multimedia6 libqt6dbus6 libc6; do
   [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] || fail "Depends lacks $lib: $depends"

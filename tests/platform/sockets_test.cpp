@@ -14,6 +14,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "fixtures/time_server.h"
 #include "fixtures/wine.h"
@@ -324,6 +326,77 @@ TEST(SocketsCancel, AReadableCancelDescriptorEndsEveryWaitUntilItIsRead) {
   EXPECT_EQ(sockets::Receive(client.socket, &byte, 1, 30ms), -1);
   EXPECT_EQ(sockets::LastError(), sockets::kErrTimedOut);
   sockets::SetCancelDescriptor(-1);
+}
+
+// One piece of work's own cancel ends the waits of its threads, and only
+// theirs: another thread's wait on the same server runs its course.
+TEST(SocketsCancel, AnOwnCancellerEndsTheWaitsOfItsScopeAndNoOthers) {
+  TStarted started;
+  TTimeServer server(TReply::Bytes({}).HoldOpen());
+  TConnected mine(server.Port()), other(server.Port());
+  sockets::TCanceller canceller;
+  ASSERT_GE(canceller.Descriptor(), 0);
+  auto waiting = std::async(std::launch::async, [&] {
+    const sockets::TCancelScope scope(canceller);
+    char byte = 0;
+    const int result = sockets::Receive(mine.socket, &byte, 1, sockets::kWaitForever);
+    const int error = sockets::LastError();
+    // Cancelled for good: a wait that starts later ends at once too.
+    const int again = sockets::Receive(mine.socket, &byte, 1, 20s);
+    return std::make_tuple(result, error, again, sockets::LastError(), sockets::ThreadCancelled());
+  });
+  auto unrelated = std::async(std::launch::async, [&] {
+    char byte = 0;
+    const int result = sockets::Receive(other.socket, &byte, 1, 300ms);
+    return std::make_pair(result, sockets::LastError());
+  });
+  ASSERT_TRUE(orvale_test::WaitUntil(sockets::IsBlocking)) << "the receive never waited";
+  std::this_thread::sleep_for(20ms);
+  const auto start = std::chrono::steady_clock::now();
+  canceller.Cancel();
+  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(waiting.get(), std::make_tuple(-1, int(sockets::kErrInterrupted), -1, int(sockets::kErrInterrupted), true));
+  EXPECT_EQ(unrelated.get(), std::make_pair(-1, int(sockets::kErrTimedOut)));
+  EXPECT_TRUE(canceller.Cancelled());
+  EXPECT_FALSE(sockets::ThreadCancelled());  // this thread holds no scope
+}
+
+TEST(SocketsPollSet, ReportsTheReadySocketsANotifyAndACancel) {
+  TStarted started;
+  TTimeServer quiet(TReply::Bytes({}).HoldOpen()), talking(TReply::Bytes({1, 2}).HoldOpen());
+  TConnected a(quiet.Port()), b(talking.Port());
+  sockets::TPollSet poll;
+  ASSERT_TRUE(poll.IsOpen());
+  ASSERT_EQ(poll.Watch(a.socket, true, false), 0);
+  ASSERT_EQ(poll.Watch(b.socket, true, false), 0);
+  std::vector<sockets::TPollSet::TEvent> events;
+  ASSERT_EQ(poll.Wait(events, 5s), 1);
+  EXPECT_EQ(events[0].Socket, b.socket);
+  EXPECT_TRUE(events[0].Readable);
+  char bytes[4];
+  EXPECT_EQ(sockets::ReceiveNow(b.socket, bytes, sizeof bytes), 2);
+  EXPECT_EQ(sockets::ReceiveNow(b.socket, bytes, sizeof bytes), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrWouldBlock);
+  // Nothing more: the time-out passes, or a Notify ends the wait early.
+  EXPECT_EQ(poll.Wait(events, 50ms), 0);
+  poll.Notify();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(poll.Wait(events, 20s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  // A socket watched for writing is ready at once.
+  ASSERT_EQ(poll.Watch(a.socket, false, true), 0);
+  ASSERT_EQ(poll.Wait(events, 5s), 1);
+  EXPECT_EQ(events[0].Socket, a.socket);
+  EXPECT_TRUE(events[0].Writable);
+  poll.Forget(a.socket);
+  poll.Forget(b.socket);
+  // Its thread's cancel ends the wait, as it ends any other.
+  sockets::TCanceller canceller;
+  canceller.Cancel();
+  const sockets::TCancelScope scope(canceller);
+  EXPECT_EQ(poll.Wait(events, 20s), -1);
+  EXPECT_EQ(sockets::LastError(), sockets::kErrInterrupted);
 }
 
 TEST(SocketsByteOrder, PutsTheMostSignificantByteFirst) {

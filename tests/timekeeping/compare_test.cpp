@@ -17,9 +17,12 @@
 #include "fixtures/time_server.h"
 #include "net/sntp.h"
 #include "platform/sockets.h"
+#include "support/wait.h"
 #include "timekeeping/clockcheck.h"
 #include "timekeeping/secondstext.h"
 #ifndef _WIN32
+#include <sys/resource.h>
+
 #include "fixtures/chrony_server.h"
 #endif
 
@@ -569,6 +572,84 @@ TEST(Comparison, ACancelStartsNothingMoreAndReportsNothingMore) {
   EXPECT_LT(calls.load(), 10);
 }
 
+// Every server at once, within the handle budget: a list of 1 000 with 100
+// silent servers takes one time-out plus a second, not one time-out for
+// each batch of the silent.
+TEST(Comparison, AThousandServersWithAHundredSilentTakeOneTimeOut) {
+  fixtures::TRefusingPort refusing;
+  TSntpServer silent(TSntpReply::Drop());
+  TRealClock clock;
+  auto options = Options(1500ms);
+  options.Port = refusing.Port();  // the Time Protocol entries'
+  std::vector<TCompareEntry> entries;
+  entries.reserve(1000);
+  for (int i = 0; i < 1000; ++i)
+    entries.push_back(i % 10 == 3 ? TCompareEntry{"silent", Ntp(silent)} : TCompareEntry{"refusing", "127.0.0.1"});
+  const auto start = std::chrono::steady_clock::now();
+  TServerComparison comparison(entries, clock, options);
+  comparison.Start();
+  comparison.Wait();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(comparison.Finished());
+  const std::vector<TServerAnswer> answers = comparison.Answers();
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(answers[i].State, TAnswerState::Failed);
+    if (i % 10 == 3)
+      EXPECT_EQ(answers[i].Outcome, "no answer");
+    else
+      EXPECT_EQ(answers[i].Outcome, "Error creating socket (10061)");
+  }
+  EXPECT_LT(took, 1500ms + 1000ms);
+}
+
+// A cancel ends this comparison's waits at once, and no other's: the close
+// of a window never waits out a silent server, nor cuts another check short.
+TEST(Comparison, ACancelEndsItsOwnWaitsAtOnceAndNoOthers) {
+  TSntpServer silent(TSntpReply::Drop());
+  TTimeServer hanging(TReply::Bytes({}).HoldOpen());
+  TRealClock clock;
+  auto options = Options(3000ms);
+  options.Port = hanging.Port();
+  const std::vector<TCompareEntry> entries = {{"silent", Ntp(silent)}, {"hanging", "127.0.0.1"}};
+  // Through the exchange of many at once, and through a source of its own.
+  const TServerComparison::TSourceFactory through_a_source = [](const TServerComparison::TOptions& o) {
+    return std::make_unique<TTimeClientSource>(o.Port, o.Timeout);
+  };
+  for (const bool sourced : {false, true}) {
+    SCOPED_TRACE(sourced ? "through a source" : "all at once");
+    const int requests = silent.Requests();
+    const int connections = hanging.Connections();
+    TServerComparison other(entries, clock, options);
+    auto cancelled = std::make_unique<TServerComparison>(
+        entries, clock, options, sourced ? through_a_source : TServerComparison::TSourceFactory{});
+    std::atomic<int> reports{0};
+    other.Start();
+    cancelled->Start([&reports](const TComparisonReport&) { ++reports; });
+    ASSERT_TRUE(orvale_test::WaitUntil(
+        [&] { return silent.Requests() >= requests + 2 && hanging.Connections() >= connections + 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    cancelled->Cancel();
+    cancelled->Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_FALSE(cancelled->Running());
+    EXPECT_EQ(reports.load(), 0);
+    // The destructor of one still waiting cancels it as quickly.
+    TServerComparison dropped(entries, clock, options);
+    dropped.Start();
+    cancelled = std::make_unique<TServerComparison>(entries, clock, options);
+    const auto dropping = std::chrono::steady_clock::now();
+    cancelled.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - dropping, 1000ms);
+    // The other ran its course: its servers had their whole time-out.
+    EXPECT_TRUE(other.Running());
+    other.Wait();
+    const auto answers = other.Answers();
+    EXPECT_EQ(answers[0].Outcome, "no answer");
+    EXPECT_EQ(answers[1].Outcome, "no answer");
+  }
+}
+
 // The SNTP client itself, asked for a name the lookup refuses (no such
 // host, as a name service of the machine's own says with no network), or
 // failing as a silent name service does (EAI_AGAIN).
@@ -649,6 +730,28 @@ TEST(Comparison, AStepShiftsTheAnswersInAndFailsTheFetchesItCrossed) {
 }
 
 #ifndef _WIN32
+// With few handles to spare the comparison holds no more sockets than the
+// limit leaves, and still asks every entry: none fails for want of one.
+TEST(Comparison, ALongListKeepsWithinTheHandleLimit) {
+  fixtures::TRefusingPort refusing;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const std::size_t budget = sockets::HandleBudget();
+  TRealClock clock;
+  auto options = Options(2000ms);
+  options.Port = refusing.Port();
+  TServerComparison comparison(std::vector<TCompareEntry>(2000, {"refusing", "127.0.0.1"}), clock, options);
+  comparison.Start();
+  comparison.Wait();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_GE(budget, 1u);
+  EXPECT_LE(budget, 256u - 64u);
+  for (const TServerAnswer& answer : comparison.Answers()) ASSERT_EQ(answer.Outcome, "Error creating socket (10061)");
+}
+
 TEST(Comparison, ARealServerAgreesWithTheScriptedOnes) {
   fixtures::TChronyServer chrony;
   if (!chrony.Available()) GTEST_SKIP() << chrony.Why();

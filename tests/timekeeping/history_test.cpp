@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 namespace {
 
 using orvale_test::Check;
+using orvale_test::k2020;
 using orvale_test::k2027;
 using orvale_test::kHourMs;
 
@@ -71,6 +74,106 @@ TEST(History, CorruptAndForeignLinesAreSkipped) {
     ASSERT_EQ(records.size(), 1u) << bad;
     EXPECT_EQ(records[0].OffsetNs, 42'000'000);
   }
+}
+
+// The file is bounded by records and by size, and keeps the newest: lines
+// it cannot read count against the size only, a file made larger than the
+// bounds by anyone is brought back within them, and every record is
+// written.
+TEST(History, TheFileKeepsTheNewestRecordsByCountAndBySize) {
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  // Long server names: the size bounds the file long before the count.
+  THistoryRecord wide = Check(k2027, 1'000'000);
+  wide.Server = std::string(200'000, 'n');
+  for (int i = 0; i < 40; ++i) {
+    wide.UnixMs = k2027 + std::int64_t{i} * 1000;
+    ASSERT_TRUE(AppendHistory(path, wide)) << i;
+  }
+  std::string text = dir.Read(kHistoryFileName);
+  EXPECT_LE(text.size(), kHistorySizeLimit);
+  std::vector<THistoryRecord> records = ReadHistory(path);
+  ASSERT_GT(records.size(), 10u);
+  EXPECT_EQ(records.back().UnixMs, k2027 + 39'000);  // the newest, always
+  EXPECT_EQ(records.front().UnixMs, records.back().UnixMs - std::int64_t(records.size() - 1) * 1000);
+
+  // Lines of no record between the records do not take their places.
+  text = std::string(kHistoryHeader) + "\r\n";
+  for (std::size_t i = 0; i < kHistoryLimit; ++i)
+    text += "not a record\r\n" + HistoryLine(Check(k2027 + std::int64_t(i) * 1000, 0)) + "\r\n\r\n";
+  dir.Write(kHistoryFileName, text);
+  ASSERT_TRUE(AppendHistory(path, Check(k2027 + kHourMs * 100, 7000)));
+  records = ReadHistory(path);
+  ASSERT_EQ(records.size(), kHistoryLimit);
+  EXPECT_EQ(records.front().UnixMs, k2027 + 1000);
+  EXPECT_EQ(dir.Read(kHistoryFileName).find("\r\n\r\n"), std::string::npos);  // empty lines go
+
+  // Any file, however large, is brought back within the bounds.
+  {
+    std::ofstream big(path, std::ios::binary | std::ios::trunc);
+    big << kHistoryHeader << "\r\n";
+    const std::string old_line = HistoryLine(Check(k2020, 0)) + "\r\n";
+    for (std::size_t written = 0; written < kHistorySizeLimit * 3; written += old_line.size()) big << old_line;
+  }
+  ASSERT_TRUE(AppendHistory(path, Check(k2027, 5000)));
+  EXPECT_LE(dir.Read(kHistoryFileName).size(), kHistorySizeLimit);
+  records = ReadHistory(path);
+  EXPECT_EQ(records.size(), kHistoryLimit);
+  EXPECT_EQ(records.back().OffsetNs, 5000);
+}
+
+#ifndef _WIN32
+// A file larger than what is read (not one this program wrote) is read from
+// its end: the newest records, and the scan says the older were skipped.
+TEST(History, AFileTooLargeToReadIsReadFromItsEnd) {
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << kHistoryHeader << "\r\n" << HistoryLine(Check(k2020, 1)) << "\r\n";
+  }
+  // A hole of the read limit's size (no disk taken), then the newest.
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kHistoryReadLimit)), 0);
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << "\r\n";
+    for (int i = 0; i < 3; ++i) file << HistoryLine(Check(k2027 + i * kHourMs, 2000)) << "\r\n";
+  }
+  std::vector<std::int64_t> times;
+  const THistoryScan scan = ScanHistory(path, [&times](const THistoryRecord& r) { times.push_back(r.UnixMs); });
+  EXPECT_TRUE(scan.Opened);
+  EXPECT_TRUE(scan.OlderSkipped);
+  EXPECT_EQ(times, (std::vector<std::int64_t>{k2027, k2027 + kHourMs, k2027 + 2 * kHourMs}));
+  // The next record trims it to the bounds, the newest kept.
+  ASSERT_TRUE(AppendHistory(path, Check(k2027 + 3 * kHourMs, 3000)));
+  EXPECT_LT(dir.Read(kHistoryFileName).size(), 4096u);
+  EXPECT_EQ(ReadHistory(path).size(), 4u);
+  EXPECT_FALSE(ScanHistory(path, [](const THistoryRecord&) {}).OlderSkipped);
+}
+#endif
+
+// Lines end with CR LF, LF or CR, also where a piece of the read ends; a line
+// longer than any record is passed over, the next one read.
+TEST(History, EveryLineBreakAndAnOverlongLineAreRead) {
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  std::string text = std::string(kHistoryHeader) + "\r";
+  std::vector<std::int64_t> expected;
+  std::int64_t t = k2027;
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  // Enough records to cross the read's pieces at every sort of place.
+  for (int i = 0; i < 20000; ++i, t += 1000) {
+    text += HistoryLine(Check(t, i));
+    text += breaks[i % 3];
+    expected.push_back(t);
+    if (i == 7000) text += std::string(kHistoryLineLimit + 10, 'x') + "\n";
+  }
+  text += HistoryLine(Check(t, 1));  // the last line without a break
+  expected.push_back(t);
+  dir.Write(kHistoryFileName, text);
+  std::vector<std::int64_t> times;
+  ScanHistory(path, [&times](const THistoryRecord& r) { times.push_back(r.UnixMs); });
+  EXPECT_EQ(times, expected);
 }
 
 TEST(History, TheFileKeepsItsHeaderAndTheLastRecordsOnly) {
@@ -155,16 +258,69 @@ TEST(History, TheDriftIsTheSlopeSinceTheLastSet) {
   EXPECT_EQ(DriftText(HistoryDrift(steady)), "no measurable drift");
 }
 
-TEST(History, TooFewOrTooCloseChecksGiveNoDrift) {
-  const std::vector<std::vector<THistoryRecord>> cases = {
-      {},
-      {Check(k2027, 0), Check(k2027 + 2 * kHourMs, 10)},
-      {Check(k2027, 0), Check(k2027 + kHourMs / 2, 10), Check(k2027 + kHourMs - 1, 20)},
+// Too few checks, or checks too close, give no drift, and the text says
+// which is missing.
+TEST(History, TooFewOrTooCloseChecksGiveNoDriftAndSayWhatIsMissing) {
+  std::vector<THistoryRecord> six(6);
+  for (std::size_t i = 0; i < six.size(); ++i)
+    six[i] = Check(k2027 + std::int64_t(i) * 120'000, 10'000 * std::int64_t(i));
+  const struct {
+    std::vector<THistoryRecord> records;
+    const char* text;
+  } cases[] = {
+      {{}, "not enough checks yet: 3 more are needed"},
+      {{Check(k2027, 0), Check(k2027 + 2 * kHourMs, 10)}, "not enough checks yet: 1 more is needed"},
+      {{Check(k2027, 0), Check(k2027 + kHourMs / 2, 10), Check(k2027 + kHourMs - 1, 20)},
+       "not enough checks yet: they span 59 minutes of the hour needed"},
+      // Six checks over ten minutes: it is the hour that is missing.
+      {six, "not enough checks yet: they span 10 minutes of the hour needed"},
       // Enough before the set, one after.
-      {Check(k2027, 0), Check(k2027 + kHourMs, 1), Check(k2027 + 2 * kHourMs, 2), Check(k2027 + 3 * kHourMs, 2, true),
-       Check(k2027 + 9 * kHourMs, 5)},
+      {{Check(k2027, 0), Check(k2027 + kHourMs, 1), Check(k2027 + 2 * kHourMs, 2), Check(k2027 + 3 * kHourMs, 2, true),
+        Check(k2027 + 9 * kHourMs, 5)},
+       "not enough checks yet: 2 more are needed"},
   };
-  for (const auto& records : cases) EXPECT_EQ(DriftText(HistoryDrift(records)), "not enough checks yet");
+  for (const auto& c : cases) EXPECT_EQ(DriftText(HistoryDrift(c.records)), c.text);
+}
+
+// Seconds of the file as nanoseconds: 64 bits of them, no cap on the digits
+// of the whole seconds (a dead clock's set of 30 years reads back), and
+// nothing for what does not fit or is no number.
+TEST(History, SecondsOfAnySizeTheNanosecondsHoldReadBack) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> ns;
+  } cases[] = {
+      {"0.042000", 42'000'000},
+      {"-1.250000", -1'250'000'000},
+      {"7", 7'000'000'000},
+      {"1000000000.000000", 1'000'000'000'000'000'000},  // 31.7 years
+      {"-1000000000.000000", -1'000'000'000'000'000'000},
+      {"9223372036.854775807", 9'223'372'036'854'775'807},  // the most 64 bits hold
+      {"9223372036.854775808", std::nullopt},
+      {"99999999999999999999.0", std::nullopt},
+      {"1.0000000001", std::nullopt},  // beyond the nanosecond
+      {"1.", std::nullopt},
+      {".5", std::nullopt},
+      {"1e3", std::nullopt},
+      {"--1", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHistorySeconds(c.text), c.ns) << c.text;
+  // The start-up's set of a clock a billion seconds behind is read back, so
+  // the drift is the clock's since it.
+  THistoryRecord set = Check(k2027 + 3 * kHourMs, 1'000'000'000'000'000'000, true);
+  const auto back = ParseHistoryLine(HistoryLine(set));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->OffsetNs, 1'000'000'000'000'000'000);
+  TScratchDir dir;
+  const std::string path = dir.File(kHistoryFileName);
+  for (const THistoryRecord& r :
+       {Check(k2027, 0), Check(k2027 + kHourMs, 3'600'000), Check(k2027 + 2 * kHourMs, 7'200'000), set,
+        Check(k2027 + 4 * kHourMs, 0), Check(k2027 + 5 * kHourMs, 0)})
+    ASSERT_TRUE(AppendHistory(path, r));
+  const TDrift drift = HistoryDrift(ReadHistory(path));
+  EXPECT_EQ(drift.Points, 2u);
+  EXPECT_EQ(drift.StartMs, k2027 + 4 * kHourMs);
 }
 
 // The workflow's records, from a source that answers as scripted.
@@ -215,6 +371,36 @@ TEST(History, EveryGetAndSetOfTheWorkflowIsRecorded) {
   EXPECT_FALSE(records[3].ClockSet);
   EXPECT_EQ(records[4].Outcome.rfind("not set: The time that would be set ", 0), 0u) << records[4].Outcome;
   EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+TEST(History, AxisMarksAreRoundNumbersWithinTheRange) {
+  const struct {
+    long double low, high;
+    int most;
+    std::vector<long double> values;
+    int decimals;
+  } cases[] = {
+      {-0.0044L, 0.0L, 6, {-0.004L, -0.003L, -0.002L, -0.001L, 0.0L}, 3},
+      {-0.205L, 2.7L, 6, {0.0L, 0.5L, 1.0L, 1.5L, 2.0L, 2.5L}, 1},
+      {0.0012L, 0.0019L, 5, {0.0012L, 0.0014L, 0.0016L, 0.0018L}, 4},
+      {-3.0L, 17.0L, 6, {0.0L, 5.0L, 10.0L, 15.0L}, 0},
+  };
+  for (const auto& c : cases) {
+    const TAxisTicks ticks = AxisTicks(c.low, c.high, c.most);
+    ASSERT_EQ(ticks.Values.size(), c.values.size()) << static_cast<double>(c.low);
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_NEAR(static_cast<double>(ticks.Values[i]), static_cast<double>(c.values[i]), 1e-12);
+    EXPECT_EQ(ticks.Decimals, c.decimals);
+  }
+  EXPECT_TRUE(AxisTicks(1, 1, 5).Values.empty());
+  // Times: whole hours across a day, whole days across a month.
+  const std::vector<std::int64_t> hours = TimeTicks(k2027 + 100, k2027 + 24 * kHourMs, 5);
+  EXPECT_EQ(hours, (std::vector<std::int64_t>{k2027 + 6 * kHourMs, k2027 + 12 * kHourMs, k2027 + 18 * kHourMs,
+                                              k2027 + 24 * kHourMs}));
+  const std::vector<std::int64_t> days = TimeTicks(k2027, k2027 + kHourMs * 24 * 30, 5);
+  ASSERT_FALSE(days.empty());
+  EXPECT_LE(days.size(), 5u);
+  for (const std::int64_t d : days) EXPECT_EQ(d % (24 * kHourMs), 0);
 }
 
 // What people read takes the locale's decimal sign; the file keeps a point

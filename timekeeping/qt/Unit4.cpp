@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/qt/messages.h"
+#include "platform/qt/windowhints.h"
 #include "timekeeping/serverlist.h"
 #include "ui_Unit4.h"
 
@@ -92,10 +93,6 @@ void TForm4::changeEvent(QEvent* event) {
   // hold the program with nothing to see. It comes straight back.
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   QTimer::singleShot(0, this, [this] {
-    if (!isMinimized()) return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    if (isMinimized()) BringToFront(this);
   });
 }

@@ -7,7 +7,6 @@
 #include <climits>
 
 #include "platform/qt/timeservice_dbus.h"
-#include "platform/sockets.h"
 #include "platform/timeservice.h"
 #include "timekeeping/qt/postedreports.h"
 
@@ -77,22 +76,21 @@ TBackgroundCheck::TBackgroundCheck(TServices services, QObject* parent)
     if (services_.Notify) services_.Notify(QString::fromStdString(text));
   };
   // A history that is missing, unreadable, a link the reading refuses or
-  // junk has no records: as a first run.
-  hooks.PreviousRun = [path = services_.HistoryPath] { return PreviousRunOf(ReadHistory(path)); };
+  // junk has no records: as a first run. Read through, nothing of it kept.
+  hooks.PreviousRun = [path = services_.HistoryPath] {
+    TPreviousRunReader reader;
+    ScanHistory(path, [&reader](const THistoryRecord& r) { reader.Add(r); });
+    return reader.Result();
+  };
   schedule_ = std::make_unique<TClockCheck>(*services_.CheckClock, *services_.CheckTimer, std::move(hooks));
   clock_steps_ = services_.Clock->OnStep([this](std::int64_t offset_ns) { ClockStepped(offset_ns); });
 }
 
 TBackgroundCheck::~TBackgroundCheck() {
   // The program is ending: a check under way is cut short rather than left
-  // to run out its time-out (which would hold up the close). Nothing else
-  // of the program waits in a socket call now, this thread being here.
-  if (comparison_ && comparison_->Running()) {
-    comparison_->Cancel();
-    if (sockets::IsBlocking()) sockets::CancelBlockingCall();
-  }
-  // The comparison's destructor waits for its threads; no report reaches
-  // this object after it.
+  // to run out its time-out (which would hold up the close). The
+  // comparison's destructor cancels its own waits, and no other's, and
+  // waits for its threads; no report reaches this object after it.
   comparison_.reset();
 }
 

@@ -1,10 +1,15 @@
 // The Compare servers window: one row for each entry of the server list,
 // filled in as the answers come (all servers are asked at once, on threads
 // of the comparison), the verdict, and "Set Time" by the combined offset.
-// Made when first opened; closing it cancels what is still waiting.
+// The rows are a model over the comparison's answers, read only for the rows
+// on screen, and the answers' reports are gathered into a few repaints a
+// second: a list of 100 000 costs what the rows shown cost. Made when first
+// opened; closing it (or its end) cancels what is still waiting.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +20,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class QTimer;
 
 class TCompareWindow final : public QWidget {
   Q_OBJECT
@@ -28,8 +34,8 @@ public:
     // The server list's items as the main window has them now.
     std::function<std::vector<std::string>()> ServerItems;
     // Sets the clock by the combined offset under the main window's Set
-    // rules; true when it was set.
-    std::function<bool(std::int64_t offset_ms, const std::string& what)> SetTime;
+    // rules, its boxes over `over`; true when it was set.
+    std::function<bool(std::int64_t offset_ms, const std::string& what, QWidget* over)> SetTime;
     // Records the finished comparison in the clock's history.
     std::function<void(THistoryRecord)> Record;
     // Opens the Clock history window.
@@ -38,6 +44,8 @@ public:
     // selected server): the setting, and its change.
     std::function<bool()> ChecksCompare;
     std::function<void(bool on)> SetChecksCompare;
+    // The window stays off the taskbar (where the tray shows the program).
+    std::function<bool()> SkipTaskbar;
   };
 
   explicit TCompareWindow(TServices services, QWidget* parent = nullptr);
@@ -52,25 +60,35 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-  void Refresh();
+  class TRows;
+  // From the comparison's threads: an answer came.
+  void Answered();
+  // On the window's thread: the rows and the verdict brought up to date.
+  void Flush();
+  void ShowWaiting();
   void Finish();
   void Cancel();
   void SetTimeClick();
   void ClockStepped(std::int64_t offset_ns);
+  void FitColumns(const std::vector<TCompareEntry>& entries);
 
   TServices services_;
-  QTableWidget* table_;
+  QTableView* table_;
+  TRows* rows_;
   QLabel* verdict_;
   QPushButton* compare_;
   QPushButton* set_time_;
   QCheckBox* checks_compare_;
+  QTimer* flush_timer_;
+  QElapsedTimer since_flush_;
+  // A flush is asked for and not yet made: the answers after it wait for it.
+  std::atomic<bool> flush_asked_{false};
   std::unique_ptr<TServerComparison> comparison_;
-  // Cancelled comparisons whose fetches still run out their time-out.
-  std::vector<std::unique_ptr<TServerComparison>> retired_;
   TSelection selection_;
+  bool finished_ = false;
   bool recorded_ = false;
   // The clock was stepped since the comparison began: what it measured is
   // shifted, and it sets nothing more.

@@ -44,6 +44,7 @@ void TTimekeeping::ShowCompare(const QWidget* beside) {
     services.BuildDate = services_.BuildDate;
     services.ServerItems = services_.ServerItems;
     services.SetTime = services_.SetTime;
+    services.SkipTaskbar = services_.SkipTaskbar;
     services.Record = [path = services_.HistoryPath](THistoryRecord record) {
       RecordInHistory(path, std::move(record));
     };
@@ -61,7 +62,7 @@ void TTimekeeping::ShowCompare(const QWidget* beside) {
 
 void TTimekeeping::ShowHistory(const QWidget* beside) {
   if (!history_window_) {
-    history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, parent_);
+    history_window_ = std::make_unique<THistoryWindow>(services_.HistoryPath, services_.SkipTaskbar, parent_);
     MoveBeside(*history_window_, beside);
   }
   history_window_->ShowInFront();

@@ -41,9 +41,11 @@ public:
     // The server list's items, and the selected one ("" for none).
     std::function<std::vector<std::string>()> ServerItems;
     std::function<std::string()> Selected;
-    // Sets the clock by an offset under the main window's Set rules; true
-    // when it was set.
-    std::function<bool(std::int64_t offset_ms, const std::string& what)> SetTime;
+    // Sets the clock by an offset under the main window's Set rules, its
+    // boxes over `over`; true when it was set.
+    std::function<bool(std::int64_t offset_ms, const std::string& what, QWidget* over)> SetTime;
+    // The windows stay off the taskbar (where the tray shows the program).
+    std::function<bool()> SkipTaskbar;
     // The check's settings, and the Compare window's change of "Compare".
     std::function<TClockCheckChoice()> Choice;
     std::function<void(bool on)> SetCompare;

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "fixtures/qt/recorder.h"
+#include "platform/qt/audiostream.h"
 #include "platform/qt/digitalfont.h"
 
 namespace {
@@ -77,6 +78,21 @@ TEST(AlarmSoundPlayer, TheFirstPlayLoadsTheSoundModule) {
   player.PlayWave();
   EXPECT_TRUE(mapped("liborvale_audio.so"));
   EXPECT_TRUE(mapped("libQt6Multimedia"));
+}
+
+// The sound module is looked for in the program's own places only: beside
+// it and in its installation's modules folder, never where the build put
+// it (a relocated installation, a build folder others may write in).
+TEST(AlarmSoundPlayer, TheSoundModuleIsLookedForOnlyInTheProgramsOwnPlaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows plays the wave through its own sound API: there is no sound module to load";
+#endif
+  const QString program = QCoreApplication::applicationDirPath();
+  const QStringList places = AudioModulePlaces();
+  ASSERT_FALSE(places.isEmpty());
+  for (const QString& place : places)
+    EXPECT_TRUE(place == program + "/orvale_audio" || place == program + "/../lib/orvale/modules/orvale_audio")
+        << place.toStdString();
 }
 
 TEST(DigitalFont, BothFacesAreEmbedded) {

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "fixtures/sntp_server.h"
 #include "mainwindow_fixture.h"
+#include "timekeeping/qt/comparewindow.h"
 
 namespace {
 
@@ -139,6 +141,56 @@ TEST_F(MainWindowTest, AStepMadeElsewhereClearsTheOffsetShown) {
   form->Button2Click();
   form->SetTime1->trigger();
   EXPECT_EQ(clock.SetCalls().size(), 1u);
+}
+
+// Set Time of the Compare window sets by the main window's rules, and what
+// it has to say opens over the Compare window, where the user is.
+TEST_F(MainWindowTest, TheCompareWindowsSetSpeaksOverTheCompareWindow) {
+  fixtures::TSntpServer a(fixtures::HonestReply(0)), b(fixtures::HonestReply(0));
+  WriteFile(paths.ServerListFile, fixtures::ServerItem("A", a) + "\r\n" + fixtures::ServerItem("B", b) + "\r\n");
+  Create();
+  form->Compareservers1Click();
+  auto* compare = form->findChild<TCompareWindow*>();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !compare->Waiting(); }, 10000));
+  auto* set_time = compare->findChild<QPushButton*>(QStringLiteral("CompareSetTime"));
+  // The fake clock is years behind the loopback servers.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return set_time->isEnabled(); }, 2000));
+  clock.Refuse("Interactive authentication required.");
+  QTest::mouseClick(set_time, Qt::LeftButton);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].Kind, TMessageKind::Warning);
+  EXPECT_TRUE(boxes.shown[0].Text.contains(QStringLiteral("Interactive authentication required.")));
+  EXPECT_EQ(boxes.shown[0].Parent, compare);
+  // The main window's own Set speaks over the main window still.
+  UserSelects(0);
+  source.answer = [](const std::string&) { return PcTime() + 4.0 / 86400; };
+  form->Button1Click();
+  WaitForGet();
+  form->Button2Click();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].Parent, form);
+}
+
+// A signal or the session's end closes the program while the Compare
+// window waits on silent servers: the close saves, and the program's end
+// cuts the comparison short instead of waiting out its time-out.
+TEST_F(MainWindowTest, TheCloseDuringAComparisonSavesAndCutsItShort) {
+  fixtures::TSntpServer silent(fixtures::TSntpReply::Drop());
+  WriteFile(paths.ServerListFile, fixtures::ServerItem("Silent", silent) + "\r\n");
+  Create();
+  form->Compareservers1Click();
+  auto* compare = form->findChild<TCompareWindow*>();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Requests() > 0; }, 5000));
+  ASSERT_TRUE(compare->Waiting());
+  program->CloseWithoutQuestions();
+  EXPECT_TRUE(program->Closed());
+  EXPECT_FALSE(program->SaveFailed());
+  EXPECT_NE(ReadFile(paths.SettingsFile), "<missing>");
+  const auto start = std::chrono::steady_clock::now();
+  program.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(MainWindowTest, SetWithOffsetZeroLeavesTheClockAlone) {

@@ -326,6 +326,27 @@ TEST_F(ProgramTest, ASecondStartHandsOverAndTouchesNoFile) {
   ASSERT_TRUE(first->waitForFinished(10000));
 }
 
+// The same place from another runtime folder (another session of the same
+// user): the first is found through its place and brought forward, the
+// second ends without a word, as from the same folder.
+TEST_F(ProgramTest, ASecondStartFromAnotherRuntimeFolderHandsOverToo) {
+  QProcess* first = Start(config);
+  ASSERT_TRUE(WaitUntilRunning());
+  const QString other_runtime = home.path() + "/runtime-2";
+  ASSERT_TRUE(QDir().mkpath(other_runtime));
+  ASSERT_EQ(chmod(QFile::encodeName(other_runtime).constData(), 0700), 0);
+  QProcess second;
+  second.setProcessEnvironment(Environment(other_runtime));
+  second.start(program, {"--config-dir", config});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()), QString());
+  EXPECT_EQ(first->state(), QProcess::Running);
+  Signal(first, SIGTERM);
+  ASSERT_TRUE(first->waitForFinished(10000));
+}
+
 // Another settings place is another instance: it runs on its own files, and
 // a start for either place brings up its own.
 TEST_F(ProgramTest, EachSettingsPlaceHasItsOwnInstance) {

@@ -44,6 +44,35 @@ protected:
   }
 };
 
+// Started into the tray, the icon is up before any window shows: it is all
+// such a start shows. Otherwise the window is asked for first.
+TEST_F(ProgramWindowsTest, StartedIntoTheTrayTheIconComesFirst) {
+  for (const bool into_tray : {true, false}) {
+    SCOPED_TRACE(into_tray ? "into the tray" : "with its window");
+    WriteFile(paths.SettingsFile, into_tray ? "[Try]\nY=1\n" : "[Try]\nY=0\n");
+    Create();
+    // Whether the icon showed when each window first did.
+    std::vector<bool> icon_at_show;
+    struct TFilter final : QObject {
+      TFilter(TForm1*& form, std::vector<bool>& seen) : form_(form), seen_(seen) {}
+      bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+          seen_.push_back(form_->Taskbar1->isVisible());
+        return false;
+      }
+      TForm1*& form_;
+      std::vector<bool>& seen_;
+    } filter(form, icon_at_show);
+    qApp->installEventFilter(&filter);
+    StartRest();
+    qApp->removeEventFilter(&filter);
+    EXPECT_TRUE(form->Taskbar1->isVisible());
+    ASSERT_FALSE(icon_at_show.empty()) << "no window showed";
+    EXPECT_EQ(icon_at_show.front(), into_tray);
+    program.reset();
+  }
+}
+
 TEST_F(ProgramWindowsTest, NoWindowIsMadeBeforeItIsFirstUsed) {
   give_dialog = false;
   clock.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0));  // no new moon: the first tick draws

@@ -256,3 +256,29 @@ TEST_F(SingleInstanceTest, ThePlaceLockKeepsASecondInstanceOffThePlace) {
   ASSERT_EQ(lstat(QFile::encodeName(place + "/.orvale.lock").constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+// A later start with another runtime folder (a second session of the same
+// user, sudo -E, a terminal with its own) finds the place's instance
+// through its lock and brings it forward, as one with the same folder does.
+TEST_F(SingleInstanceTest, ALaterStartWithAnotherRuntimeFolderFindsTheFirstByItsPlace) {
+  QTemporaryDir places, other_runtime;
+  ASSERT_EQ(chmod(QFile::encodeName(places.path()).constData(), 0700), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(other_runtime.path()).constData(), 0700), 0);
+  const QString place = places.path() + "/Orvale";
+  ASSERT_TRUE(QDir().mkpath(place));
+  TSingleInstance first(dir.path(), place);
+  ASSERT_EQ(first.Claim(), TRole::Primary);
+  int activations = 0;
+  QObject::connect(&first, &TSingleInstance::activationRequested, [&activations] { ++activations; });
+  EXPECT_EQ(ClaimElsewhere(other_runtime.path(), 2000, place), TRole::Secondary);
+  EXPECT_TRUE(QTest::qWaitFor([&activations] { return activations == 1; }, 2000));
+  // A lock that names a socket in a folder open to others is not followed.
+  QTemporaryDir open_folder;
+  ASSERT_EQ(chmod(QFile::encodeName(open_folder.path()).constData(), 0777), 0);
+  {
+    QFile lock(place + "/.orvale.lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write(QFile::encodeName(open_folder.path() + "/orvale-instance"));
+  }
+  EXPECT_EQ(ClaimElsewhere(other_runtime.path(), 300, place), TRole::Busy);
+}

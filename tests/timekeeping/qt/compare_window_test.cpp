@@ -1,17 +1,25 @@
-// The Compare servers window: rows filled as the answers come, the verdict,
-// "Set Time" by the combined offset, and a close that cancels.
+// The Compare servers window: rows filled as the answers come (a few
+// repaints for a long list, not one rebuild per answer), the verdict, "Set
+// Time" by the combined offset, a close (or the window's end) that cancels
+// and a minimising that does not, the window brought back from an icon and
+// kept off the taskbar.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <cmath>
 
 #include "fixtures/fake_system_clock.h"
 #include "fixtures/scoped_format_settings.h"
 #include "fixtures/sntp_server.h"
+#include "fixtures/time_server.h"
+#include "platform/qt/windowhints.h"
 #include "support/tab_chain.h"
 #include "timekeeping/qt/comparewindow.h"
 
@@ -29,43 +37,55 @@ struct TWindowUnderTest {
   TShiftedClock clock;
   std::vector<std::string> items;
   std::vector<std::pair<std::int64_t, std::string>> set_calls;
+  std::vector<QWidget*> set_over;  // the window each Set's boxes open over
   std::vector<THistoryRecord> records;
+  bool skip_taskbar = true;
   std::unique_ptr<TCompareWindow> window;
 
-  explicit TWindowUnderTest(std::vector<std::string> list) : items(std::move(list)) {
+  explicit TWindowUnderTest(std::vector<std::string> list, std::chrono::milliseconds timeout = 1000ms,
+                            std::optional<std::uint16_t> port = {})
+      : items(std::move(list)) {
     TCompareWindow::TServices services;
     services.Clock = &clock;
     services.BuildDate = EncodeDate(2000, 1, 1);
-    services.Timeout = 1000ms;
+    services.Timeout = timeout;
+    services.Port = port;
     services.ServerItems = [this] { return items; };
-    services.SetTime = [this](std::int64_t ms, const std::string& what) {
+    services.SkipTaskbar = [this] { return skip_taskbar; };
+    services.SetTime = [this](std::int64_t ms, const std::string& what, QWidget* over) {
       set_calls.emplace_back(ms, what);
+      set_over.push_back(over);
       clock.Step(ms * 1'000'000);
       return true;
     };
     services.Record = [this](THistoryRecord r) { records.push_back(std::move(r)); };
     window = std::make_unique<TCompareWindow>(std::move(services));
   }
-  QTableWidget* Table() const { return window->findChild<QTableWidget*>(QStringLiteral("CompareTable")); }
-  QString Cell(int row, int column) const {
-    const QTableWidgetItem* item = Table()->item(row, column);
-    return item ? item->text() : QString();
+  QTableView* Table() const { return window->findChild<QTableView*>(QStringLiteral("CompareTable")); }
+  QString Cell(int row, int column, int role = Qt::DisplayRole) const {
+    return Table()->model()->index(row, column).data(role).toString();
+  }
+  int Rows() const { return Table()->model()->rowCount(); }
+  bool Finished() {
+    if (!QTest::qWaitFor([&] { return !window->Waiting(); }, 10000)) return false;
+    QTest::qWait(150);  // the last flush of the rows
+    return true;
   }
   QString Verdict() const { return window->findChild<QLabel*>(QStringLiteral("CompareVerdict"))->text(); }
   QPushButton* SetTime() const { return window->findChild<QPushButton*>(QStringLiteral("CompareSetTime")); }
 };
 
 TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
-  TSntpServer a(Honest(0)), b(Honest(1)), liar(Honest(2000)), silent(TSntpReply::Drop());
+  // Off by enough for a step: a clock that is right offers none.
+  TSntpServer a(Honest(10)), b(Honest(11)), liar(Honest(2000)), silent(TSntpReply::Drop());
   TWindowUnderTest t({Item("A", a), Item("B", b), Item("Liar", liar), Item("Silent", silent)});
   const auto start = std::chrono::steady_clock::now();
   t.window->ShowAndCompare();
   // The window answers while it waits: the event loop runs, the rows fill.
   EXPECT_TRUE(t.window->Waiting());
-  EXPECT_EQ(t.Table()->rowCount(), 4);
+  EXPECT_EQ(t.Rows(), 4);
   EXPECT_EQ(t.Cell(0, 0), QStringLiteral("A"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);                                             // the last queued refresh
+  ASSERT_TRUE(t.Finished());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);  // the time-out once, not per server
   EXPECT_EQ(t.Cell(0, 6), QStringLiteral("agrees"));
   EXPECT_EQ(t.Cell(1, 6), QStringLiteral("agrees"));
@@ -86,8 +106,9 @@ TEST(CompareWindow, FillsTheRowsNamesTheLiarAndSetsByTheCombinedOffset) {
   ASSERT_TRUE(t.SetTime()->isEnabled());
   QTest::mouseClick(t.SetTime(), Qt::LeftButton);
   ASSERT_EQ(t.set_calls.size(), 1u);
-  EXPECT_LE(std::llabs(t.set_calls[0].first), 20);  // the honest ones' offset, nowhere near the liar's
+  EXPECT_LE(std::llabs(t.set_calls[0].first - 10), 20);  // the honest ones' offset, nowhere near the liar's
   EXPECT_EQ(t.set_calls[0].second, "2 of 3 servers");
+  EXPECT_EQ(t.set_over.at(0), t.window.get());  // its boxes open over this window
   EXPECT_FALSE(t.SetTime()->isEnabled());
 }
 
@@ -98,14 +119,13 @@ TEST(CompareWindow, AStepMadeElsewhereShiftsTheOffsetsAndSetsNoMore) {
   TSntpServer a(Honest(3000)), b(Honest(3001));
   TWindowUnderTest t({Item("A", a), Item("B", b)});
   t.window->ShowAndCompare();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);
+  ASSERT_TRUE(t.Finished());
   ASSERT_TRUE(t.SetTime()->isEnabled());
   // Offsets true within half their round trip (and the shown millisecond).
   const double delay = t.Cell(0, 4).toDouble();
   ASSERT_LE(std::abs(t.Cell(0, 3).toDouble() - 3.0), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
-  t.clock.Step(3'000'000'000);
-  EXPECT_LE(std::abs(t.Cell(0, 3).toDouble()), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
+  t.clock.Step(2'000'000'000);
+  EXPECT_LE(std::abs(t.Cell(0, 3).toDouble() - 1.0), delay / 2 + 0.0015) << t.Cell(0, 3).toStdString();
   EXPECT_TRUE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)"))) << t.Verdict().toStdString();
   EXPECT_FALSE(t.SetTime()->isEnabled());
   t.window->findChild<QPushButton*>(QStringLiteral("CompareSetTime"))->click();
@@ -113,8 +133,7 @@ TEST(CompareWindow, AStepMadeElsewhereShiftsTheOffsetsAndSetsNoMore) {
   EXPECT_EQ(t.clock.Steps().size(), 1u);
   // Compared anew, the clock as it now is.
   t.window->Compare();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);
+  ASSERT_TRUE(t.Finished());
   EXPECT_TRUE(t.Verdict().startsWith(QStringLiteral("2 of 2 servers agree: your clock is ")))
       << t.Verdict().toStdString();
   EXPECT_FALSE(t.Verdict().endsWith(QStringLiteral(" (the clock was set)")));
@@ -125,8 +144,7 @@ TEST(CompareWindow, NoMajorityOffersNoSet) {
   TSntpServer a(Honest(0)), b(Honest(3000));
   TWindowUnderTest t({Item("A", a), Item("B", b)});
   t.window->ShowAndCompare();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);
+  ASSERT_TRUE(t.Finished());
   EXPECT_EQ(t.Verdict(), QStringLiteral("No majority agrees: at most 1 of 2 servers agree"));
   EXPECT_FALSE(t.SetTime()->isEnabled());
   EXPECT_EQ(t.records.at(0).Outcome, "no majority");
@@ -146,16 +164,103 @@ TEST(CompareWindow, ClosingCancelsWhatIsStillWaiting) {
   EXPECT_EQ(t.Cell(0, 6), QStringLiteral("waiting"));
 }
 
+// Minimised, the window goes on comparing (its hide is no close): the
+// comparison ends and is recorded, and the window comes back from its icon
+// when it is opened again, kept off the taskbar.
+TEST(CompareWindow, MinimisingLeavesTheComparisonRunningAndOpeningRestores) {
+  TSntpServer a(Honest(0)), b(Honest(1)), silent(TSntpReply::Drop());
+  TWindowUnderTest t({Item("A", a), Item("B", b), Item("Silent", silent)});
+  t.window->ShowAndCompare();
+  EXPECT_TRUE(SkipsTaskbar(t.window.get()));
+  ASSERT_TRUE(t.window->Waiting());
+  t.window->showMinimized();
+  // What the window system sends a window it turns into an icon.
+  QHideEvent hidden;
+  QCoreApplication::sendEvent(t.window.get(), &hidden);
+  EXPECT_TRUE(t.window->Waiting());
+  ASSERT_TRUE(t.Finished());
+  ASSERT_EQ(t.records.size(), 1u);
+  EXPECT_EQ(t.records[0].Server, "2 of 2 servers");
+  EXPECT_EQ(t.Cell(2, 6), QStringLiteral("no answer"));
+
+  ASSERT_TRUE(t.window->isMinimized());
+  t.window->ShowAndCompare();
+  EXPECT_FALSE(t.window->isMinimized());
+  EXPECT_TRUE(t.window->isVisible());
+  // Where there is no tray to find it in, it keeps its taskbar entry.
+  t.window->close();
+  t.skip_taskbar = false;
+  t.window->ShowAndCompare();
+  EXPECT_FALSE(SkipsTaskbar(t.window.get()));
+}
+
+// The program's end (SIGTERM, the session's end) destroys the window while
+// it waits: the comparison is cut short at once, not waited out.
+TEST(CompareWindow, ItsEndCutsTheComparisonShort) {
+  TSntpServer silent(TSntpReply::Drop());
+  fixtures::TTimeServer hanging(fixtures::TReply::Bytes({}).HoldOpen());
+  TWindowUnderTest t({Item("Silent", silent), "[ Hanging ]- 127.0.0.1"}, 5000ms, hanging.Port());
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Requests() > 0 && hanging.Connections() > 0; }, 5000));
+  ASSERT_TRUE(t.window->Waiting());
+  const auto start = std::chrono::steady_clock::now();
+  t.window.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_TRUE(t.records.empty());
+}
+
+// A long list: the answers are gathered into a few repaints, each of the
+// rows shown, not a rebuild of every row for each answer; the columns keep
+// the widths they were given, a cut outcome reads whole in its tooltip, and
+// the verdict counts down.
+TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
+  fixtures::TRefusingPort refusing;
+  std::vector<std::string> items(300);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = "[ Refusing " + std::to_string(i) + " ]- 127.0.0.1";
+  TWindowUnderTest t(items, 1000ms, refusing.Port());
+  t.window->resize(800, 360);
+  t.window->ShowAndCompare();
+  std::vector<int> widths(8);
+  for (int column = 0; column < 8; ++column) widths[column] = t.Table()->horizontalHeader()->sectionSize(column);
+  QSignalSpy changes(t.Table()->model(), &QAbstractItemModel::dataChanged);
+  ASSERT_TRUE(t.Finished());
+  EXPECT_EQ(t.Rows(), 300);
+  EXPECT_LT(changes.count(), 30) << "one repaint an answer or more";
+  EXPECT_EQ(t.Verdict(), QStringLiteral("No server answered"));
+  const QString outcome = t.Cell(0, 6);
+  EXPECT_EQ(outcome, QStringLiteral("Error creating socket (10061)"));
+  EXPECT_EQ(t.Cell(0, 6, Qt::ToolTipRole), outcome);
+  // One server listed many times: the copies say whose answer they share.
+  EXPECT_EQ(t.Cell(299, 6), QStringLiteral("same server as Refusing 0"));
+  EXPECT_EQ(t.Cell(299, 0, Qt::ToolTipRole), QStringLiteral("Refusing 299"));
+  for (int column = 0; column < 8; ++column)
+    if (column != 6) {
+      EXPECT_EQ(t.Table()->horizontalHeader()->sectionSize(column), widths[column]) << column;
+    }
+}
+
+// Nothing to set offers no Set Time: a clock that is right is said to be.
+TEST(CompareWindow, ARightClockOffersNoSet) {
+  TSntpServer a(Honest(0)), b(Honest(0));
+  TWindowUnderTest t({Item("A", a), Item("B", b)});
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(t.Finished());
+  ASSERT_TRUE(t.Verdict().startsWith(QStringLiteral("2 of 2 servers agree: your clock is right (0.000 s)")))
+      << t.Verdict().toStdString();
+  EXPECT_FALSE(t.SetTime()->isEnabled());
+  t.SetTime()->click();
+  EXPECT_TRUE(t.set_calls.empty());
+}
+
 // The keyboard alone: the table is one stop of the Tab chain (the arrows
 // move in it), the order is the screen's, and Escape closes the window,
 // cancelling what it still waits for.
 TEST(CompareWindow, TabWalksTheWindowInScreenOrderAndEscapeCloses) {
-  TSntpServer a(Honest(0)), b(Honest(1)), silent(TSntpReply::Drop());
+  TSntpServer a(Honest(10)), b(Honest(11)), silent(TSntpReply::Drop());
   TWindowUnderTest t({Item("A", a), Item("B", b)});
   t.window->ShowAndCompare();
   ASSERT_TRUE(QTest::qWaitForWindowActive(t.window.get()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);
+  ASSERT_TRUE(t.Finished());
   ASSERT_TRUE(t.SetTime()->isEnabled());
   t.Table()->setFocus();
   EXPECT_EQ(orvale_test::TabChain(*t.window),
@@ -176,8 +281,7 @@ TEST(CompareWindow, TheSecondsTakeTheLocalesDecimalSign) {
   TSntpServer a(Honest(3000)), b(Honest(3000));
   TWindowUnderTest t({Item("A", a), Item("B", b)});
   t.window->ShowAndCompare();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !t.window->Waiting(); }, 5000));
-  QTest::qWait(10);
+  ASSERT_TRUE(t.Finished());
   for (const int column : {3, 4}) {
     EXPECT_TRUE(t.Cell(0, column).contains(QRegularExpression(QStringLiteral("^-?\\d+,\\d{3}$"))))
         << t.Cell(0, column).toStdString();
