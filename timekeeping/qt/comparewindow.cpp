@@ -253,8 +253,15 @@ TCompareWindow::~TCompareWindow() {
 }
 
 void TCompareWindow::ShowAndCompare() {
+  // Sized before it first shows: a window resized as it is being mapped is
+  // placed anew by some window managers, over the window it opened beside.
+  if (!isVisible()) FitColumns(Entries());
   BringToFront(this);
   Compare();
+}
+
+std::vector<TCompareEntry> TCompareWindow::Entries() const {
+  return CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
 }
 
 bool TCompareWindow::Waiting() const { return comparison_ && comparison_->Running() && !comparison_->Finished(); }
@@ -267,8 +274,7 @@ void TCompareWindow::Compare() {
   flush_timer_->stop();
   flush_asked_ = false;
   since_flush_.invalidate();
-  const std::vector<TCompareEntry> entries =
-      CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
+  const std::vector<TCompareEntry> entries = Entries();
   TServerComparison::TOptions options;
   options.Timeout = services_.Timeout;
   options.BuildDate = services_.BuildDate;
@@ -404,17 +410,21 @@ void TCompareWindow::FitColumns(const std::vector<TCompareEntry>& entries) {
   int fixed = 0;
   for (int column = 0; column < kColumns; ++column)
     if (column != kOutcome) fixed += header->sectionSize(column);
-  const int viewport = table_->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  int short_by = fixed + outcome - viewport;
-  if (short_by <= 0 || !isVisible()) return;
+  // From the window's width, not the table's: that holds before the first
+  // show too.
+  const QMargins margins = layout()->contentsMargins();
+  const int needed = fixed + outcome + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * table_->frameWidth() +
+                     margins.left() + margins.right();
+  int short_by = needed - width();
+  if (short_by <= 0) return;
   if (const QScreen* screen = this->screen()) {
     const QRect room = screen->availableGeometry();
-    const int frame = frameGeometry().width() - width();
+    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
     const int grow = std::min(short_by, room.width() - frame - width());
     if (grow > 0) {
       resize(width() + grow, height());
-      if (frameGeometry().right() > room.right())
-        move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
+      if (x() + frame + width() - 1 > room.right())
+        move(std::max(room.left(), room.right() + 1 - frame - width()), y());
       short_by -= grow;
     }
   }

@@ -74,6 +74,7 @@ private:
   void SetTimeClick();
   void ClockStepped(std::int64_t offset_ns);
   void FitColumns(const std::vector<TCompareEntry>& entries);
+  std::vector<TCompareEntry> Entries() const;
 
   TServices services_;
   QTableView* table_;
