@@ -88,6 +88,48 @@ measure_idle() {
   cpu_seconds=$(awk -v c="$((c1 - c0))" -v t="$(getconf CLK_TCK)" 'BEGIN {printf "%.3f", c / t}')
 }
 
+# A free loopback port: 1 for TCP, 2 for UDP.
+free_port() {
+  python3 -c 'import socket,sys; s=socket.socket(type=int(sys.argv[1])); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' "$1"
+}
+
+# Debian's chronyd serving SNTP and NTS on the loopback from DIR (a private
+# folder of the caller's): its own configuration, -x (it never touches this
+# machine's clock), ports of its own and a certificate for localhost and
+# 127.0.0.1 made here with openssl (DIR/cert.pem, the one to trust). Needs
+# root. Leaves $chrony (its process id), $ntp_port and $nts_port, and waits
+# until its key exchange port listens.
+start_chrony_nts() {
+  local dir=$1
+  ntp_port=$(free_port 2)
+  nts_port=$(free_port 1)
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost \
+    -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null
+  cat >"$dir/chrony.conf" <<EOC
+port $ntp_port
+bindaddress 127.0.0.1
+allow 127.0.0.1
+local stratum 8
+cmdport 0
+ntsport $nts_port
+ntsserverkey $dir/key.pem
+ntsservercert $dir/cert.pem
+ntsprocesses 0
+pidfile $dir/chronyd.pid
+driftfile $dir/drift
+EOC
+  chronyd -x -n -u root -f "$dir/chrony.conf" >"$dir/chronyd.log" 2>&1 &
+  chrony=$!
+  for _ in $(seq 100); do
+    python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 0.2).close()' \
+      "$nts_port" 2>/dev/null && return 0
+    kill -0 "$chrony" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$dir/chronyd.log" >&2
+  return 1
+}
+
 # An X server of its own with a window manager for the program measured:
 # display :DISPLAY_NUMBER (one by chance when unset), its DISPLAY exported;
 # their process ids in $desktop_pids.

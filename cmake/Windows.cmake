@@ -11,6 +11,8 @@
 #   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll, the compiler's run time
 #   qt.conf, plugins/platforms/qwindows.dll, plugins/styles/qwindowsvistastyle.dll
 #   translations/qtbase_*.qm   the toolkit's own texts (buttons, dialogs)
+#   libcrypto-3-x64.dll libssl-3-x64.dll, OpenSSL for nts:// (with an OpenSSL
+#                              for Windows, -DOPENSSL_ROOT_DIR)
 #   Orvale.html Orvale_de.html Orvale.css
 #   LICENSE.txt licenses/      the terms of each part
 #
@@ -70,6 +72,12 @@ foreach(pair IN LISTS runtime_files other_licenses)
   install(FILES ${from} DESTINATION "./${to_dir}" RENAME "${to_name}")
 endforeach()
 add_custom_target(orvale_windows_runtime ALL DEPENDS ${runtime_outputs})
+# OpenSSL's two libraries, which the build tree has beside the program
+# already (CMakeLists.txt), and their licence.
+if(ORVALE_OPENSSL_DLLS)
+  install(FILES ${ORVALE_OPENSSL_DLLS} DESTINATION .)
+  install(FILES ${ORVALE_OPENSSL_LICENSE} DESTINATION licenses RENAME openssl.txt)
+endif()
 
 # The icon from the pictures of every size; the resource with it, the
 # version and the manifest, for each of the two programs.

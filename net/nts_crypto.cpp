@@ -16,6 +16,10 @@
 
 #include "platform/module.h"
 #include "platform/random.h"
+#ifdef _WIN32
+#include "platform/certstore.h"
+#include "platform/paths.h"
+#endif
 
 using std::chrono::steady_clock;
 
@@ -23,114 +27,182 @@ namespace {
 
 // OpenSSL is loaded when nts:// is first used, not at the start: linked,
 // its libraries would cost every command (orvale moon, each minute of a
-// status bar) more than the command's own work. Every function this file
-// calls, from the library that has it.
-#define ORVALE_OPENSSL_FUNCTIONS(X)        \
-  X(crypto, ERR_get_error)                 \
-  X(crypto, ERR_reason_error_string)       \
-  X(crypto, ERR_clear_error)               \
-  X(crypto, EVP_CIPHER_fetch)              \
-  X(crypto, EVP_CIPHER_free)               \
-  X(crypto, EVP_CIPHER_CTX_new)            \
-  X(crypto, EVP_CIPHER_CTX_free)           \
-  X(crypto, EVP_CipherInit_ex2)            \
-  X(crypto, EVP_CipherUpdate)              \
-  X(crypto, EVP_CipherFinal_ex)            \
-  X(crypto, EVP_CIPHER_CTX_ctrl)           \
-  X(crypto, BIO_new)                       \
-  X(crypto, BIO_s_mem)                     \
-  X(crypto, BIO_free)                      \
-  X(crypto, BIO_read)                      \
-  X(crypto, BIO_write)                     \
-  X(crypto, BIO_ctrl)                      \
-  X(crypto, X509_VERIFY_PARAM_set1_ip_asc) \
-  X(crypto, X509_verify_cert_error_string) \
-  X(ssl, SSL_CTX_new)                      \
-  X(ssl, TLS_client_method)                \
-  X(ssl, SSL_CTX_ctrl)                     \
-  X(ssl, SSL_CTX_set_options)              \
-  X(ssl, SSL_CTX_set_verify)               \
-  X(ssl, SSL_CTX_set_default_verify_paths) \
-  X(ssl, SSL_CTX_load_verify_locations)    \
-  X(ssl, SSL_CTX_free)                     \
-  X(ssl, SSL_new)                          \
-  X(ssl, SSL_free)                         \
-  X(ssl, SSL_set_bio)                      \
-  X(ssl, SSL_get0_param)                   \
-  X(ssl, SSL_set_hostflags)                \
-  X(ssl, SSL_set1_host)                    \
-  X(ssl, SSL_ctrl)                         \
-  X(ssl, SSL_set_alpn_protos)              \
-  X(ssl, SSL_connect)                      \
-  X(ssl, SSL_get0_alpn_selected)           \
-  X(ssl, SSL_version)                      \
-  X(ssl, SSL_write)                        \
-  X(ssl, SSL_read)                         \
-  X(ssl, SSL_get_error)                    \
-  X(ssl, SSL_get_verify_result)            \
-  X(ssl, SSL_export_keying_material)       \
-  X(ssl, SSL_shutdown)
+// status bar) more than the command's own work. A time request with a kept
+// cookie needs libcrypto alone (AES-SIV); libssl comes with the first key
+// exchange. Every function this file calls, from the library that has it.
+#define ORVALE_CRYPTO_FUNCTIONS(X) \
+  X(OPENSSL_init_crypto)           \
+  X(ERR_get_error)                 \
+  X(ERR_reason_error_string)       \
+  X(ERR_clear_error)               \
+  X(EVP_CIPHER_fetch)              \
+  X(EVP_CIPHER_free)               \
+  X(EVP_CIPHER_CTX_new)            \
+  X(EVP_CIPHER_CTX_free)           \
+  X(EVP_CipherInit_ex2)            \
+  X(EVP_CipherUpdate)              \
+  X(EVP_CipherFinal_ex)            \
+  X(EVP_CIPHER_CTX_ctrl)           \
+  X(BIO_new)                       \
+  X(BIO_s_mem)                     \
+  X(BIO_free)                      \
+  X(BIO_read)                      \
+  X(BIO_write)                     \
+  X(BIO_ctrl)                      \
+  X(X509_VERIFY_PARAM_set1_ip_asc) \
+  X(X509_verify_cert_error_string) \
+  X(X509_STORE_add_cert)           \
+  X(X509_free)                     \
+  X(d2i_X509)
 
-struct TOpenSsl {
-  std::string Missing;  // why it cannot be used, empty when it can
+#define ORVALE_SSL_FUNCTIONS(X)       \
+  X(OPENSSL_init_ssl)                 \
+  X(SSL_CTX_new)                      \
+  X(TLS_client_method)                \
+  X(SSL_CTX_ctrl)                     \
+  X(SSL_CTX_set_options)              \
+  X(SSL_CTX_set_security_level)       \
+  X(SSL_CTX_set_verify)               \
+  X(SSL_CTX_set_default_verify_paths) \
+  X(SSL_CTX_load_verify_locations)    \
+  X(SSL_CTX_get_cert_store)           \
+  X(SSL_CTX_free)                     \
+  X(SSL_new)                          \
+  X(SSL_free)                         \
+  X(SSL_set_bio)                      \
+  X(SSL_get0_param)                   \
+  X(SSL_set_hostflags)                \
+  X(SSL_set1_host)                    \
+  X(SSL_ctrl)                         \
+  X(SSL_set_alpn_protos)              \
+  X(SSL_connect)                      \
+  X(SSL_get0_alpn_selected)           \
+  X(SSL_version)                      \
+  X(SSL_write)                        \
+  X(SSL_read)                         \
+  X(SSL_get_error)                    \
+  X(SSL_get_verify_result)            \
+  X(SSL_export_keying_material)       \
+  X(SSL_shutdown)
+
 // `name` is a function's name, which no parentheses may enclose here.
-#define ORVALE_OPENSSL_MEMBER(library, name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-  ORVALE_OPENSSL_FUNCTIONS(ORVALE_OPENSSL_MEMBER)
-#undef ORVALE_OPENSSL_MEMBER
+#define ORVALE_OPENSSL_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+
+struct TCrypto {
+  std::string Missing;  // why it cannot be used, empty when it can
+  ORVALE_CRYPTO_FUNCTIONS(ORVALE_OPENSSL_MEMBER)
 };
 
+struct TSsl {
+  std::string Missing;
+  ORVALE_SSL_FUNCTIONS(ORVALE_OPENSSL_MEMBER)
+};
+
+#undef ORVALE_OPENSSL_MEMBER
+
 #ifdef _WIN32
+// From the program's own folder only (never the current one, nor PATH):
+// the copy the program was built and shipped with.
+std::string LibraryPath(const char* name) { return ProgramDirectory() + name; }
 constexpr const char* kLibCrypto = "libcrypto-3-x64.dll";
 constexpr const char* kLibSsl = "libssl-3-x64.dll";
 #else
+std::string LibraryPath(const char* name) { return name; }
 constexpr const char* kLibCrypto = "libcrypto.so.3";
 constexpr const char* kLibSsl = "libssl.so.3";
 #endif
 
-TOpenSsl LoadOpenSsl() {
-  TOpenSsl o;
-  const auto find = [&o](const char* library, const char* name, auto& function) {
-    if (!o.Missing.empty()) return;
+// Every function of `library` into the table; Missing says which failed.
+template <class TTable>
+class TFinder {
+public:
+  TFinder(TTable& table, const char* library) : table_(table), path_(LibraryPath(library)) {}
+  template <class TFunction>
+  void operator()(const char* name, TFunction& function) {
+    if (!table_.Missing.empty()) return;
     std::string error;
-    void* found = LoadModuleFunction(library, name, error);
+    void* found = LoadModuleFunction(path_, name, error);
     if (found == nullptr)
-      o.Missing = "nts:// needs OpenSSL 3, which cannot be loaded (" + error + ")";
+      table_.Missing = "nts:// needs OpenSSL 3, which cannot be loaded (" + error + ")";
     else
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(found);
-  };
-#define ORVALE_OPENSSL_FIND(library, name) find((library) == 0 ? kLibCrypto : kLibSsl, #name, o.name);
-  constexpr int crypto = 0, ssl = 1;
-  (void)crypto;
-  (void)ssl;
-  ORVALE_OPENSSL_FUNCTIONS(ORVALE_OPENSSL_FIND)
-#undef ORVALE_OPENSSL_FIND
+      function = reinterpret_cast<TFunction>(found);
+  }
+
+private:
+  TTable& table_;
+  std::string path_;
+};
+
+#define ORVALE_OPENSSL_FIND(name) find(#name, o.name);
+
+// The library is set up for this program's use alone, which is most of a
+// short command's time otherwise:
+// - no configuration file: the program asks for nothing a configuration
+//   could give (TLS 1.3 and its security level, the trusted certificates
+//   and the cipher are all set here), and on Windows the file's folder is
+//   not the user's to trust;
+// - no table of the old cipher API's names (EVP_get_cipherbyname): ciphers
+//   are fetched by their providers' names, here and in the TLS code (the
+//   old names' digests stay, certificate checks look them up);
+// - nothing registered to run at exit: the process's end frees it all.
+TCrypto LoadCrypto() {
+  TCrypto o;
+  TFinder find(o, kLibCrypto);
+  ORVALE_CRYPTO_FUNCTIONS(ORVALE_OPENSSL_FIND)
+  if (o.Missing.empty() &&
+      o.OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ATEXIT,
+                            nullptr) != 1)
+    o.Missing = "nts:// needs OpenSSL 3, which could not be set up";
   return o;
 }
 
-const TOpenSsl& Ssl() {
-  static const TOpenSsl loaded = LoadOpenSsl();
+const TCrypto& Crypto() {
+  static const TCrypto loaded = LoadCrypto();
   return loaded;
 }
 
-// The library's last error as a text, the queue emptied.
+TSsl LoadSsl() {
+  TSsl o;
+  o.Missing = Crypto().Missing;
+  TFinder find(o, kLibSsl);
+  ORVALE_SSL_FUNCTIONS(ORVALE_OPENSSL_FIND)
+  if (o.Missing.empty() && o.OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT |
+                                                  OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
+                                              nullptr) != 1)
+    o.Missing = "nts:// needs OpenSSL 3, whose TLS could not be set up";
+  return o;
+}
+
+#undef ORVALE_OPENSSL_FIND
+
+const TSsl& Ssl() {
+  static const TSsl loaded = LoadSsl();
+  return loaded;
+}
+
+// The library's last error as a text, the queue emptied. Its texts are
+// loaded only when one is wanted (a time request that goes well needs none).
 std::string LibraryError() {
+  static const bool texts = Crypto().OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) == 1;
+  (void)texts;
   std::string text;
-  while (const unsigned long code = Ssl().ERR_get_error()) {
-    const char* reason = Ssl().ERR_reason_error_string(code);
+  while (const unsigned long code = Crypto().ERR_get_error()) {
+    const char* reason = Crypto().ERR_reason_error_string(code);
     if (text.empty() && reason != nullptr) text = reason;
   }
   return text.empty() ? "unknown error" : text;
 }
 
 struct TCipherFree {
-  void operator()(EVP_CIPHER* c) const { Ssl().EVP_CIPHER_free(c); }
-  void operator()(EVP_CIPHER_CTX* c) const { Ssl().EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER* c) const { Crypto().EVP_CIPHER_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { Crypto().EVP_CIPHER_CTX_free(c); }
 };
 
 // The cipher, fetched once for the run (a fetch looks through the
 // library's providers).
 const EVP_CIPHER* Siv() {
-  static const std::unique_ptr<EVP_CIPHER, TCipherFree> cipher(Ssl().EVP_CIPHER_fetch(nullptr, "AES-128-SIV", nullptr));
+  static const std::unique_ptr<EVP_CIPHER, TCipherFree> cipher(
+      Crypto().EVP_CIPHER_fetch(nullptr, "AES-128-SIV", nullptr));
   return cipher.get();
 }
 
@@ -138,20 +210,20 @@ const EVP_CIPHER* Siv() {
 std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> SivContext(const TNtsKey& key, bool encrypt) {
   const EVP_CIPHER* cipher = Siv();
   if (cipher == nullptr) throw ENtsError("AES-SIV is not available: " + LibraryError());
-  std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> ctx(Ssl().EVP_CIPHER_CTX_new());
-  if (!ctx || Ssl().EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
+  std::unique_ptr<EVP_CIPHER_CTX, TCipherFree> ctx(Crypto().EVP_CIPHER_CTX_new());
+  if (!ctx || Crypto().EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1)
     throw ENtsError("AES-SIV could not be set up: " + LibraryError());
   return ctx;
 }
 
 bool AddHeader(EVP_CIPHER_CTX* ctx, const std::uint8_t* data, std::size_t length) {
   int out = 0;
-  return Ssl().EVP_CipherUpdate(ctx, nullptr, &out, data, static_cast<int>(length)) == 1;
+  return Crypto().EVP_CipherUpdate(ctx, nullptr, &out, data, static_cast<int>(length)) == 1;
 }
 
 }  // namespace
 
-std::string NtsUnavailableReason() { return Ssl().Missing; }
+std::string NtsUnavailableReason() { return Crypto().Missing; }
 
 std::vector<std::uint8_t> NtsRandomBytes(std::size_t count) {
   // The system's generator: a fetch with a kept cookie then never sets up
@@ -161,32 +233,40 @@ std::vector<std::uint8_t> NtsRandomBytes(std::size_t count) {
   return bytes;
 }
 
-std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length,
-                                  const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& plaintext) {
+namespace {
+
+// SivSeal without the error's text: false when the library refuses.
+bool Seal(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, const std::vector<std::uint8_t>& nonce,
+          const std::vector<std::uint8_t>& plaintext, std::vector<std::uint8_t>& out) {
   const auto ctx = SivContext(key, true);
-  std::vector<std::uint8_t> out(kNtsSivTagSize + plaintext.size());
+  out.assign(kNtsSivTagSize + plaintext.size(), 0);
   int written = 0;
   // The header vector's strings one by one, then the plaintext (an empty one
   // too: the tag is made in that call).
   static const std::uint8_t kNothing = 0;
-  if (!AddHeader(ctx.get(), ad, ad_length) || (!nonce.empty() && !AddHeader(ctx.get(), nonce.data(), nonce.size())) ||
-      Ssl().EVP_CipherUpdate(ctx.get(), out.data() + kNtsSivTagSize, &written,
-                             plaintext.empty() ? &kNothing : plaintext.data(),
-                             static_cast<int>(plaintext.size())) != 1 ||
-      Ssl().EVP_CipherFinal_ex(ctx.get(), out.data() + kNtsSivTagSize + written, &written) != 1 ||
-      Ssl().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kNtsSivTagSize, out.data()) != 1)
-    throw ENtsError("AES-SIV could not seal: " + LibraryError());
+  return AddHeader(ctx.get(), ad, ad_length) && (nonce.empty() || AddHeader(ctx.get(), nonce.data(), nonce.size())) &&
+         Crypto().EVP_CipherUpdate(ctx.get(), out.data() + kNtsSivTagSize, &written,
+                                   plaintext.empty() ? &kNothing : plaintext.data(),
+                                   static_cast<int>(plaintext.size())) == 1 &&
+         Crypto().EVP_CipherFinal_ex(ctx.get(), out.data() + kNtsSivTagSize + written, &written) == 1 &&
+         Crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kNtsSivTagSize, out.data()) == 1;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SivSeal(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length,
+                                  const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& plaintext) {
+  std::vector<std::uint8_t> out;
+  if (!Seal(key, ad, ad_length, nonce, plaintext, out)) throw ENtsError("AES-SIV could not seal: " + LibraryError());
   return out;
 }
 
 bool SivSealsNothing() {
   static const bool seals = [] {
-    try {
-      SivSeal(TNtsKey{}, nullptr, 0, {0}, {});
-      return true;
-    } catch (const ENtsError&) {
-      return false;
-    }
+    std::vector<std::uint8_t> out;
+    const bool sealed = Seal(TNtsKey{}, nullptr, 0, {0}, {}, out);
+    Crypto().ERR_clear_error();
+    return sealed;
   }();
   return seals;
 }
@@ -200,17 +280,42 @@ bool SivOpen(const TNtsKey& key, const std::uint8_t* ad, std::size_t ad_length, 
   std::vector<std::uint8_t> out(ciphertext.size() - kNtsSivTagSize + 1);
   int written = 0;
   int final_written = 0;
-  const bool opened = Ssl().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kNtsSivTagSize, tag.data()) == 1 &&
+  const bool opened = Crypto().EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kNtsSivTagSize, tag.data()) == 1 &&
                       AddHeader(ctx.get(), ad, ad_length) &&
                       (nonce.empty() || AddHeader(ctx.get(), nonce.data(), nonce.size())) &&
-                      Ssl().EVP_CipherUpdate(ctx.get(), out.data(), &written, ciphertext.data() + kNtsSivTagSize,
-                                             static_cast<int>(ciphertext.size() - kNtsSivTagSize)) == 1 &&
-                      Ssl().EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;
-  Ssl().ERR_clear_error();
+                      Crypto().EVP_CipherUpdate(ctx.get(), out.data(), &written, ciphertext.data() + kNtsSivTagSize,
+                                                static_cast<int>(ciphertext.size() - kNtsSivTagSize)) == 1 &&
+                      Crypto().EVP_CipherFinal_ex(ctx.get(), out.data() + written, &final_written) == 1;
+  Crypto().ERR_clear_error();
   if (!opened) return false;
   out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(final_written));
   plaintext = std::move(out);
   return true;
+}
+
+// The system's trusted certificates for `ctx`: why not, or empty. Linux:
+// the distribution's (/etc/ssl/certs). Windows: the certificate store's
+// trusted roots, which the library cannot read itself (its own folders are
+// for certificates nobody keeps there).
+std::string TrustSystemCertificates(SSL_CTX* ctx) {
+#ifdef _WIN32
+  std::vector<std::string> roots;
+  std::string error;
+  if (!SystemRootCertificates(roots, error)) return error;
+  X509_STORE* store = Ssl().SSL_CTX_get_cert_store(ctx);
+  for (const std::string& der : roots) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    // One the library cannot read is passed over, as the system would.
+    if (X509* cert = Crypto().d2i_X509(nullptr, &bytes, static_cast<long>(der.size()))) {
+      Crypto().X509_STORE_add_cert(store, cert);
+      Crypto().X509_free(cert);
+    }
+  }
+  Crypto().ERR_clear_error();
+  return {};
+#else
+  return Ssl().SSL_CTX_set_default_verify_paths(ctx) == 1 ? std::string() : LibraryError();
+#endif
 }
 
 struct TNtsTlsSession::TImpl {
@@ -236,7 +341,7 @@ struct TNtsTlsSession::TImpl {
   void Flush() {
     std::uint8_t buffer[4096];
     for (;;) {
-      const int pending = Ssl().BIO_read(out, buffer, sizeof buffer);
+      const int pending = Crypto().BIO_read(out, buffer, sizeof buffer);
       if (pending <= 0) return;
       int sent = 0;
       while (sent < pending) {
@@ -260,11 +365,11 @@ struct TNtsTlsSession::TImpl {
     const int n = sockets::Receive(socket, buffer, sizeof buffer, sockets::TimeLeft(deadline));
     if (n < 0) Fail(SocketFault());
     if (n == 0) {
-      Ssl().BIO_ctrl(in, BIO_C_SET_BUF_MEM_EOF_RETURN, 0, nullptr);
+      Crypto().BIO_ctrl(in, BIO_C_SET_BUF_MEM_EOF_RETURN, 0, nullptr);
       closed = true;
       return false;
     }
-    Ssl().BIO_write(in, buffer, n);
+    Crypto().BIO_write(in, buffer, n);
     return true;
   }
 
@@ -273,7 +378,7 @@ struct TNtsTlsSession::TImpl {
   template <class TStep>
   int Run(TStep step, const char* what) {
     for (;;) {
-      Ssl().ERR_clear_error();
+      Crypto().ERR_clear_error();
       const int result = step();
       Flush();
       if (result > 0) return result;
@@ -294,7 +399,7 @@ struct TNtsTlsSession::TImpl {
 
   std::string HandshakeFault() {
     const long verify = Ssl().SSL_get_verify_result(ssl);
-    if (verify != X509_V_OK) return std::string("the certificate: ") + Ssl().X509_verify_cert_error_string(verify);
+    if (verify != X509_V_OK) return std::string("the certificate: ") + Crypto().X509_verify_cert_error_string(verify);
     std::string reason = LibraryError();
     if (reason.find("protocol version") != std::string::npos ||
         reason.find("unsupported protocol") != std::string::npos)
@@ -308,6 +413,7 @@ struct TNtsTlsSession::TImpl {
 TNtsTlsSession::TNtsTlsSession(sockets::TSocket socket, const std::string& host, const std::string& ca_file,
                                steady_clock::time_point deadline)
     : impl_(std::make_unique<TImpl>()) {
+  if (!Ssl().Missing.empty()) throw ENtsError(Ssl().Missing);
   TImpl& s = *impl_;
   s.socket = socket;
   s.host = host;
@@ -315,21 +421,24 @@ TNtsTlsSession::TNtsTlsSession(sockets::TSocket socket, const std::string& host,
   s.ctx = Ssl().SSL_CTX_new(Ssl().TLS_client_method());
   if (s.ctx == nullptr) s.Fail(LibraryError());
   Ssl().SSL_CTX_ctrl(s.ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_3_VERSION, nullptr);
+  // Keys of at least 112 bits' strength (RSA 2048, P-224) and no SHA-1
+  // signatures: Debian builds its library so, the Windows copy is told.
+  Ssl().SSL_CTX_set_security_level(s.ctx, 2);
   // A close without TLS's goodbye reads as the end: the answer must hold
   // its End of Message anyway.
   Ssl().SSL_CTX_set_options(s.ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
   Ssl().SSL_CTX_set_verify(s.ctx, SSL_VERIFY_PEER, nullptr);
   if (ca_file.empty()) {
-    if (Ssl().SSL_CTX_set_default_verify_paths(s.ctx) != 1) s.Fail("no trusted certificates: " + LibraryError());
+    if (std::string fault = TrustSystemCertificates(s.ctx); !fault.empty()) s.Fail("no trusted certificates: " + fault);
   } else if (Ssl().SSL_CTX_load_verify_locations(s.ctx, ca_file.c_str(), nullptr) != 1) {
     s.Fail("the certificates of " + ca_file + " cannot be read (" + LibraryError() + ")");
   }
   s.ssl = Ssl().SSL_new(s.ctx);
-  s.in = Ssl().BIO_new(Ssl().BIO_s_mem());
-  s.out = Ssl().BIO_new(Ssl().BIO_s_mem());
+  s.in = Crypto().BIO_new(Crypto().BIO_s_mem());
+  s.out = Crypto().BIO_new(Crypto().BIO_s_mem());
   if (s.ssl == nullptr || s.in == nullptr || s.out == nullptr) {
-    Ssl().BIO_free(s.in);
-    Ssl().BIO_free(s.out);
+    Crypto().BIO_free(s.in);
+    Crypto().BIO_free(s.out);
     s.Fail(LibraryError());
   }
   Ssl().SSL_set_bio(s.ssl, s.in, s.out);
@@ -337,7 +446,7 @@ TNtsTlsSession::TNtsTlsSession(sockets::TSocket socket, const std::string& host,
   sockets::TSocketAddress v6;
   const bool address = sockets::InetAddr(host) != sockets::kNoneAddress || sockets::ParseIPv6(host, v6);
   if (address) {
-    if (Ssl().X509_VERIFY_PARAM_set1_ip_asc(Ssl().SSL_get0_param(s.ssl), host.c_str()) != 1)
+    if (Crypto().X509_VERIFY_PARAM_set1_ip_asc(Ssl().SSL_get0_param(s.ssl), host.c_str()) != 1)
       s.Fail("a bad address " + host);
   } else {
     Ssl().SSL_set_hostflags(s.ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
@@ -384,7 +493,7 @@ void TNtsTlsSession::ExportKeys(TNtsKey& c2s, TNtsKey& s2c) {
 
 void TNtsTlsSession::Close() {
   if (impl_->closed) return;
-  Ssl().ERR_clear_error();
+  Crypto().ERR_clear_error();
   Ssl().SSL_shutdown(impl_->ssl);
   try {
     impl_->Flush();

@@ -75,6 +75,11 @@ private:
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& content, std::size_t* size = nullptr,
                   std::string* error = nullptr);
 
+// Removes the file at `path` if it is the user's own regular file (a link
+// is left alone, and so is the file it leads to) in a folder that passes
+// PlaceFault. False otherwise, with errno set.
+bool RemoveOwnFile(const std::string& path);
+
 // The name of a save's temporary file for the file named `base`: "." + base
 // + ".orvale-save-" + six letters or digits. Only names that match this
 // exactly are taken for leftovers.

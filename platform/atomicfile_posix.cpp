@@ -223,6 +223,20 @@ bool TFileReader::Open(const std::string& path, std::string* error) {
   return true;
 }
 
+bool RemoveOwnFile(const std::string& path) {
+  if (!PlaceFault(DirectoryOf(path)).empty()) {
+    errno = EPERM;
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    errno = EPERM;
+    return false;
+  }
+  return ::unlink(path.c_str()) == 0;
+}
+
 long long TFileReader::Read(std::size_t offset, void* buffer, std::size_t count) {
   for (;;) {
     const ssize_t n = ::pread(static_cast<int>(handle_), buffer, count, static_cast<off_t>(offset));

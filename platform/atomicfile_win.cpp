@@ -207,6 +207,15 @@ bool TFileReader::Open(const std::string& path, std::string* error) {
   return true;
 }
 
+bool RemoveOwnFile(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(nullptr, GetLastError());
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))
+    return FailErrno(nullptr, EPERM);
+  return DeleteFileW(wide.c_str()) ? true : Fail(nullptr, GetLastError());
+}
+
 long long TFileReader::Read(std::size_t offset, void* buffer, std::size_t count) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);

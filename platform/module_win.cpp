@@ -1,12 +1,17 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/module.h"
 #include "platform/winapi.h"
 
 void* LoadModuleFunction(const std::string& path, const char* symbol, std::string& error) {
   // The module's own folder first for what it needs, never the current one.
+  // That search takes a whole path only, with the system's separators.
+  std::wstring wide = Widen(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
   HMODULE module =
-      LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+      LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!module) {
     error = path + ": " + SystemErrorMessage(GetLastError());
     return nullptr;

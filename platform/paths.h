@@ -55,6 +55,19 @@ bool IsInDirectory(const std::string& path, const std::string& directory);
 bool CanCreateFilesIn(const std::string& directory);
 #endif
 
+// The user's private runtime directory: $XDG_RUNTIME_DIR when it names a
+// private directory (below); else, and on Windows, empty. A folder for
+// what need not outlive the session, kept in memory by the systems that
+// set it (a tmpfs of the user's own, emptied at the session's end).
+std::string PrivateRuntimeDirectory();
+
+#ifndef _WIN32
+// Why `path` is not a private directory of this user's, or empty when it
+// is: not a link, a directory, this user's own, closed to everyone else
+// (mode 0700), as the XDG rule wants the runtime directory.
+std::string PrivateDirectoryFault(const std::string& path);
+#endif
+
 // True if the path names a regular file (links followed).
 bool IsRegularFile(const std::string& path);
 

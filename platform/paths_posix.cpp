@@ -42,6 +42,23 @@ std::vector<std::string> SystemProgramDirectories() { return {"/usr/", "/bin/", 
 
 bool IsInDirectory(const std::string& path, const std::string& directory) { return path.rfind(directory, 0) == 0; }
 
+std::string PrivateDirectoryFault(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return path + " is not a directory";
+  if (st.st_uid != ::geteuid()) return path + " belongs to another user";
+  if ((st.st_mode & 077) != 0) return path + " is open to other users";
+  return {};
+}
+
+std::string PrivateRuntimeDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || !IsAbsolutePath(runtime) || !PrivateDirectoryFault(runtime).empty()) return {};
+  std::string dir = runtime;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

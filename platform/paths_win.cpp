@@ -114,6 +114,8 @@ bool CanCreateFilesIn(const std::string& directory) {
 // Folders have access lists, which the write itself weighs.
 std::string PlaceFault(const std::string&) { return {}; }
 
+std::string PrivateRuntimeDirectory() { return {}; }
+
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(fs::path(Widen(path)), error);

@@ -345,12 +345,12 @@ void AppendFixedPointText(std::string& out, std::int64_t value, int decimals, TD
     *--p = static_cast<char>('0' + part % 10);
     part /= 10;
   }
-  char* last = end;
+  char* digits_end = end;
   if (shown == TDecimals::Needed)
-    while (last > p && last[-1] == '0') --last;
-  if (last == p) return;
+    while (digits_end > p && digits_end[-1] == '0') --digits_end;
+  if (digits_end == p) return;
   out += decimal;
-  out.append(p, static_cast<std::size_t>(last - p));
+  out.append(p, static_cast<std::size_t>(digits_end - p));
 }
 
 std::string FixedPointText(std::int64_t value, int decimals, TDecimals shown, const std::string& decimal) {

@@ -109,11 +109,11 @@ struct TPreviousRun {
 // more than the one record before and a check not yet known to be held: a
 // history of any length costs the same.
 class TPreviousRunReader {
- public:
+public:
   void Add(const THistoryRecord& record);
   TPreviousRun Result() const;
 
- private:
+private:
   TPreviousRun previous_;
   std::optional<TPreviousRun::TMeasure> pending_;  // the newest sound check, held or not yet known
   // The record before, as far as a set's measure needs it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -119,13 +120,33 @@ bool LoadNtsCookies(const std::string& path, TNtsCookieJar& jar) {
   return true;
 }
 
-TKeptNtsCookies::TKeptNtsCookies(std::string directory, bool may_write, TNtsCookieJar& jar)
-    : path_(std::move(directory) + kNtsCookiesFileName), may_write_(may_write), jar_(jar) {
-  LoadNtsCookies(path_, jar_);
+std::string NtsCookiesPath(const std::string& directory, const std::string& runtime_directory) {
+  if (runtime_directory.empty()) return directory + kNtsCookiesFileName;
+  // FNV-1a of the place's path: a short name for any place.
+  std::uint64_t hash = 14695981039346656037ULL;
+  std::string place = CanonicalPath(directory);
+  for (const char c : place) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  std::uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(hash >> (56 - 8 * i));
+  return runtime_directory + "/orvale-NtsCookies-" + Hex(bytes, sizeof bytes) + ".txt";
+}
+
+TKeptNtsCookies::TKeptNtsCookies(const std::string& directory, bool may_write, TNtsCookieJar& jar,
+                                 const std::string& runtime_directory)
+    : path_(NtsCookiesPath(directory, runtime_directory)),
+      may_write_(may_write || !runtime_directory.empty()),
+      jar_(jar) {
+  const std::string place_file = directory + kNtsCookiesFileName;
+  if (!LoadNtsCookies(path_, jar_) && path_ != place_file) LoadNtsCookies(place_file, jar_);
+  if (path_ != place_file && may_write) place_path_ = place_file;
 }
 
 TKeptNtsCookies::~TKeptNtsCookies() {
-  if (may_write_ && !jar_.Sessions().empty()) SaveNtsCookies(path_, jar_);
+  if (!may_write_ || jar_.Sessions().empty() || !SaveNtsCookies(path_, jar_)) return;
+  if (!place_path_.empty()) RemoveOwnFile(place_path_);
 }
 
 bool SaveNtsCookies(const std::string& path, const TNtsCookieJar& jar, std::string* error) {

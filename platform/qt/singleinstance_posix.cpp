@@ -61,25 +61,9 @@ struct TDescriptor {
 
 // A directory of this user's own that nobody else may enter or change.
 bool IsPrivateDirectory(const QString& path, QString* why) {
-  struct stat st {};
-  const QByteArray native = QFile::encodeName(path);
-  if (lstat(native.constData(), &st) != 0) {
-    *why = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    *why = QStringLiteral("%1 is not a directory").arg(path);
-    return false;
-  }
-  if (st.st_uid != geteuid()) {
-    *why = QStringLiteral("%1 belongs to another user").arg(path);
-    return false;
-  }
-  if ((st.st_mode & 077) != 0) {
-    *why = QStringLiteral("%1 is open to other users").arg(path);
-    return false;
-  }
-  return true;
+  const std::string fault = PrivateDirectoryFault(QFile::encodeName(path).toStdString());
+  if (!fault.empty()) *why = QString::fromLocal8Bit(fault.c_str());
+  return fault.empty();
 }
 
 }  // namespace
@@ -113,11 +97,8 @@ TSingleInstance::~TSingleInstance() {
 
 QString TSingleInstance::PrivateDirectory(QString* error) {
   QString why;
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(runtime))) {
-    const QString dir = QFile::decodeName(runtime);
-    if (IsPrivateDirectory(dir, &why)) return dir;
-  }
+  if (const std::string runtime = PrivateRuntimeDirectory(); !runtime.empty())
+    return QFile::decodeName(runtime.c_str());
   // No usable runtime directory: one of our own in /tmp, made private here.
   const QString dir = QStringLiteral("/tmp/orvale-%1").arg(geteuid());
   const QByteArray native = QFile::encodeName(dir);

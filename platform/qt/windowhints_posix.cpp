@@ -92,10 +92,3 @@ void SetKeepAbove(QWidget* window, bool above) {
 }
 
 bool KeepsAbove(const QWidget* window) { return window->property(kAboveProperty).toBool(); }
-
-void BringToFront(QWidget* window) {
-  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
-}

@@ -5,10 +5,12 @@
 
 #include "cli/cli.h"
 #include "fixtures/chrony_server.h"
+#include "fixtures/environment.h"
 #include "fixtures/nts_certs.h"
 #include "fixtures/nts_server.h"
 #include "fixtures/scratch_dir.h"
 #include "support/cli_run.h"
+#include "timekeeping/ntscookies.h"
 #include "timekeeping/timesource.h"
 
 namespace {
@@ -46,15 +48,14 @@ TEST(TimeCommandNts, AuthenticatedAgainstChronyd) {
   EXPECT_NE(compared.out.find("2 of 2 servers agree"), std::string::npos) << compared.out;
 }
 
+// Without a private runtime directory the cookies are kept in the settings
+// place (tests/cli/cli_nts_test.cpp runs the program with one).
 TEST(TimeCommandNts, ASecondRunUsesTheFirstRunsCookies) {
+  const fixtures::TScopedEnv no_runtime_directory("XDG_RUNTIME_DIR", nullptr);
   TScratchDir dir;
   TScratchDir place;
   const fixtures::TTestCertificates certs(dir);
-  const auto cert = certs.Localhost();
-  fixtures::TNtsScript script;
-  script.CertFile = cert.CertFile;
-  script.KeyFile = cert.KeyFile;
-  fixtures::TNtsServer server(script);
+  fixtures::TNtsServer server(fixtures::TNtsScript::With(certs.Localhost()));
   const std::vector<std::string> args = {"nts://localhost:" + std::to_string(server.KePort()),
                                          "--ca-file",
                                          certs.CaFile(),
@@ -70,6 +71,7 @@ TEST(TimeCommandNts, ASecondRunUsesTheFirstRunsCookies) {
   }
   EXPECT_EQ(server.KeyExchanges(), 1);
   EXPECT_EQ(server.TimeRequests(), 2);
+  EXPECT_EQ(place.List(), std::vector<std::string>{kNtsCookiesFileName});
   RunNts().Jar().Restore({});
   RunNts().SetCaFile({});
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The Windows program under Wine: the cross build with its windows (on the
 # Qt for Windows that ./dev qt-windows builds, named by ORVALE_QT_WINDOWS;
-# without it the command line alone), its tests, orvale.com's moon and more
-# lines against the Linux build's, its time against loopback servers of
-# both protocols, the installer and the zip, then the installed program on
-# a desktop (tests/windows/desktop.sh).
-#   tests/windows/run.sh LINUX_BUILD [WINDOWS_BUILD]
+# without it the command line alone) and nts:// (on the OpenSSL for Windows
+# that ./dev openssl-windows builds, named by ORVALE_OPENSSL_WINDOWS;
+# without it nts:// must be refused saying why), its tests, orvale.com's
+# moon and more lines against the Linux build's, its time against loopback
+# servers of the three protocols (chronyd's NTS server for nts://), the
+# installer and the zip, then the installed program on a desktop
+# (tests/windows/desktop.sh).
+#   [ORVALE_QT_WINDOWS=PREFIX] [ORVALE_OPENSSL_WINDOWS=PREFIX] tests/windows/run.sh LINUX_BUILD [WINDOWS_BUILD]
 #
 # Under Wine a Windows program's clock is this machine's own: every program
 # here runs with ORVALE_CLOCK=readonly, as root without the right to set
@@ -68,7 +71,10 @@ fi
 # one's server shuts down fails before it runs.
 wineserver -p 2>/dev/null || true  # one may run already
 servers=()
-trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true' EXIT
+scratch=$(mktemp -d)
+chmod 700 "$scratch"
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"' EXIT
 # Without a display Wine makes no window at all, not even a hidden one;
 # its null driver makes them, showing nothing.
 if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
@@ -80,8 +86,11 @@ fi
 # line. Started here, they hold nothing of anybody's.
 "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
+openssl=${ORVALE_OPENSSL_WINDOWS:-}
+[ -n "$openssl" ] ||
+  echo "windows: without nts://: no OpenSSL for Windows was named (ORVALE_OPENSSL_WINDOWS; ./dev openssl-windows builds one)"
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${gui_options[@]}" \
-  -DORVALE_BENCH=OFF -DORVALE_WERROR=ON >/dev/null
+  -DORVALE_BENCH=OFF -DORVALE_WERROR=ON "-DOPENSSL_ROOT_DIR=$openssl" >/dev/null
 cmake --build "$win" -j "$jobs"
 # Wine now and then loses a program at its start or its exit (no output, or
 # a hang after the test's last line): a test counts as failed when it fails
@@ -153,6 +162,64 @@ if err=$("$wine" "$cli" time 127.0.0.1 --port "$port" --timeout 5 2>&1 >/dev/nul
 fi
 [[ $(echo "$err" | tr -d '\r') == *"(10061)"* ]] || fail "orvale time against a closed port: '$err'"
 echo "windows: orvale time against a closed port: $(echo "$err" | tr -d '\r')"
+
+# orvale time nts:// against chronyd's NTS server (bench/common.sh starts it).
+nts_against_chronyd() {
+  # shellcheck source=bench/common.sh
+  source bench/common.sh
+  mkdir -m 700 "$scratch/chrony" "$scratch/place"
+  start_chrony_nts "$scratch/chrony" || fail "chronyd's NTS server did not start"
+  servers+=("$chrony")
+  # Ready once it answers the Linux build.
+  mkdir -m 700 "$scratch/probe"
+  for _ in $(seq 50); do
+    "$linux/orvale" time "nts://127.0.0.1:$nts_port" --ca-file "$scratch/chrony/cert.pem" --config-dir "$scratch/probe" \
+      --timeout 0.5 >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  ca=$(winepath -w "$scratch/chrony/cert.pem" 2>/dev/null)
+  place=$(winepath -w "$scratch/place" 2>/dev/null)
+  for run in "a key exchange" "the kept cookie"; do
+    line=$("$wine" "$cli" time "nts://127.0.0.1:$nts_port" --ca-file "$ca" --config-dir "$place" --timeout 5 |
+      tr -d '\r') || fail "orvale time nts://127.0.0.1:$nts_port with $run failed"
+    [[ $line =~ \((-?[0-9]+\.[0-9]{3})\)\ delay\ ([0-9]+\.[0-9]{3})\ stratum\ 8\ authenticated$ ]] ||
+      fail "orvale time nts://127.0.0.1:$nts_port with $run: '$line'"
+    python3 -c "import sys; o, d = map(float, sys.argv[1:]); sys.exit(abs(o) > d / 2 + 0.002)" \
+      "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" || fail "orvale time nts://: '$line': the offset is beyond the round trip"
+    echo "windows: orvale time nts://127.0.0.1:$nts_port --ca-file ... with $run: $line"
+    [ -s "$scratch/place/NtsCookies.txt" ] || fail "no cookies kept after $run"
+  done
+}
+
+# nts://: refused with the reason where the build has no OpenSSL, or where
+# its libraries are not beside the program.
+alone=$scratch/alone
+mkdir "$alone"
+cp "$cli" "$alone/"
+if err=$("$wine" "$alone/$(basename "$cli")" time nts://127.0.0.1:1 --timeout 2 2>&1 >/dev/null); then
+  fail "orvale time nts:// without OpenSSL succeeded"
+fi
+err=$(echo "$err" | tr -d '\r')
+if [ -z "$openssl" ]; then
+  [ "$err" = "orvale: nts:// needs OpenSSL, which this build of Orvale does not have yet" ] ||
+    fail "orvale time nts:// in a build without OpenSSL: '$err'"
+else
+  [[ $err == "orvale: nts:// needs OpenSSL 3, which cannot be loaded ("*"libcrypto-3-x64.dll: "*")" ]] ||
+    fail "orvale time nts:// without the libraries beside it: '$err'"
+fi
+echo "windows: orvale time nts:// without OpenSSL: $err"
+
+# Authenticated against Debian's chronyd (on Linux, the Linux tests' peer):
+# first with a key exchange, then with the cookie it gave, kept in the
+# settings place (Windows has no runtime directory). chronyd's clock is this
+# machine's: the offset lies within the round trip.
+if [ -z "$openssl" ]; then
+  :
+elif [ "$(id -u)" -ne 0 ] || ! command -v chronyd >/dev/null; then
+  echo "windows: nts:// against chronyd skipped: it needs root and chronyd"
+else
+  nts_against_chronyd
+fi
 check_clock
 
 if [ ! -f "$win/orvale.com" ]; then
@@ -177,7 +244,7 @@ echo "windows: $win/Orvale-2.0-win64-setup.exe ($(du -h "$win/Orvale-2.0-win64-s
 zipped=$(unzip -Z1 "$win/Orvale-2.0-win64.zip")
 for file in orvale.exe orvale.com orvale_tray.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
   plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_de.qm Orvale.html \
-  LICENSE.txt licenses/qt/LGPL-3.0-only.txt; do
+  LICENSE.txt licenses/qt/LGPL-3.0-only.txt ${openssl:+libcrypto-3-x64.dll libssl-3-x64.dll licenses/openssl.txt}; do
   grep -qx "$file" <<<"$zipped" || fail "the zip lacks $file"
 done
 

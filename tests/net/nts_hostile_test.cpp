@@ -29,12 +29,7 @@ protected:
   void SetUp() override { StartSocketsLibrary(); }
   void TearDown() override { StopSocketsLibrary(); }
 
-  TNtsScript Script() const {
-    TNtsScript script;
-    script.CertFile = cert_.CertFile;
-    script.KeyFile = cert_.KeyFile;
-    return script;
-  }
+  TNtsScript Script() const { return TNtsScript::With(cert_); }
   T_Nts Client(const TNtsServer& server) const {
     T_Nts client;
     client.Hostname = "localhost";
