@@ -239,6 +239,33 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
     }
 }
 
+// Long names and hosts never push the outcome out of sight: the columns fit
+// the table's width, the outcome keeps room for the verdict's words, and the
+// name and host give way (reading whole in their tooltips), also when the
+// window is made narrower.
+TEST(CompareWindow, LongNamesLeaveTheOutcomeRoom) {
+  fixtures::TRefusingPort refusing;
+  const std::string name(80, 'N');
+  std::vector<std::string> items;
+  for (int i = 0; i < 3; ++i) items.push_back("[ " + name + std::to_string(i) + " ]- 127.0.0.1");
+  TWindowUnderTest t(items, 1000ms, refusing.Port());
+  QHeaderView* header = t.Table()->horizontalHeader();
+  const int least = t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority"));
+  for (const int width : {800, 720}) {
+    t.window->resize(width, 360);
+    if (width == 800) {
+      t.window->ShowAndCompare();
+      ASSERT_TRUE(t.Finished());
+    }
+    QTest::qWait(50);
+    SCOPED_TRACE(width);
+    EXPECT_LE(header->length(), t.Table()->viewport()->width());
+    EXPECT_GE(header->sectionSize(6), least);
+    EXPECT_LT(header->sectionSize(0), t.Table()->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    EXPECT_EQ(t.Cell(0, 0, Qt::ToolTipRole), QString::fromStdString(name + "0"));
+  }
+}
+
 // Nothing to set offers no Set Time: a clock that is right is said to be.
 TEST(CompareWindow, ARightClockOffersNoSet) {
   TSntpServer a(Honest(0)), b(Honest(0));
