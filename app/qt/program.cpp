@@ -235,7 +235,7 @@ TProgram::TProgram(TForm1::TServices services) : services_(std::move(services)) 
   timekeeping.CheckTimer = services_.CheckTimer;
   timekeeping.SystemKeepsClock = services_.SystemKeepsClock;
   timekeeping.Notify = [this](const QString& text) {
-    form1_->Taskbar1->showMessage(QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
+    ShowTrayMessage(form1_->Taskbar1, QString::fromLatin1(kApplicationTitle), text, QSystemTrayIcon::Warning);
   };
   timekeeping.TooltipChanged = [this] { ShowTrayTooltip(); };
   timekeeping_ = std::make_unique<TTimekeeping>(std::move(timekeeping), form1_.get());

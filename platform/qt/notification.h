@@ -7,17 +7,22 @@
 
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 
 // An alarm is critical and stays until it is closed (it rings until it is
 // switched off); a notice (a new or full moon) is of normal urgency and
 // goes after the desktop's own time-out.
 enum class TNoticeKind { Alarm, Notice };
 
-class QSystemTrayIcon;
-
 // Windows shows notices as the program's tray icon's messages: the icon to
 // use, once it shows (nullptr for none). Elsewhere notices do not need it.
 void SetNotificationTrayIcon(QSystemTrayIcon* icon);
+
+// A message of the tray icon's that no notice closes (the background
+// check's warning). On Windows it replaces the notice on show there, and
+// that notice's close then leaves it.
+void ShowTrayMessage(QSystemTrayIcon* icon, const QString& title, const QString& text,
+                     QSystemTrayIcon::MessageIcon kind);
 
 class TDesktopNotification : public QObject {
   Q_OBJECT

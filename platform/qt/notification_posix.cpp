@@ -3,6 +3,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QVariantMap>
 
 #include "platform/qt/notification.h"
@@ -22,6 +23,11 @@ constexpr uchar kUrgencyCritical = 2;
 }  // namespace
 
 void SetNotificationTrayIcon(QSystemTrayIcon*) {}
+
+void ShowTrayMessage(QSystemTrayIcon* icon, const QString& title, const QString& text,
+                     QSystemTrayIcon::MessageIcon kind) {
+  icon->showMessage(title, text, kind);
+}
 
 TDesktopNotification::TDesktopNotification(QString application, TNoticeKind kind, QObject* parent)
     : QObject(parent), application_(std::move(application)), kind_(kind) {}

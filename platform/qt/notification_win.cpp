@@ -4,7 +4,9 @@
 // showing does nothing and reports nothing.
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <utility>
 
+#include "platform/messageplace.h"
 #include "platform/qt/notification.h"
 
 namespace {
@@ -14,15 +16,29 @@ QPointer<QSystemTrayIcon>& TrayIcon() {
   return icon;
 }
 
+// The icon shows one message at a time: which one shows, so that a notice's
+// close takes away its own message and never a later one.
+TMessagePlace& IconMessage() {
+  static TMessagePlace place;
+  return place;
+}
+
 // The longest the system lets a message stay; it may shorten it.
 constexpr int kLongestMs = 30000;
 
-// A notice's number while it is on show: one notice at a time per icon.
-constexpr uint kOnShow = 1;
-
 }  // namespace
 
-void SetNotificationTrayIcon(QSystemTrayIcon* icon) { TrayIcon() = icon; }
+void SetNotificationTrayIcon(QSystemTrayIcon* icon) {
+  if (TrayIcon() != icon) IconMessage().Reset();
+  TrayIcon() = icon;
+}
+
+void ShowTrayMessage(QSystemTrayIcon* icon, const QString& title, const QString& text,
+                     QSystemTrayIcon::MessageIcon kind) {
+  icon->showMessage(title, text, kind);
+  // It replaced the notice on show: that notice's close leaves it.
+  if (icon == TrayIcon()) IconMessage().Show();
+}
 
 TDesktopNotification::TDesktopNotification(QString application, TNoticeKind kind, QObject* parent)
     : QObject(parent), application_(std::move(application)), kind_(kind) {}
@@ -35,12 +51,13 @@ void TDesktopNotification::Show(const QString& summary, const QString& body) {
   // An alarm as long as the system lets it stay; a notice for the
   // system's own time.
   icon->showMessage(summary, body, QSystemTrayIcon::Information, kind_ == TNoticeKind::Alarm ? kLongestMs : 0);
-  id_ = kOnShow;
+  id_ = IconMessage().Show();
 }
 
 void TDesktopNotification::Close() {
-  if (id_ == 0) return;
-  id_ = 0;
+  const uint id = std::exchange(id_, 0);
+  // Only while its own message still shows: a later one replaced it.
+  if (!IconMessage().Close(id)) return;
   // An empty message takes the icon's message away.
   if (QSystemTrayIcon* icon = TrayIcon(); icon && icon->isVisible()) icon->showMessage(QString(), QString());
 }

@@ -33,6 +33,12 @@ public:
   void* SessionWindow() const;
   // The session ends: `received` with SIGTERM, at once.
   void SessionEnds();
+  // What the console's handler does with one of the console's events, on
+  // the system's thread: whether it took the event (else the system ends
+  // the process). The console's close, log-off and shut-down return only
+  // once the watcher is gone (the program has saved) or the system's grace
+  // is nearly over, since the system ends the process on the return.
+  static bool ConsoleEvent(unsigned long event);
 #endif
 
 signals:

@@ -54,30 +54,7 @@ unsigned Bit(int signo) {
   }
 }
 
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  int signo = 0;
-  switch (event) {
-    case CTRL_C_EVENT:
-      signo = SIGINT;
-      break;
-    case CTRL_BREAK_EVENT:
-      signo = SIGBREAK;
-      break;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      signo = SIGTERM;
-      break;
-    default:
-      return FALSE;
-  }
-  const SOCKET s = g_socket.load();
-  if (s == INVALID_SOCKET || (g_watched.load() & Bit(signo)) == 0) return FALSE;
-  const char byte = static_cast<char>(signo);
-  ::send(s, &byte, 1, 0);
-  if (signo == SIGTERM && Gone()) WaitForSingleObject(Gone(), kLongestCloseMs);
-  return TRUE;
-}
+BOOL WINAPI OnConsoleEvent(DWORD event) { return TSignalWatcher::ConsoleEvent(event) ? TRUE : FALSE; }
 
 LRESULT CALLBACK OnSessionMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -178,6 +155,31 @@ void TSignalWatcher::Drain() {
     if (n <= 0) break;
     for (int i = 0; i < n; ++i) emit received(static_cast<unsigned char>(bytes[i]));
   }
+}
+
+bool TSignalWatcher::ConsoleEvent(unsigned long event) {
+  int signo = 0;
+  switch (event) {
+    case CTRL_C_EVENT:
+      signo = SIGINT;
+      break;
+    case CTRL_BREAK_EVENT:
+      signo = SIGBREAK;
+      break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      signo = SIGTERM;
+      break;
+    default:
+      return false;
+  }
+  const SOCKET s = g_socket.load();
+  if (s == INVALID_SOCKET || (g_watched.load() & Bit(signo)) == 0) return false;
+  const char byte = static_cast<char>(signo);
+  ::send(s, &byte, 1, 0);
+  if (signo == SIGTERM && Gone()) WaitForSingleObject(Gone(), kLongestCloseMs);
+  return true;
 }
 
 void TSignalWatcher::SessionEnds() { emit received(SIGTERM); }

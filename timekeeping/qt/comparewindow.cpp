@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -253,15 +254,8 @@ TCompareWindow::~TCompareWindow() {
 }
 
 void TCompareWindow::ShowAndCompare() {
-  // Sized before it first shows: a window resized as it is being mapped is
-  // placed anew by some window managers, over the window it opened beside.
-  if (!isVisible()) FitColumns(Entries());
   BringToFront(this);
   Compare();
-}
-
-std::vector<TCompareEntry> TCompareWindow::Entries() const {
-  return CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
 }
 
 bool TCompareWindow::Waiting() const { return comparison_ && comparison_->Running() && !comparison_->Finished(); }
@@ -274,7 +268,8 @@ void TCompareWindow::Compare() {
   flush_timer_->stop();
   flush_asked_ = false;
   since_flush_.invalidate();
-  const std::vector<TCompareEntry> entries = Entries();
+  const std::vector<TCompareEntry> entries =
+      CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
   TServerComparison::TOptions options;
   options.Timeout = services_.Timeout;
   options.BuildDate = services_.BuildDate;
@@ -402,41 +397,76 @@ void TCompareWindow::FitColumns(const std::vector<TCompareEntry>& entries) {
   fit(kStratum, {QStringLiteral("16")});
   fit(kAuthenticated, {tr("yes"), tr("no")});
   header->setSectionResizeMode(kOutcome, QHeaderView::Stretch);
-  // The outcome keeps room for its words: the window grows where the screen
-  // has room, and only then the name and the host give way.
-  const int outcome =
-      std::max({head.horizontalAdvance(rows_->headerData(kOutcome, Qt::Horizontal, Qt::DisplayRole).toString()) + 24,
-                cell.horizontalAdvance(tr("no clear majority")) + 16, cell.horizontalAdvance(tr("disagrees")) + 16});
-  int fixed = 0;
-  for (int column = 0; column < kColumns; ++column)
-    if (column != kOutcome) fixed += header->sectionSize(column);
-  // From the window's width, not the table's: that holds before the first
-  // show too.
-  const QMargins margins = layout()->contentsMargins();
-  const int needed = fixed + outcome + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * table_->frameWidth() +
-                     margins.left() + margins.right();
-  int short_by = needed - width();
-  if (short_by <= 0) return;
-  if (const QScreen* screen = this->screen()) {
-    const QRect room = screen->availableGeometry();
-    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
-    const int grow = std::min(short_by, room.width() - frame - width());
-    if (grow > 0) {
-      resize(width() + grow, height());
-      if (x() + frame + width() - 1 > room.right())
-        move(std::max(room.left(), room.right() + 1 - frame - width()), y());
-      short_by -= grow;
+  wanted_name_ = header->sectionSize(kName);
+  wanted_host_ = header->sectionSize(kHost);
+  // The outcome keeps room for the verdict's words, whatever the names take.
+  least_outcome_ = head.horizontalAdvance(rows_->headerData(kOutcome, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
+  for (const QString& sample :
+       {tr("agrees"), tr("disagrees"), tr("no majority"), tr("no clear majority"), tr("waiting"), tr("answered")})
+    least_outcome_ = std::max(least_outcome_, cell.horizontalAdvance(sample) + 16);
+  // A window too narrow for the columns is widened once, within the screen.
+  // The layout first, so the table's width is the window's of now.
+  if (layout()) layout()->activate();
+  const int wanted = ColumnsWidth(wanted_name_, wanted_host_) + least_outcome_;
+  if (wanted > ColumnsRoom() && !isMaximized() && !isFullScreen()) {
+    const QRect screen_area = screen() ? screen()->availableGeometry() : QRect();
+    int widest = wanted - ColumnsRoom() + width();
+    if (screen_area.isValid()) widest = std::min(widest, screen_area.width() - 40);
+    if (widest > width()) {
+      resize(widest, height());
+      // Widened to the right: moved back if that took it off the screen.
+      const QRect frame = frameGeometry();
+      if (isVisible() && screen_area.isValid() && frame.right() > screen_area.right())
+        move(std::max(screen_area.left(), screen_area.right() + 1 - frame.width()), y());
     }
   }
-  for (const int column : {kHost, kName}) {
-    if (short_by <= 0) break;
-    const int least =
-        head.horizontalAdvance(rows_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
-    const int give = std::min(short_by, header->sectionSize(column) - least);
-    if (give <= 0) continue;
-    header->resizeSection(column, header->sectionSize(column) - give);
-    short_by -= give;
+  SpreadColumns();
+}
+
+int TCompareWindow::ColumnsRoom() const {
+  // The table's width less its frame and a vertical scroll bar: that of the
+  // viewport once shown, known before it is.
+  return table_->maximumViewportSize().width() -
+         table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
+}
+
+int TCompareWindow::ColumnsWidth(int name, int host) const {
+  const QHeaderView* header = table_->horizontalHeader();
+  int width = name + host;
+  for (const int column : {kProtocol, kOffset, kDelay, kStratum, kAuthenticated}) width += header->sectionSize(column);
+  return width;
+}
+
+void TCompareWindow::SpreadColumns() {
+  // Where the columns would push the outcome out of sight, the name and the
+  // host give up what they need (cut, they read whole in their tooltips),
+  // each down to its heading's width at least.
+  if (wanted_name_ == 0) return;
+  QHeaderView* header = table_->horizontalHeader();
+  const int spare = ColumnsRoom() - least_outcome_ - ColumnsWidth(0, 0);
+  int name = wanted_name_, host = wanted_host_;
+  if (name + host > spare) {
+    const QFontMetrics head(header->font());
+    const auto least = [&](int column, int wanted) {
+      return std::min(
+          wanted, head.horizontalAdvance(rows_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 24);
+    };
+    const int least_name = least(kName, name), least_host = least(kHost, host);
+    const int give = name - least_name + host - least_host;
+    const int over = std::min(name + host - spare, give);
+    if (give > 0) {
+      const int from_name = static_cast<int>(static_cast<long long>(over) * (name - least_name) / give);
+      name -= from_name;
+      host -= over - from_name;
+    }
   }
+  if (header->sectionSize(kName) != name) header->resizeSection(kName, name);
+  if (header->sectionSize(kHost) != host) header->resizeSection(kHost, host);
+}
+
+void TCompareWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SpreadColumns();
 }
 
 void TCompareWindow::closeEvent(QCloseEvent* event) {

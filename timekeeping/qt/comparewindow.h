@@ -61,6 +61,7 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   class TRows;
@@ -74,7 +75,11 @@ private:
   void SetTimeClick();
   void ClockStepped(std::int64_t offset_ns);
   void FitColumns(const std::vector<TCompareEntry>& entries);
-  std::vector<TCompareEntry> Entries() const;
+  // The name and host columns narrowed where the table's width would
+  // otherwise leave the outcome no room.
+  void SpreadColumns();
+  int ColumnsRoom() const;
+  int ColumnsWidth(int name, int host) const;
 
   TServices services_;
   QTableView* table_;
@@ -94,5 +99,7 @@ private:
   // The clock was stepped since the comparison began: what it measured is
   // shifted, and it sets nothing more.
   bool stepped_ = false;
+  // The widths the names and hosts want, and the least the outcome keeps.
+  int wanted_name_ = 0, wanted_host_ = 0, least_outcome_ = 0;
   TSystemClock::TStepSubscription clock_steps_;
 };

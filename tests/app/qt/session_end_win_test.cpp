@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/configpaths.h"
+#include "fixtures/console.h"
 #include "fixtures/wine.h"
 #include "platform/paths.h"
 #include "platform/qt/singleinstance.h"
@@ -101,36 +102,46 @@ struct TProgramRun {
   bool Running() const { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
 };
 
-TEST(SessionEnd, TheProgramSavesWhenTheSessionEndsAndNotBefore) {
-  QTemporaryDir config;
-  ASSERT_TRUE(config.isValid());
-  const std::string dir = QDir::toNativeSeparators(config.path()).toStdString();
-  const std::filesystem::path program =
-      std::filesystem::u8path(ProgramDirectory()).parent_path().parent_path() / "orvale.exe";
-  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+// The program's folder.
+std::filesystem::path ProgramFolder() {
+  return std::filesystem::u8path(ProgramDirectory()).parent_path().parent_path();
+}
+
+// Starts `program` on the settings place `dir` (on the test's console, if
+// it has one) and waits until it is the running instance, its loop running:
+// then it answers a later start. False, saying why, when it never does.
+::testing::AssertionResult StartedAndAnswering(const std::filesystem::path& program, const std::string& dir,
+                                               TProgramRun& run) {
+  if (!std::filesystem::exists(program)) return ::testing::AssertionFailure() << "no " << program;
   std::wstring line = L"\"" + program.wstring() + L"\" --config-dir \"" + Widen(dir) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  TProgramRun run;
   std::vector<wchar_t> environment = ProgramEnvironment();
-  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                             environment.data(), nullptr, &startup, &run.info));
-
-  // Its window for the session's end is made once the program is the
-  // running instance; it answers a later start once its loop runs.
-  if (!WindowsCanBeMade()) GTEST_SKIP() << "no windows can be made here: Wine without a display (Graphics=null)";
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                      nullptr, &startup, &run.info))
+    return ::testing::AssertionFailure() << "not started: " << GetLastError();
   const QString place = QString::fromStdString(CanonicalPath(FindConfigPaths(dir).Directory));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool answered = false;
-  while (!answered && run.Running() && std::chrono::steady_clock::now() < deadline) {
+  while (run.Running() && std::chrono::steady_clock::now() < deadline) {
     if (WindowsOf(run.info.dwProcessId).all.empty()) {
       QThread::msleep(50);
       continue;
     }
     TSingleInstance later({}, place);
-    answered = later.Claim(1000) == TSingleInstance::TRole::Secondary;
+    if (later.Claim(1000) == TSingleInstance::TRole::Secondary) return ::testing::AssertionSuccess();
   }
-  ASSERT_TRUE(answered) << "the program's loop never ran; it " << (run.Running() ? "runs" : "ended");
+  return ::testing::AssertionFailure() << "the program's loop never ran; it " << (run.Running() ? "runs" : "ended");
+}
+
+TEST(SessionEnd, TheProgramSavesWhenTheSessionEndsAndNotBefore) {
+  if (!WindowsCanBeMade()) GTEST_SKIP() << "no windows can be made here: Wine without a display (Graphics=null)";
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const std::string dir = QDir::toNativeSeparators(config.path()).toStdString();
+  TProgramRun run;
+  // Its window for the session's end is made once the program is the
+  // running instance.
+  ASSERT_TRUE(StartedAndAnswering(ProgramFolder() / "orvale.exe", dir, run));
   const TWindows windows = WindowsOf(run.info.dwProcessId);
   EXPECT_TRUE(windows.session) << "no window of its own for the session's end";
   const QString settings = config.filePath(QStringLiteral("OV_INI.ini"));
@@ -155,5 +166,41 @@ TEST(SessionEnd, TheProgramSavesWhenTheSessionEndsAndNotBefore) {
   GetExitCodeProcess(run.info.hProcess, &status);
   EXPECT_EQ(status, 0u);
 }
+
+// Started from a command prompt (orvale.com), a console event closes the
+// program as its close does: with saving, and a success.
+void ClosesWithSavingOn(DWORD event) {
+  if (!WindowsCanBeMade()) GTEST_SKIP() << "no windows can be made here: Wine without a display (Graphics=null)";
+  if (!std::filesystem::exists(ProgramFolder() / "orvale.com")) GTEST_SKIP() << "no console program in this build";
+  const fixtures::TOwnConsole console;
+  if (!console.Ok()) GTEST_SKIP() << "no console of the test's own could be made";
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  TProgramRun run;
+  ASSERT_TRUE(
+      StartedAndAnswering(ProgramFolder() / "orvale.com", QDir::toNativeSeparators(config.path()).toStdString(), run));
+  const QString settings = config.filePath(QStringLiteral("OV_INI.ini"));
+  ASSERT_FALSE(QFile::exists(settings));
+  ASSERT_TRUE(console.Send(event)) << GetLastError();
+  ASSERT_EQ(WaitForSingleObject(run.info.hProcess, 20000), WAIT_OBJECT_0) << "the program did not end";
+  DWORD status = 1;
+  GetExitCodeProcess(run.info.hProcess, &status);
+  EXPECT_EQ(status, 0u);
+  QFile file(settings);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "not saved";
+  EXPECT_TRUE(file.readAll().contains("\r\n")) << "the settings as the close writes them";
+}
+
+TEST(ConsoleEnd, CtrlCClosesTheProgramWithSaving) { ClosesWithSavingOn(CTRL_C_EVENT); }
+
+TEST(ConsoleEnd, CtrlBreakClosesTheProgramWithSaving) {
+  if (fixtures::RunsUnderWine()) GTEST_SKIP() << "Wine's console sends Ctrl+C alone, no Ctrl+Break";
+  ClosesWithSavingOn(CTRL_BREAK_EVENT);
+}
+
+// The console window's close cannot be tried under Wine, which ends the
+// console's programs without calling their handlers: the signal watcher's
+// tests call its handler as the system would, and hold it to waiting for
+// the program's end.
 
 }  // namespace

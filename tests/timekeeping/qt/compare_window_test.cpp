@@ -5,7 +5,6 @@
 // kept off the taskbar.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -240,36 +239,30 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
     }
 }
 
-// Long names and hosts, or a narrow window: the outcome still has room for
-// its words and every column fits in the table, the window growing where the
-// screen has room and the name and host giving way where it has none.
-TEST(CompareWindow, TheOutcomeKeepsRoomBesideLongNamesAndHosts) {
+// Long names and hosts never push the outcome out of sight: the columns fit
+// the table's width, the outcome keeps room for the verdict's words, and the
+// name and host give way (reading whole in their tooltips), also when the
+// window is made narrower.
+TEST(CompareWindow, LongNamesLeaveTheOutcomeRoom) {
   fixtures::TRefusingPort refusing;
-  const std::string long_text(60, 'W');
-  const struct {
-    const char* what;
-    std::string item;
-    int width;
-    bool grows;
-  } rows[] = {
-      {"long names and hosts", "[ " + long_text + " ]- nts://" + long_text + ".example", 800, false},
-      {"a narrow window", "[ Local ]- 127.0.0.1", 560, true},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    TWindowUnderTest t({row.item}, 1000ms, refusing.Port());
-    t.window->resize(row.width, 360);
-    t.window->ShowAndCompare();
-    ASSERT_TRUE(t.Finished());
-    QApplication::processEvents();
-    const QHeaderView* header = t.Table()->horizontalHeader();
-    int total = 0;
-    for (int column = 0; column < header->count(); ++column) total += header->sectionSize(column);
-    EXPECT_LE(total, t.Table()->viewport()->width());
-    EXPECT_GE(header->sectionSize(6), t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority")));
-    if (row.grows) {
-      EXPECT_GT(t.window->width(), row.width);
+  const std::string name(80, 'N');
+  std::vector<std::string> items;
+  for (int i = 0; i < 3; ++i) items.push_back("[ " + name + std::to_string(i) + " ]- 127.0.0.1");
+  TWindowUnderTest t(items, 1000ms, refusing.Port());
+  QHeaderView* header = t.Table()->horizontalHeader();
+  const int least = t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority"));
+  for (const int width : {800, 720}) {
+    t.window->resize(width, 360);
+    if (width == 800) {
+      t.window->ShowAndCompare();
+      ASSERT_TRUE(t.Finished());
     }
+    QTest::qWait(50);
+    SCOPED_TRACE(width);
+    EXPECT_LE(header->length(), t.Table()->viewport()->width());
+    EXPECT_GE(header->sectionSize(6), least);
+    EXPECT_LT(header->sectionSize(0), t.Table()->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    EXPECT_EQ(t.Cell(0, 0, Qt::ToolTipRole), QString::fromStdString(name + "0"));
   }
 }
 
