@@ -247,8 +247,8 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
 TEST(CompareWindow, LongNamesLeaveTheOutcomeRoom) {
   fixtures::TRefusingPort refusing;
   const std::string name(80, 'N');
-  std::vector<std::string> items;
-  for (int i = 0; i < 3; ++i) items.push_back("[ " + name + std::to_string(i) + " ]- 127.0.0.1");
+  std::vector<std::string> items(3);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = "[ " + name + std::to_string(i) + " ]- 127.0.0.1";
   TWindowUnderTest t(items, 1000ms, refusing.Port());
   QHeaderView* header = t.Table()->horizontalHeader();
   const int least = t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority"));
