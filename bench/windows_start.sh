@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows tray program's start under Wine, to its first shown window,
-# beside the yardstick: the empty Qt tray program (empty_tray.cc) built the
-# same way, with the same Qt for Windows and its libraries beside it. The
-# two are started by turns, so the machine's load falls on both alike;
-# medians of the starts. Runs under its own X server (xvfb-run) and Wine
+# beside the yardsticks: the empty Qt tray program (empty_tray.cc) and the
+# same with a line of text (text_tray.cc), built the same way, with the same
+# Qt for Windows and its libraries beside them. The three are started by
+# turns, so the machine's load falls on all alike; medians of the starts,
+# and the fastest and slowest (Wine's starts spread widely). Runs under its own X server (xvfb-run) and Wine
 # prefix; the Wine server and its desktop run throughout, as on a desktop
 # where they are up already.
 #
@@ -30,12 +31,14 @@ wineserver -w
 wineserver -p 2>/dev/null || true
 "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
-# The yardstick beside the program's own libraries, plugins and qt.conf.
-mkdir -p "$work/empty"
-for file in "$build"/*.dll "$build/qt.conf" "$build/plugins"; do ln -s "$file" "$work/empty/"; done
-x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -mwindows bench/empty_tray.cc -o "$work/empty/empty_tray.exe" \
-  -isystem "$qt/include" -isystem "$qt/include/QtCore" -isystem "$qt/include/QtGui" -isystem "$qt/include/QtWidgets" \
-  -isystem "$qt/mkspecs/win32-g++" -L"$qt/lib" -lQt6Widgets -lQt6Gui -lQt6Core
+# The yardsticks beside the program's own libraries, plugins and qt.conf.
+mkdir -p "$work/yardsticks"
+for file in "$build"/*.dll "$build/qt.conf" "$build/plugins"; do ln -s "$file" "$work/yardsticks/"; done
+for yardstick in empty_tray text_tray; do
+  x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -mwindows "bench/$yardstick.cc" -o "$work/yardsticks/$yardstick.exe" \
+    -isystem "$qt/include" -isystem "$qt/include/QtCore" -isystem "$qt/include/QtGui" \
+    -isystem "$qt/include/QtWidgets" -isystem "$qt/mkspecs/win32-g++" -L"$qt/lib" -lQt6Widgets -lQt6Gui -lQt6Core
+done
 
 now_ms() { date +%s%3N; }
 
@@ -57,14 +60,20 @@ one_start() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+spread() { sort -n | awk '{a[NR]=$1} END {print a[1] " to " a[NR]}'; }
 
 config=$(winepath -w "$work/config" 2>/dev/null | tr -d '\r')
 for ((i = 0; i < starts; i++)); do
   one_start "Orvale 2.0" "$build/orvale.exe" --config-dir "$config" >>"$work/orvale.ms"
-  one_start "Empty tray program" "$work/empty/empty_tray.exe" >>"$work/empty.ms"
+  one_start "Empty tray program" "$work/yardsticks/empty_tray.exe" >>"$work/empty.ms"
+  one_start "Text tray program" "$work/yardsticks/text_tray.exe" >>"$work/text.ms"
 done
 orvale=$(median <"$work/orvale.ms")
 empty=$(median <"$work/empty.ms")
-printf '%-32s %8s   (medians of %d interleaved starts under Wine)\n' "" "start ms" "$starts"
-printf '%-32s %8s\n' "orvale.exe" "$orvale" "empty Qt tray program" "$empty"
-printf '%-32s %8s\n' "orvale.exe / empty" "$(awk -v a="$orvale" -v b="$empty" 'BEGIN {printf "%.2f", a / b}')"
+text=$(median <"$work/text.ms")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+printf '%-32s %8s   %s\n' "" "start ms" "fastest to slowest (medians of $starts interleaved starts under Wine)"
+printf '%-32s %8s   %s\n' "orvale.exe" "$orvale" "$(spread <"$work/orvale.ms")" \
+  "empty Qt tray program" "$empty" "$(spread <"$work/empty.ms")" \
+  "the same with text" "$text" "$(spread <"$work/text.ms")"
+printf '%-32s %8s\n' "orvale.exe / empty" "$(ratio "$orvale" "$empty")" "orvale.exe / with text" "$(ratio "$orvale" "$text")"
