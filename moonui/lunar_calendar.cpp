@@ -434,9 +434,10 @@ std::vector<TDetailLine> DetailLines(const TCalendarDayDetails& d) {
     return stays(d.Moon, QT_TRANSLATE_NOOP("LunarCalendar", "moon up all day"),
                  QT_TRANSLATE_NOOP("LunarCalendar", "moon down all day"), e);
   };
-  char lit[16], age[32];
-  std::snprintf(lit, sizeof lit, "%d%%", d.MidnightPercent);
+  char age[32];
   std::snprintf(age, sizeof age, "%.1f", static_cast<double>(d.MidnightAge));
+  // As the month's cells write it: "13 %" in German and French.
+  const std::string lit = WithArgs(Translated("LunarCalendar", "%1%"), {std::to_string(d.MidnightPercent)});
   std::vector<TDetailLine> lines = {
       {Translated("LunarCalendar", "Astronomical dawn"), twilight(d.Astronomical, d.Astronomical.Dawn)},
       {Translated("LunarCalendar", "Nautical dawn"), twilight(d.Nautical, d.Nautical.Dawn)},

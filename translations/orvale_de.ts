@@ -444,6 +444,10 @@
         <source>%1, a date skipped in this time zone (%2)</source>
         <translation>%1, ein in dieser Zeitzone übersprungenes Datum (%2)</translation>
     </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
 </context>
 <context>
     <name>LunarCalendarCell</name>

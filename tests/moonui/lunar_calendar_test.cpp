@@ -11,6 +11,7 @@
 
 #include "astro/moonphase.h"
 #include "moonui/zone_city.h"
+#include "platform/texts.h"
 #include "platform/zonename.h"
 #include "support/worked.h"
 
@@ -433,6 +434,21 @@ TEST(LunarCalendarDay, MoonAndNextPhaseAtLocalMidnight) {
   EXPECT_GT(d.MidnightPercent, 80);
   EXPECT_NEAR(static_cast<double>(d.MidnightAge), 11.5, 0.5);
   EXPECT_TRUE(d.MoonRise && d.MoonSet && d.MoonTransit);
+}
+
+// The day's lit share is written as the language writes a percentage, as
+// the month's cells write it ("13 %" in German and French).
+TEST(LunarCalendarDay, TheLitShareIsWrittenInTheLanguage) {
+  SetTranslator([](const char* context, const char* english) {
+    return std::string(context) == "LunarCalendar" && std::string(english) == "%1%" ? std::string("%1 %")
+                                                                                    : std::string(english);
+  });
+  const TCalendarDayDetails d = ComputeDay(2023, 8, 28, {52, -13}, Berlin());
+  std::string lit = "(none)";
+  for (const TDetailLine& line : DetailLines(d))
+    if (line.Caption == "Lit at midnight") lit = line.Value;
+  SetTranslator(nullptr);
+  EXPECT_EQ(lit, std::to_string(d.MidnightPercent) + " %");
 }
 
 // Today's "Next phase" counts from now: a phase earlier today is no longer
