@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/qt/formfont.h"
+#include "platform/qt/keyboard.h"
 #include "platform/qt/messages.h"
 
 namespace {
@@ -31,6 +32,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(false);
   setStyle(new TProgramStyle);
   InstallFormFontSubstitutes();
+  ReturnFocusOnClose(*this);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -491,9 +491,10 @@ void TForm1::OffsetDisplayChanged() {
   // Waiting, the panel says so; the display follows when the wait ends.
   if (background_get_ && background_get_->Waiting()) return;
   // An authenticated reading says so after its offset.
-  QString offset = Local(getset_->OffsetText());
-  if (!offset.isEmpty() && getset_->Reading().Authenticated) offset += QLatin1Char(' ') + tr("authenticated");
-  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), offset);
+  const QString offset = Local(getset_->OffsetText());
+  QString note;
+  if (!offset.isEmpty() && getset_->Reading().Authenticated) note = QLatin1Char(' ') + tr("authenticated");
+  ShowTimeAndOffset(*ui_->Label2, Local(getset_->TimeText()), offset, note);
   ShowAccessibleOffset();
   ui_->Button2->setEnabled(getset_->SetEnabled());
   SetTime1->setEnabled(getset_->SetEnabled());

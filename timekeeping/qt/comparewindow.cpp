@@ -254,8 +254,16 @@ TCompareWindow::~TCompareWindow() {
 }
 
 void TCompareWindow::ShowAndCompare() {
+  // Widened before it first shows: a window resized while it is being
+  // mapped is placed anew by some window managers, over the one it opened
+  // beside.
+  if (!isVisible()) FitColumns(Entries());
   BringToFront(this);
   Compare();
+}
+
+std::vector<TCompareEntry> TCompareWindow::Entries() const {
+  return CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
 }
 
 bool TCompareWindow::Waiting() const { return comparison_ && comparison_->Running() && !comparison_->Finished(); }
@@ -268,8 +276,7 @@ void TCompareWindow::Compare() {
   flush_timer_->stop();
   flush_asked_ = false;
   since_flush_.invalidate();
-  const std::vector<TCompareEntry> entries =
-      CompareEntriesFromList(services_.ServerItems ? services_.ServerItems() : std::vector<std::string>{});
+  const std::vector<TCompareEntry> entries = Entries();
   TServerComparison::TOptions options;
   options.Timeout = services_.Timeout;
   options.BuildDate = services_.BuildDate;
@@ -406,7 +413,11 @@ void TCompareWindow::FitColumns(const std::vector<TCompareEntry>& entries) {
     least_outcome_ = std::max(least_outcome_, cell.horizontalAdvance(sample) + 16);
   // A window too narrow for the columns is widened once, within the screen.
   // The layout first, so the table's width is the window's of now.
-  if (layout()) layout()->activate();
+  if (layout()) {
+    layout()->activate();
+    // Hidden, a resize is not laid out until the show.
+    if (!isVisible()) layout()->setGeometry(rect());
+  }
   const int wanted = ColumnsWidth(wanted_name_, wanted_host_) + least_outcome_;
   if (wanted > ColumnsRoom() && !isMaximized() && !isFullScreen()) {
     const QRect screen_area = screen() ? screen()->availableGeometry() : QRect();
@@ -416,7 +427,7 @@ void TCompareWindow::FitColumns(const std::vector<TCompareEntry>& entries) {
       resize(widest, height());
       // Widened to the right: moved back if that took it off the screen.
       const QRect frame = frameGeometry();
-      if (isVisible() && screen_area.isValid() && frame.right() > screen_area.right())
+      if (screen_area.isValid() && frame.right() > screen_area.right())
         move(std::max(screen_area.left(), screen_area.right() + 1 - frame.width()), y());
     }
   }

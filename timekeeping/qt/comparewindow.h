@@ -75,6 +75,7 @@ private:
   void SetTimeClick();
   void ClockStepped(std::int64_t offset_ns);
   void FitColumns(const std::vector<TCompareEntry>& entries);
+  std::vector<TCompareEntry> Entries() const;
   // The name and host columns narrowed where the table's width would
   // otherwise leave the outcome no room.
   void SpreadColumns();

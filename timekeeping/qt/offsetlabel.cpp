@@ -26,8 +26,8 @@ QString SizeStyle(const QFont& font) {
 
 }  // namespace
 
-void ShowTimeAndOffset(QLabel& label, const QString& time, const QString& offset) {
-  const QString whole = time + offset;
+void ShowTimeAndOffset(QLabel& label, const QString& time, const QString& offset, const QString& note) {
+  const QString whole = time + offset + note;
   label.setToolTip(whole);
   const double width = label.contentsRect().width();
   const QFontMetricsF metrics(label.font());
@@ -38,14 +38,18 @@ void ShowTimeAndOffset(QLabel& label, const QString& time, const QString& offset
   }
   const double room = width - metrics.horizontalAdvance(offset);
   QFont font = label.font();
-  QString shown = time;
   for (double scale = 1.0 - kStep; scale >= kSmallest - 1e-9; scale -= kStep) {
     font = Scaled(label.font(), scale);
-    if (QFontMetricsF(font).horizontalAdvance(time) <= room) break;
+    const QFontMetricsF scaled(font);
+    if (scaled.horizontalAdvance(time) + scaled.horizontalAdvance(note) <= room) break;
   }
   const QFontMetricsF small(font);
-  if (small.horizontalAdvance(shown) > room) shown = small.elidedText(time, Qt::ElideMiddle, qMax(0.0, room));
+  QString shown = time;
+  const double time_room = room - small.horizontalAdvance(note);
+  if (small.horizontalAdvance(shown) > time_room) shown = small.elidedText(time, Qt::ElideMiddle, qMax(0.0, time_room));
+  const QString span = QStringLiteral("<span style=\"%1\">%2</span>");
+  const auto html = [](const QString& text) { return text.toHtmlEscaped().replace(' ', "&nbsp;"); };
   label.setTextFormat(Qt::RichText);
-  label.setText(QStringLiteral("<span style=\"%1\">%2</span>%3")
-                    .arg(SizeStyle(font), shown.toHtmlEscaped(), offset.toHtmlEscaped().replace(' ', "&nbsp;")));
+  label.setText(span.arg(SizeStyle(font), shown.toHtmlEscaped()) + html(offset) +
+                (note.isEmpty() ? QString() : span.arg(SizeStyle(font), html(note))));
 }

@@ -32,7 +32,8 @@ TEST_F(OffsetLabelTest, ShowsTheWholeTextInEveryLocaleAndNeverCutsTheOffset) {
     const char* what;
     const char* time;  // DateTimeToStr in the locale
     const char* offset;
-    bool whole;  // the time shown whole, however small
+    bool whole;             // the time shown whole, however small
+    const char* note = "";  // what follows the offset ("authenticated")
   } rows[] = {
       {"C", "12/25/26 07:18:22", " (3)", true},
       {"en_US", "12/25/2026 07:18:22 AM", " (-1000.001)", true},
@@ -40,6 +41,14 @@ TEST_F(OffsetLabelTest, ShowsTheWholeTextInEveryLocaleAndNeverCutsTheOffset) {
       {"fi_FI", "25.12.2026 07.18.22", " (-86400,000)", true},
       {"ja_JP", "2026\u5e7412\u670825\u65e5 07\u664218\u520622\u79d2", " (3.000)", true},
       {"ja_JP, a day off", "2026\u5e7412\u670825\u65e5 07\u664218\u520622\u79d2", " (-86400.000)", true},
+      // An authenticated reading's word, in the languages it is said in.
+      {"C, authenticated", "12/25/26 07:18:22", " (-0.042)", true, " authenticated"},
+      {"de_DE, authenticated", "25.12.2026 07:18:22", " (-0,042)", true, " authentifiziert"},
+      {"fr_FR, authenticated", "25/12/2026 07:18:22", " (-0,042)", true, " authentifi\u00e9"},
+      // Too long for the panel even small: the time's middle gives way, the
+      // offset and the word stay whole.
+      {"ja_JP, authenticated", "2026\u5e7412\u670825\u65e5 07\u664218\u520622\u79d2", " (-0.042)", false,
+       " authenticated"},
       // No locale's: the middle of the time gives way, never the offset.
       {"a time of no locale", "Wednesday, the twenty-fifth of December 2026, 07:18:22 in the morning",
        " (-2147483647.999)", false},
@@ -47,16 +56,17 @@ TEST_F(OffsetLabelTest, ShowsTheWholeTextInEveryLocaleAndNeverCutsTheOffset) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const QString time = QString::fromUtf8(row.time), offset = QString::fromUtf8(row.offset);
-    ShowTimeAndOffset(*Label(), time, offset);
+    const QString note = QString::fromUtf8(row.note);
+    ShowTimeAndOffset(*Label(), time, offset, note);
     const QString shown = Label2();
-    EXPECT_TRUE(shown.endsWith(offset)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(offset + note)) << shown.toStdString();
     EXPECT_LE(ShownWidth(), Label()->contentsRect().width()) << shown.toStdString();
-    EXPECT_EQ(Label()->toolTip(), time + offset);
+    EXPECT_EQ(Label()->toolTip(), time + offset + note);
     if (row.whole) {
-      EXPECT_EQ(shown, time + offset);
+      EXPECT_EQ(shown, time + offset + note);
     } else {
       EXPECT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
-      EXPECT_TRUE(shown.startsWith(u"Wed")) << shown.toStdString();
+      EXPECT_TRUE(shown.startsWith(time.left(3))) << shown.toStdString();
     }
   }
   ShowTimeAndOffset(*Label(), {}, {});

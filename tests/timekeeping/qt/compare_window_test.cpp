@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -246,8 +247,8 @@ TEST(CompareWindow, ALongListIsRepaintedAFewTimesNotOnceARow) {
 TEST(CompareWindow, LongNamesLeaveTheOutcomeRoom) {
   fixtures::TRefusingPort refusing;
   const std::string name(80, 'N');
-  std::vector<std::string> items;
-  for (int i = 0; i < 3; ++i) items.push_back("[ " + name + std::to_string(i) + " ]- 127.0.0.1");
+  std::vector<std::string> items(3);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = "[ " + name + std::to_string(i) + " ]- 127.0.0.1";
   TWindowUnderTest t(items, 1000ms, refusing.Port());
   QHeaderView* header = t.Table()->horizontalHeader();
   const int least = t.Table()->fontMetrics().horizontalAdvance(QStringLiteral("no clear majority"));
@@ -264,6 +265,33 @@ TEST(CompareWindow, LongNamesLeaveTheOutcomeRoom) {
     EXPECT_LT(header->sectionSize(0), t.Table()->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
     EXPECT_EQ(t.Cell(0, 0, Qt::ToolTipRole), QString::fromStdString(name + "0"));
   }
+}
+
+// A window widened for its columns is widened before it first shows: one
+// resized while it is being mapped is placed anew by some window managers
+// (openbox), over the window it was opened beside; and kept on the screen.
+TEST(CompareWindow, IsWidenedBeforeItFirstShows) {
+  fixtures::TRefusingPort refusing;
+  TWindowUnderTest t({"[ " + std::string(80, 'N') + " ]- 127.0.0.1"}, 1000ms, refusing.Port());
+  t.window->resize(600, 360);
+  t.window->move(150, 0);
+  struct TShowWidth : QObject {
+    int width = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && width == 0) width = static_cast<QWidget*>(watched)->width();
+      return false;
+    }
+  } shown;
+  t.window->installEventFilter(&shown);
+  t.window->ShowAndCompare();
+  ASSERT_TRUE(t.Finished());
+  EXPECT_GT(t.window->width(), 600);
+  EXPECT_EQ(shown.width, t.window->width());
+  // Widened to the right, and moved back onto the screen, but for the
+  // frame's border, not known before the window first shows.
+  constexpr int kBorder = 8;
+  EXPECT_LE(t.window->geometry().right(), t.window->screen()->availableGeometry().right() + kBorder);
+  t.window->removeEventFilter(&shown);
 }
 
 // Nothing to set offers no Set Time: a clock that is right is said to be.
