@@ -220,10 +220,12 @@ void TMainForm::ShowInFront(const QWidget* beside) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Only hidden: the timer goes on and keeps the icon current. Fast Mode is
-  // for watching this window: closed, the tray shows the real moon again.
+  // Only hidden: the timer goes on and keeps the icon current. Fast Mode and
+  // Stop are for watching this window: closed, the tray shows the real moon
+  // of now again, not a simulated one or one stopped for months.
   event->ignore();
   if (ticker_->FastMode()) mnu_fastClick();
+  if (!ticker_->Running()) mnu_stopClick();
   hide();
 }
 

@@ -94,6 +94,30 @@ TEST_F(MainWindowTest, FastModeSaysItIsSimulatedAndEndsWhenTheWindowCloses) {
               1e-9);
 }
 
+// Stop holds the window's moon for reading; closing the window runs it
+// again, or the tray would show that moon for as long as the program runs.
+TEST_F(MainWindowTest, StopHoldsTheMoonOnlyWhileTheWindowShows) {
+  const TDateTime start = EncodeDate(2024, 3, 15) + EncodeTime(12, 0, 0, 0);
+  clock.SetNow(start);
+  Create();
+  program->StartMoonTick();
+  program->ShowMoonInformation();
+  TMainForm* moon = program->MainForm();
+  moon->mnu_stop->trigger();
+  ASSERT_FALSE(program->MoonTick()->Running());
+  const QString held = TraySaid(form->Taskbar1);
+  clock.SetNow(start + 1);
+  program->Heartbeat(clock.Now());
+  EXPECT_EQ(TraySaid(form->Taskbar1), held);
+  moon->close();
+  EXPECT_TRUE(program->MoonTick()->Running());
+  EXPECT_EQ(moon->mnu_stop->text(), QStringLiteral("&Stop"));
+  clock.SetNow(start + 2);
+  program->Heartbeat(clock.Now());
+  EXPECT_NE(TraySaid(form->Taskbar1), held);
+  EXPECT_NEAR(program->MoonTick()->Last().Universal, start + 2 + GetTimeZoneInformation().Bias / 1440.0, 1e-9);
+}
+
 // At a new moon (0%) the first tick draws nothing; the one a second later
 // puts the moon into the tray.
 TEST_F(MainWindowTest, AtANewMoonTheTrayGetsTheMoonAtTheSecondTick) {
