@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "fixtures/console.h"
 #include "fixtures/time_server.h"
 #include "platform/paths.h"
+#include "support/program_run.h"
 #include "support/wait.h"
 
 namespace {
@@ -22,16 +22,6 @@ std::filesystem::path ConsoleProgram() {
   return std::filesystem::exists(folder / "orvale.com") ? folder / "orvale.com" : folder / "orvale.exe";
 }
 
-std::string Drained(HANDLE pipe) {
-  std::string text;
-  char buffer[256];
-  DWORD n = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-  CloseHandle(pipe);
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 TEST(TimeCommandInterrupt, CtrlCEndsAWaitOnASilentServerAtOnce) {
   const fixtures::TOwnConsole console;
   if (!console.Ok()) GTEST_SKIP() << "no console of the test's own could be made";
@@ -39,31 +29,18 @@ TEST(TimeCommandInterrupt, CtrlCEndsAWaitOnASilentServerAtOnce) {
   fixtures::TTimeServer silent(fixtures::TReply::Bytes({}).HoldOpen());
   std::wstring line = L"\"" + ConsoleProgram().wstring() + L"\" time 127.0.0.1 --port " +
                       std::to_wstring(silent.Port()) + L" --timeout 100";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  ASSERT_TRUE(CreatePipe(&out_read, &out_write, &inherit, 0) && CreatePipe(&err_read, &err_write, &inherit, 0));
-  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
-  PROCESS_INFORMATION process{};
   // On the test's console, as a prompt starts it on its own.
-  const bool started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  CloseHandle(out_write);
-  CloseHandle(err_write);
-  ASSERT_TRUE(started) << GetLastError();
+  orvale_test::TPipedProgram program = orvale_test::StartPiped(line, 0);
+  const PROCESS_INFORMATION& process = program.Process;
+  ASSERT_TRUE(program.Started) << program.Error;
 
   const bool waiting = orvale_test::WaitUntil([&] { return silent.Connections() == 1; }, std::chrono::seconds(30));
   const bool sent = waiting && console.Send(CTRL_C_EVENT);
   // Far less than the time-out, however loaded the machine.
   const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
   if (!ended) TerminateProcess(process.hProcess, 9);
-  const std::string out = Drained(out_read);
-  const std::string err = Drained(err_read);
+  const std::string out = orvale_test::Drained(program.Out);
+  const std::string err = orvale_test::Drained(program.Err);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   ASSERT_TRUE(waiting) << "the command never connected: " << err;

@@ -26,45 +26,66 @@ inline std::filesystem::path ProgramPath() {
   return std::filesystem::u8path(ProgramDirectory()).parent_path().parent_path() / "orvale.exe";
 }
 
-// Runs the real program without a window; stdout and stderr apart, their
-// lines ended as on POSIX.
-inline TRun RunProgram(const std::vector<std::string>& args) {
-  std::wstring line = L"\"" + ProgramPath().wstring() + L"\" time";
-  for (const auto& a : args) line += L" \"" + Widen(a) + L"\"";
+// A program started with its stdout and stderr in pipes of the test's.
+struct TPipedProgram {
+  bool Started = false;
+  DWORD Error = 0;  // why it did not start
+  PROCESS_INFORMATION Process{};
+  HANDLE Out = nullptr;
+  HANDLE Err = nullptr;
+};
+
+// Starts COMMAND_LINE (CreateProcess's flags FLAGS) with its output piped.
+inline TPipedProgram StartPiped(std::wstring command_line, DWORD flags) {
+  TPipedProgram program;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inherit, 0) || !CreatePipe(&err_read, &err_write, &inherit, 0))
-    return {-1, "", "CreatePipe"};
-  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  HANDLE out_write = nullptr, err_write = nullptr;
+  if (!CreatePipe(&program.Out, &out_write, &inherit, 0) || !CreatePipe(&program.Err, &err_write, &inherit, 0)) {
+    program.Error = GetLastError();
+    return program;
+  }
+  SetHandleInformation(program.Out, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(program.Err, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
-  PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                      &startup, &process);
+  program.Started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                                   &startup, &program.Process) != 0;
+  if (!program.Started) program.Error = GetLastError();
   CloseHandle(out_write);
   CloseHandle(err_write);
-  auto drain = [](HANDLE pipe) {
-    std::string text;
-    char buffer[256];
-    DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-    CloseHandle(pipe);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  };
+  return program;
+}
+
+// Reads a pipe to its end and closes it; lines ended as on POSIX.
+inline std::string Drained(HANDLE pipe) {
+  std::string text;
+  if (!pipe) return text;
+  char buffer[256];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  CloseHandle(pipe);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// Runs the real program without a window; stdout and stderr apart, their
+// lines ended as on POSIX.
+inline TRun RunProgram(const std::vector<std::string>& args) {
+  std::wstring line = L"\"" + ProgramPath().wstring() + L"\" time";
+  for (const auto& a : args) line += L" \"" + Widen(a) + L"\"";
+  TPipedProgram program = StartPiped(line, CREATE_NO_WINDOW);
   TRun run{};
-  run.out = drain(out_read);
-  run.err = drain(err_read);
-  if (!started) return {-1, "", "CreateProcessW"};
-  WaitForSingleObject(process.hProcess, INFINITE);
+  run.out = Drained(program.Out);
+  run.err = Drained(program.Err);
+  if (!program.Started) return {-1, "", "not started: error " + std::to_string(program.Error)};
+  WaitForSingleObject(program.Process.hProcess, INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  GetExitCodeProcess(program.Process.hProcess, &code);
+  CloseHandle(program.Process.hProcess);
+  CloseHandle(program.Process.hThread);
   run.status = static_cast<int>(code);
   return run;
 }
