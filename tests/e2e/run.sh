@@ -164,8 +164,15 @@ tray_icon() {
 }
 has_tray_icon() { [ -n "$(tray_icon)" ]; }
 
+# A window that closed gives the keyboard back to the one used before it a
+# moment later, and may take it from a window activated in that moment:
+# asked again, the window asked for keeps it.
 activate() {
-  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || fail "could not focus window $1"
+  local try
+  for try in 1 2 3; do
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 && return 0
+  done
+  fail "could not focus window $1"
 }
 
 # Fraction (0..1) of the pixels of a region of the last screenshot that are
