@@ -38,8 +38,8 @@ int FailSystem() {
 #endif
 }
 
-milliseconds Remaining(steady_clock::time_point deadline, bool forever) {
-  return forever ? kWaitForever : TimeLeft(deadline);
+milliseconds Remaining(steady_clock::time_point deadline, bool no_deadline) {
+  return no_deadline ? kWaitForever : TimeLeft(deadline);
 }
 
 bool VersionSupported(std::uint16_t version) {

@@ -66,7 +66,7 @@ int FailSystem();
 
 // The time left until `deadline`, never below zero; kWaitForever when there
 // is none.
-milliseconds Remaining(steady_clock::time_point deadline, bool forever);
+milliseconds Remaining(steady_clock::time_point deadline, bool no_deadline);
 
 // True for a version the layer accepts: 1.1 and above.
 bool VersionSupported(std::uint16_t version);
@@ -159,10 +159,10 @@ constexpr int kNotReady = -2;
 // when the socket was not ready.
 template <class TAttempt>
 int WhenReady(TSocket socket, bool write, milliseconds timeout, TAttempt attempt) {
-  const bool forever = timeout < milliseconds::zero();
-  const auto deadline = steady_clock::now() + (forever ? milliseconds::zero() : timeout);
+  const bool no_deadline = timeout < milliseconds::zero();
+  const auto deadline = steady_clock::now() + (no_deadline ? milliseconds::zero() : timeout);
   for (;;) {
-    const int ready = WaitSocket(socket, write, Remaining(deadline, forever));
+    const int ready = WaitSocket(socket, write, Remaining(deadline, no_deadline));
     if (ready < 0) return -1;
     if (ready == 0) return Fail(timeout == milliseconds::zero() ? kErrWouldBlock : kErrTimedOut);
     const int result = attempt();

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "platform/qt/signalwatcher.h"
+#include "platform/sockets_detail.h"
 
 namespace {
 
@@ -82,25 +83,6 @@ HWND MakeSessionWindow() {
                          instance, nullptr);
 }
 
-// A datagram socket on loopback connected to itself: what is sent to it
-// makes it readable, as the write end of a pipe would.
-SOCKET SelfConnectedSocket() {
-  SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (s == INVALID_SOCKET) return s;
-  sockaddr_in sin{};
-  sin.sin_family = AF_INET;
-  sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof sin;
-  u_long on = 1;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&sin), &length) != 0 ||
-      ::connect(s, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0 || ::ioctlsocket(s, FIONBIO, &on) != 0) {
-    ::closesocket(s);
-    return INVALID_SOCKET;
-  }
-  return s;
-}
-
 }  // namespace
 
 TSignalWatcher::TSignalWatcher(QObject* parent) : TSignalWatcher({SIGTERM, SIGINT, SIGBREAK}, parent) {}
@@ -109,14 +91,15 @@ TSignalWatcher::TSignalWatcher(std::initializer_list<int> signal_numbers, QObjec
   if (g_socket.load() != INVALID_SOCKET) throw std::logic_error("only one signal watcher per process");
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("WSAStartup failed");
-  const SOCKET s = SelfConnectedSocket();
-  if (s == INVALID_SOCKET) {
+  // What is sent to it makes it readable, as the write end of a pipe would.
+  sockets::detail::TWakeUp wake;
+  if (!wake.Open()) {
     WSACleanup();
     throw std::runtime_error("no loopback socket for the signal watcher");
   }
   if (Gone()) ResetEvent(Gone());
-  g_socket.store(s);
-  notifier_ = new QSocketNotifier(static_cast<qintptr>(s), QSocketNotifier::Read, this);
+  g_socket.store(wake.socket);
+  notifier_ = new QSocketNotifier(static_cast<qintptr>(wake.socket), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TSignalWatcher::Drain);
   unsigned watched = 0;
   for (int signo : signal_numbers) {
